@@ -1,0 +1,124 @@
+#include "allocator/arena.h"
+
+#include <cstdlib>
+
+#include "base/fatal.h"
+
+namespace zeq {
+
+namespace {
+
+constexpr uintptr_t round_up(uintptr_t v, uintptr_t to) { return (v + to - 1) & ~(to - 1); }
+constexpr bool is_power_of_two(size_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+}  // namespace
+
+Arena& Arena::operator=(Arena&& other) noexcept {
+  if (this != &other) {
+    release();
+    bump = other.bump;
+    footer = other.footer;
+    chunk_start = other.chunk_start;
+    other.bump = 16;
+    other.footer = nullptr;
+    other.chunk_start = 16;
+  }
+  return *this;
+}
+
+Arena::~Arena() { release(); }
+
+void Arena::release() {
+  ArenaChunkFooter* f = footer;
+  while (f != nullptr) {
+    ArenaChunkFooter* prev = f->prev;
+    std::free(reinterpret_cast<void*>(f->data_start));
+    f = prev;
+  }
+  footer = nullptr;
+  bump = 16;
+  chunk_start = 16;
+}
+
+void* Arena::try_alloc_from_new_chunk(size_t align, size_t size) {
+  if (size > 0x7FFFFFD0u) return nullptr;
+  size_t min = size > kMinChunkRequest ? size : kMinChunkRequest;
+  size_t target = min;
+  if (footer != nullptr) {
+    if (footer->no_growth) return nullptr;
+    size_t doubled = size_t(footer->size) * 2 - 64;
+    if (doubled > target) target = doubled;
+  }
+  size_t a = align > 16 ? align : 16;
+  if (!is_power_of_two(a)) return nullptr;
+  size_t r = round_up(size, a);
+
+  void* block = nullptr;
+  size_t block_size = 0;
+  for (;;) {
+    size_t s = target > r ? target : r;
+    bool ok = s <= 0x7FFFFFD0u;
+    if (ok) {
+      block_size = round_up(s + kChunkOverhead, 4096) - kMallocHeader;
+      ok = block_size <= (size_t(1) << 31) - a && posix_memalign(&block, a, block_size) == 0;
+    }
+    if (ok) break;
+    target >>= 1;
+    if (target < min) return nullptr;
+  }
+
+  uintptr_t base = reinterpret_cast<uintptr_t>(block);
+  uintptr_t footer_addr = (base + block_size - sizeof(ArenaChunkFooter)) & ~uintptr_t(alignof(ArenaChunkFooter) - 1);
+  auto* f = new (reinterpret_cast<void*>(footer_addr)) ArenaChunkFooter{
+      base, uint32_t(a), uint32_t(block_size), footer, footer_addr, 0};
+  if (footer != nullptr) footer->saved_bump = bump;
+  footer = f;
+  chunk_start = base;
+  uintptr_t p = (footer_addr - size) & ~(uintptr_t(align) - 1);
+  bump = p;
+  return reinterpret_cast<void*>(p);
+}
+
+void* Arena::alloc_from_new_chunk(size_t align, size_t size) {
+  void* p = try_alloc_from_new_chunk(align, size);
+  if (p == nullptr) fatal("out of memory");
+  return p;
+}
+
+void* Arena::grow(void* old_address, size_t old_align, size_t old_size, size_t new_align, size_t new_size) {
+  if (!is_power_of_two(new_align) || new_size > (size_t(1) << 31) - new_align) fatal("invalid arena layout");
+  uintptr_t old = reinterpret_cast<uintptr_t>(old_address);
+  if (new_align <= old_align && old == bump && new_size >= old_size) {
+    uintptr_t q = (old + old_size - new_size) & ~(uintptr_t(old_align) - 1);
+    if (q <= old && static_cast<intptr_t>(q - chunk_start) >= 0) {
+      bump = q;
+      std::memmove(reinterpret_cast<void*>(q), old_address, old_size);
+      return reinterpret_cast<void*>(q);
+    }
+  }
+  uintptr_t p = (bump - new_size) & ~(uintptr_t(new_align) - 1);
+  void* result;
+  if (p <= bump && static_cast<intptr_t>(p - chunk_start) >= 0) {
+    bump = p;
+    result = reinterpret_cast<void*>(p);
+  } else {
+    result = try_alloc_from_new_chunk(new_align, new_size);
+    if (result == nullptr) fatal("memory allocation failed");
+  }
+  if (old_size > 0) std::memcpy(result, old_address, old_size < new_size ? old_size : new_size);
+  return result;
+}
+
+size_t Arena::chunk_count() const {
+  size_t n = 0;
+  for (const ArenaChunkFooter* f = footer; f != nullptr; f = f->prev) ++n;
+  return n;
+}
+
+size_t Arena::allocated_bytes() const {
+  size_t n = 0;
+  for (const ArenaChunkFooter* f = footer; f != nullptr; f = f->prev) n += f->size;
+  return n;
+}
+
+}  // namespace zeq

@@ -1,0 +1,89 @@
+// The per-call bump arena. Blocks are handed out downwards from the top of the current chunk;
+// chunks double in size and are all released at once with the arena. Nothing placed in an
+// arena is ever destroyed, so only trivially destructible types may live there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace zeq {
+
+// Sits at the end of every chunk's memory block.
+struct ArenaChunkFooter {
+  uintptr_t data_start;
+  uint32_t align;
+  uint32_t size;  // block size as requested from the system allocator
+  ArenaChunkFooter* prev;
+  uintptr_t saved_bump;  // the arena's bump when a newer chunk replaced this one
+  uint8_t no_growth;
+};
+
+// Bytes kept below the block end for the footer plus allocator overhead, and the allowance
+// for the system allocator's own header inside a 4096-byte multiple.
+inline constexpr uint32_t kChunkOverhead = 48;
+inline constexpr uint32_t kMallocHeader = 16;
+inline constexpr uint32_t kMinChunkRequest = 16336;
+static_assert(sizeof(ArenaChunkFooter) <= kChunkOverhead);
+
+struct Arena {
+  uintptr_t bump = 16;
+  ArenaChunkFooter* footer = nullptr;
+  uintptr_t chunk_start = 16;
+
+  Arena() = default;
+  Arena(const Arena&) = delete;
+  Arena& operator=(const Arena&) = delete;
+  Arena(Arena&& other) noexcept { *this = std::move(other); }
+  Arena& operator=(Arena&& other) noexcept;
+  ~Arena();
+
+  // Fast path inlined at every caller; the slow path creates a chunk or aborts.
+  void* allocate(size_t size, size_t align) {
+    uintptr_t p = (bump - size) & ~(uintptr_t(align) - 1);
+    if (static_cast<intptr_t>(p - chunk_start) >= 0 && p <= bump) {
+      bump = p;
+      return reinterpret_cast<void*>(p);
+    }
+    return alloc_from_new_chunk(align, size);
+  }
+
+  void* alloc_from_new_chunk(size_t align, size_t size);
+  // Same, but returns null instead of aborting when no chunk can be had.
+  void* try_alloc_from_new_chunk(size_t align, size_t size);
+
+  // Grows (or moves) a block; the latest block grows in place downwards when the chunk has room.
+  void* grow(void* old_address, size_t old_align, size_t old_size, size_t new_align, size_t new_size);
+
+  void release();
+
+  // Introspection for tests and statistics.
+  size_t chunk_count() const;
+  size_t allocated_bytes() const;  // sum of chunk block sizes
+  uint32_t current_chunk_size() const { return footer ? footer->size : 0; }
+};
+
+template <typename T>
+inline constexpr bool kArenaPlaceable = std::is_trivially_destructible_v<T>;
+
+template <typename T, typename... Args>
+T* arena_new(Arena& arena, Args&&... args) {
+  static_assert(kArenaPlaceable<T>, "arena values are never destroyed");
+  void* p = arena.allocate(sizeof(T), alignof(T));
+  return new (p) T{std::forward<Args>(args)...};
+}
+
+template <typename T>
+T* arena_alloc_array(Arena& arena, size_t count) {
+  static_assert(kArenaPlaceable<T>, "arena values are never destroyed");
+  return static_cast<T*>(arena.allocate(sizeof(T) * count, alignof(T)));
+}
+
+// A single value owned by an arena; null is the absent value of an optional box.
+template <typename T>
+using ArenaBox = T*;
+
+}  // namespace zeq
