@@ -48,15 +48,26 @@ ParseErrorRecord modifier_error(ParseErrorKind kind, ModifierKind modifier, uint
   return modifier_record(kind, modifier, Span{start, start + uint32_t(modifier_kind_text(modifier).size())});
 }
 
-void append_modifier_set_text(ModifierSet set, StringBuilder& out) {
+template <typename Out>
+void append_set_text(ModifierSet set, Out& out) {
   bool first = true;
   for (uint32_t k = 0; k < kModifierKindCount; ++k) {
     if (!set.contains(MK(k))) continue;
-    if (!first) out.append_text(", ");
-    out.append_text(kModifierTexts[k]);
+    if (!first) out.append(", ");
+    out.append(kModifierTexts[k]);
     first = false;
   }
 }
+
+void append_modifier_set_text(ModifierSet set, StringBuilder& out) {
+  struct Sink {
+    StringBuilder& b;
+    void append(std::string_view t) { b.append_text(t); }
+  } sink{out};
+  append_set_text(set, sink);
+}
+
+void append_modifier_set_text(ModifierSet set, std::string& out) { append_set_text(set, out); }
 
 ModifierKind modifier_kind_from_token(uint8_t token_kind) {
   switch (token_kind) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "allocator/arena_str.h"
@@ -72,6 +73,7 @@ struct ModifierSet {
 
 // Names of the members in kind order joined by ", " (appended to `out`).
 void append_modifier_set_text(ModifierSet set, StringBuilder& out);
+void append_modifier_set_text(ModifierSet set, std::string& out);
 
 // The modifier kind a token kind stands for, or None. Token kinds are the fixed numbering of the
 // lexer's `TokenKind`.

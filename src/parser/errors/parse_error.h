@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -64,17 +65,17 @@ constexpr ParseErrorRecord parse_error(ParseErrorKind kind, Span span) {
   r.spans[0] = span;
   return r;
 }
-constexpr ParseErrorRecord parse_error(ParseErrorKind kind, Span span, ArenaStr t0) {
+constexpr ParseErrorRecord parse_error(ParseErrorKind kind, Span span, std::string_view t0) {
   ParseErrorRecord r = parse_error(kind, span);
   r.texts[0] = t0;
   return r;
 }
-constexpr ParseErrorRecord parse_error(ParseErrorKind kind, Span span, ArenaStr t0, ArenaStr t1) {
+constexpr ParseErrorRecord parse_error(ParseErrorKind kind, Span span, std::string_view t0, std::string_view t1) {
   ParseErrorRecord r = parse_error(kind, span, t0);
   r.texts[1] = t1;
   return r;
 }
-constexpr ParseErrorRecord parse_error(ParseErrorKind kind, Span span, ArenaStr t0, ArenaStr t1, ArenaStr t2) {
+constexpr ParseErrorRecord parse_error(ParseErrorKind kind, Span span, std::string_view t0, std::string_view t1, std::string_view t2) {
   ParseErrorRecord r = parse_error(kind, span, t0, t1);
   r.texts[2] = t2;
   return r;
@@ -91,23 +92,23 @@ constexpr ParseErrorRecord with_flags(ParseErrorRecord r, uint8_t flags) {
 }
 
 // "Identifier `{}` has already been declared": first declaration, then the redeclaration.
-constexpr ParseErrorRecord redeclaration_error(ArenaStr name, Span first, Span second) {
+constexpr ParseErrorRecord redeclaration_error(std::string_view name, Span first, Span second) {
   ParseErrorRecord r = parse_error2(ParseErrorKind::Redeclaration, first, second);
   r.texts[0] = name;
   return r;
 }
 // "Expected `{}` but found `{}`" over the found token.
-constexpr ParseErrorRecord expected_token_error(ArenaStr expected, ArenaStr found, Span found_span) {
+constexpr ParseErrorRecord expected_token_error(std::string_view expected, std::string_view found, Span found_span) {
   return parse_error(ParseErrorKind::ExpectedToken, found_span, expected, found);
 }
 // The same with "Opened here" on the opening token.
-constexpr ParseErrorRecord expected_closing_error(ArenaStr expected, ArenaStr found, Span found_span, Span opening) {
+constexpr ParseErrorRecord expected_closing_error(std::string_view expected, std::string_view found, Span found_span, Span opening) {
   ParseErrorRecord r = parse_error(ParseErrorKind::ExpectedClosing, found_span, expected, found);
   r.spans[1] = opening;
   return r;
 }
 // "Expected `{}` or `{}` but found `{}`" for a list separator.
-constexpr ParseErrorRecord expected_separator_error(ArenaStr separator, ArenaStr closer, ArenaStr found,
+constexpr ParseErrorRecord expected_separator_error(std::string_view separator, std::string_view closer, std::string_view found,
                                                     Span found_span, Span opening) {
   ParseErrorRecord r = parse_error(ParseErrorKind::ExpectedSeparatorOrClosing, found_span, separator, closer, found);
   r.spans[1] = opening;
