@@ -100,4 +100,58 @@ ParseErrorRecord modifier_error(ParseErrorKind kind, ModifierKind modifier, uint
 // Adds a modifier read at `start`; a conflict with those already present records one error.
 void add_modifier(ModifierList& list, ModifierKind kind, uint32_t start, ParseErrorList& errors);
 
+// Reading rules. Token kinds are passed as the lexer's fixed numbering; `next` is the token
+// after the modifier keyword.
+
+// Whether a modifier keyword (or `get`/`set`) is used as a modifier, judged by the next token.
+bool modifier_follows(uint8_t token_kind, uint8_t next, bool next_on_new_line);
+
+// Whether the modifier-reading loop takes the current keyword (which maps to a modifier).
+bool take_modifier(uint8_t token_kind, uint8_t next, bool next_on_new_line, ModifierSet present, bool allow_const,
+                   bool stop_before_static_block);
+
+// The same for the loop that reads modifiers after `export` and before TypeScript declarations.
+bool take_modifier_until_declaration(uint8_t token_kind, uint8_t next, bool next_on_new_line);
+
+// Where a list of modifiers is checked; each site has its allowed set and error kinds.
+enum class ModifierSite : uint8_t {
+  ClassDeclaration,
+  FunctionDeclaration,
+  ObjectMember,
+  ObjectMethod,
+  ClassProperty,
+  TsEnumDeclaration,
+  TsDeclaration,  // namespaces, modules, type aliases, interfaces and other declarations
+  TsImportEquals,
+  ClassElementInJavaScript,
+  ClassElement,
+  ClassStaticBlock,
+  ClassIndexSignature,
+  PrivateNamedClassElement,
+  ClassElementName,
+  AccessorProperty,
+  ClassMethod,
+  ClassConstructor,
+  ClassGetSetAccessor,
+  ParameterInJavaScript,
+  ConstructorParameter,  // TypeScript
+  Parameter,             // TypeScript, outside constructors
+  PropertySignature,
+  OtherTypeMember,
+  TypeIndexSignature,
+  DeclarationTypeParameter,  // classes, interfaces and type aliases
+  TypeParameter,             // elsewhere
+};
+
+// The modifiers a site allows.
+ModifierSet modifier_site_allowed(ModifierSite site);
+
+// One error per present modifier outside the site's allowed set, in source order.
+void check_modifiers_allowed(const ModifierList& list, ModifierSite site, ParseErrorList& errors);
+
+// The general form: every disallowed modifier gets `kind`; with `with_help` the record carries
+// the allowed set for the modifier help.
+void check_modifiers_allowed(const ModifierList& list, ModifierSet allowed, ParseErrorKind kind, bool with_help,
+                             ParseErrorList& errors);
+
 }  // namespace zeq
