@@ -1,6 +1,7 @@
 #include "parser/module_record.h"
 
 #include "base/fatal.h"
+#include "parser/errors/parse_error_diagnostic.h"
 
 namespace zeq {
 
@@ -197,6 +198,15 @@ ModuleRecordResult finish_module_record_texts(ModuleRecordBuilder&& b, SourceLan
     }
   }
   b.duplicates.clear();
+  return out;
+}
+
+FinishedModuleRecord finish_module_record(ModuleRecordBuilder&& b, SourceLanguage language) {
+  ModuleRecordResult texts = finish_module_record_texts(std::move(b), language);
+  FinishedModuleRecord out;
+  out.record = std::move(texts.record);
+  out.diagnostics.reserve(texts.errors.size());
+  for (ParseErrorText& t : texts.errors) out.diagnostics.push_back(error_text_to_diagnostic(std::move(t)));
   return out;
 }
 

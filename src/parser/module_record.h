@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "allocator/arena_str.h"
+#include "diagnostics/diagnostic.h"
 #include "parser/errors/parse_error_text.h"
 #include "span/span.h"
 
@@ -140,5 +141,14 @@ struct ModuleRecordResult {
 };
 
 ModuleRecordResult finish_module_record_texts(ModuleRecordBuilder&& b, SourceLanguage language);
+
+struct FinishedModuleRecord {
+  ModuleRecord record;
+  std::vector<ZeqDiagnostic> diagnostics;
+};
+
+// Classifies the export entries and, for JavaScript, reports duplicate exports and then
+// multiple default exports. The builder is left empty.
+FinishedModuleRecord finish_module_record(ModuleRecordBuilder&& b, SourceLanguage language);
 
 }  // namespace zeq
