@@ -177,6 +177,9 @@ TEST(CodeFrame, SnippetTable) {
       {"two multi-line labels", "a(\nb,\nc)\n", {{"x", 0, 8}, {"y", 4, 7}},
        "\n  x m\n   ,-[a.js:1:1]\n 1 | ,--> a(\n 2 | |,-> b,\n 3 | |--> c)\n"
        "   : `----- x\n   : `----- y\n   `----\n"},
+      {"single-line label beside a multi-line one", "foo(\n  bar\n)\n", {{"call", 0, 12}, {"b", 7, 10}},
+       "\n  x m\n   ,-[a.js:1:1]\n 1 | ,-> foo(\n 2 | |     bar\n   : |     ^|^\n   : |      `-- b\n"
+       " 3 | |-> )\n   : `---- call\n   `----\n"},
       {"two-digit line numbers", "x\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\nx\n", {{"t", 18, 19}},
        "\n  x m\n    ,-[a.js:10:1]\n  9 | x\n 10 | x\n    : |\n    : `-- t\n 11 | x\n    `----\n"},
       {"empty source", "", {{"here", 0, 0}}, "\n  x m\n   ,-[a.js:1:1]\n   `----\n"},
