@@ -7,6 +7,7 @@
 #include "diagnostics/handlers/graphical/block.h"
 #include "diagnostics/handlers/graphical/unicode_fallback.h"
 #include "diagnostics/source_impls.h"
+#include "unicode/width.h"
 
 namespace zeq {
 namespace {

@@ -1,7 +1,8 @@
 #include "diagnostics/handlers/graphical/line.h"
 
 #include "base/fatal.h"
-#include "diagnostics/handlers/graphical/unicode_fallback.h"
+#include "unicode/grapheme.h"
+#include "unicode/width.h"
 
 namespace zeq {
 namespace {

@@ -1,5 +1,5 @@
-// Temporary ASCII-only stand-ins for the Unicode facilities (grapheme clusters, display width,
-// wrapping) until src/unicode/ is available. Every code point is its own cluster of width 1.
+// Temporary stand-in for the text-wrapping facility until unicode/wrap.h is available: words are
+// split at spaces only.
 #pragma once
 
 #include <cstddef>
@@ -8,28 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "unicode/width.h"
+
 namespace zeq {
-
-inline size_t next_grapheme_boundary(std::string_view text, size_t pos) {
-  if (pos >= text.size()) return text.size();
-  ++pos;
-  while (pos < text.size() && (static_cast<unsigned char>(text[pos]) & 0xC0) == 0x80) ++pos;
-  return pos;
-}
-
-inline uint32_t cluster_display_width(std::string_view cluster) {
-  if (cluster.empty()) return 0;
-  unsigned char c = static_cast<unsigned char>(cluster[0]);
-  return (c < 0x20 || c == 0x7F) ? 0 : 1;
-}
-
-inline size_t display_width(std::string_view text) {
-  size_t width = 0;
-  for (size_t i = 0; i < text.size(); i = next_grapheme_boundary(text, i)) {
-    width += cluster_display_width(text.substr(i, next_grapheme_boundary(text, i) - i));
-  }
-  return width;
-}
 
 struct WrapOptions {
   size_t width;
