@@ -21,6 +21,8 @@ constexpr uint64_t kShortLastLineCost = 25;
 constexpr uint64_t kHyphenCost = 25;
 // Targets past this are treated as this; keeps the squared gaps far from overflowing.
 constexpr size_t kMaxTarget = size_t(1) << 20;
+// The most fragments a line other than a whole paragraph prefix may hold.
+constexpr size_t kMaxLineFragments = 1024;
 
 // A piece of a paragraph that a line may end after: a word and what follows it up to the next
 // piece (its trailing whitespace, or the hyphen of a hyphen split).
@@ -194,10 +196,11 @@ void Wrapper::paragraph(std::string_view text) {
   };
 
   // Optimal fit: cost[j] is the least cost of laying out fragments [0, j). Candidate lines are
-  // the single fragment, the whole prefix, and every line whose fragments take at most three
-  // times the widest target: a line overflowing by more than twice its target costs more
-  // than splitting it up for any practical width, and the bound keeps the search linear in
-  // the number of fragments times the fragments per line.
+  // the single fragment, the whole prefix, and every line of at most kMaxLineFragments
+  // fragments that take at most three times the widest target: a line overflowing by more
+  // than twice its target costs more than splitting it up for any practical width, and the
+  // bounds keep the search linear in the number of fragments (also for runs of zero-width
+  // fragments).
   // Ties: candidates are tried from the shortest last line to the longest, and only a strictly
   // cheaper one replaces the best so far, so on equal cost the layout that puts more text on
   // earlier lines wins.
@@ -207,7 +210,9 @@ void Wrapper::paragraph(std::string_view text) {
   cost[0] = 0;
   for (size_t j = 1; j <= n; ++j) {
     for (size_t i = j; i-- > 0;) {
-      if (i + 1 < j && i != 0 && prefix[j] - prefix[i] > reach) i = 0;
+      if (i + 1 < j && i != 0 && (prefix[j] - prefix[i] > reach || j - i > kMaxLineFragments)) {
+        i = 0;
+      }
       const uint64_t c = add_saturating(cost[i], line_cost(i, j));
       if (c < cost[j]) {
         cost[j] = c;

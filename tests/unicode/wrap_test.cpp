@@ -46,6 +46,12 @@ TEST(WrapText, Layouts) {
       // Hyphen split: "well-known" (gap 1), "self-" (gap 6² + 25), "evident" costs 3062;
       // "self-evident" would overflow by one (2500).
       {"well-known self-evident", 11, "", "", "well-known\nself-\nevident"},
+      // A hyphen split where line breaking alone allows none: "ab-" (gap 1, + 25) then "12";
+      // "ab-12" on one line overflows by one.
+      {"ab-12", 4, "", "", "ab-\n12"},
+      // Combining marks take no column: both spellings of "café" are 4 wide, so 9 columns hold
+      // them; "x" alone on the last line (+25) still beats an overflow.
+      {"caf\u00E9 cafe\u0301 x", 9, "", "", "caf\u00E9 cafe\u0301\nx"},
       // A single short last word costs 25: "aaaaa|bbb c" (25 + 0) beats "aaaaa bbb|c" (1 + 25).
       {"aaaaa bbb c", 10, "", "", "aaaaa\nbbb c"},
       // Equal cost (3004) for "aa b|cc|dd" and "aa|b cc|dd": more text on earlier lines wins.
