@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "unicode/wrap.h"
 
@@ -74,6 +77,81 @@ TEST(WrapText, AppendsToOutput) {
   std::string out = "head:";
   wrap_text(out, "a b", WrapOptions{80, " ", " "});
   EXPECT_EQ(out, "head: a b");
+}
+
+}  // namespace
+}  // namespace zeq
+
+namespace zeq {
+namespace {
+
+// Every layout of a few plain words, costed by the rules directly: the wrapper must pick a
+// cheapest one, and among those the one whose last line is shortest, then the line before it,
+// and so on (more text on earlier lines).
+TEST(WrapText, OptimalAgainstExhaustiveSearch) {
+  uint32_t seed = 7;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+  for (int round = 0; round < 400; ++round) {
+    const size_t words = 1 + next() % 8;
+    const size_t width = 3 + next() % 10;
+    // Words no wider than the narrower target: none is broken.
+    const size_t longest = std::min<size_t>(6, width - 2);
+    std::vector<size_t> lengths;
+    std::string text;
+    for (size_t k = 0; k < words; ++k) {
+      lengths.push_back(1 + next() % longest);
+      if (k) text += ' ';
+      text.append(lengths.back(), char('a' + k));
+    }
+    const size_t first_target = width - 2;  // initial indent "> "
+    const size_t rest_target = width;       // no continuation indent
+
+    uint64_t best_cost = UINT64_MAX;
+    std::vector<size_t> best_ends;
+    for (uint32_t mask = 0; mask < (1u << (words - 1)); ++mask) {
+      std::vector<size_t> ends;  // line ends, in words
+      for (size_t k = 1; k < words; ++k) {
+        if (mask & (1u << (k - 1))) ends.push_back(k);
+      }
+      ends.push_back(words);
+      uint64_t cost = 0;
+      size_t start = 0;
+      for (size_t end : ends) {
+        size_t w = end - start - 1;  // the spaces between the words
+        for (size_t k = start; k < end; ++k) w += lengths[k];
+        const size_t target = start == 0 ? first_target : rest_target;
+        cost += 1000;
+        if (w > target) {
+          cost += 2500 * (w - target);
+        } else if (end != words) {
+          cost += (target - w) * (target - w);
+        } else if (end - start == 1 && 4 * w < target) {
+          cost += 25;
+        }
+        start = end;
+      }
+      // Ties: compare line ends from the last break backwards; later breaks win.
+      const bool better =
+          cost < best_cost ||
+          (cost == best_cost && std::lexicographical_compare(best_ends.rbegin(), best_ends.rend(),
+                                                             ends.rbegin(), ends.rend()));
+      if (better) {
+        best_cost = cost;
+        best_ends = ends;
+      }
+    }
+    std::string expected = "> ";
+    size_t start = 0;
+    for (size_t end : best_ends) {
+      if (start) expected += '\n';
+      for (size_t k = start; k < end; ++k) {
+        if (k > start) expected += ' ';
+        expected.append(lengths[k], char('a' + k));
+      }
+      start = end;
+    }
+    EXPECT_EQ(wrap(text, width, "> ", ""), expected) << text << " at " << width;
+  }
 }
 
 }  // namespace
