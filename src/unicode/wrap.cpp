@@ -24,8 +24,8 @@ constexpr size_t kMaxTarget = size_t(1) << 20;
 // The most fragments a line other than a whole paragraph prefix may hold.
 constexpr size_t kMaxLineFragments = 1024;
 
-// A piece of a paragraph that a line may end after: a word and what follows it up to the next
-// piece (its trailing whitespace, or the hyphen of a hyphen split).
+// A chunk of a paragraph that a line may end after: a word and what follows it up to the next
+// chunk (its trailing whitespace, or the hyphen of a hyphen split).
 struct Fragment {
   size_t start;
   size_t word_end;
@@ -129,21 +129,21 @@ void Wrapper::add_fragment(std::string_view text, size_t start, size_t end, bool
   }
   const size_t tail_width = display_width(text.substr(word_end, end - word_end));
   size_t word_width = display_width(text.substr(start, word_end - start));
-  // A word wider than a line is broken between grapheme clusters into pieces that fit.
+  // A word wider than a line is broken between grapheme clusters into chunks that fit.
   while (word_width > limit) {
-    size_t piece_end = start;
-    size_t piece_width = 0;
-    while (piece_end < word_end) {
-      const size_t next = next_grapheme_boundary(text, piece_end);
-      const size_t w = cluster_display_width(text.substr(piece_end, next - piece_end));
-      if (piece_end > start && piece_width + w > limit) break;
-      piece_width += w;
-      piece_end = next;
+    size_t chunk_end = start;
+    size_t chunk_width = 0;
+    while (chunk_end < word_end) {
+      const size_t next = next_grapheme_boundary(text, chunk_end);
+      const size_t w = cluster_display_width(text.substr(chunk_end, next - chunk_end));
+      if (chunk_end > start && chunk_width + w > limit) break;
+      chunk_width += w;
+      chunk_end = next;
     }
-    if (piece_end >= word_end) break;  // one cluster left that is wider than the limit
-    fragments.push_back({start, piece_end, piece_end, piece_width, 0, false});
-    start = piece_end;
-    word_width -= piece_width;
+    if (chunk_end >= word_end) break;  // one cluster left that is wider than the limit
+    fragments.push_back({start, chunk_end, chunk_end, chunk_width, 0, false});
+    start = chunk_end;
+    word_width -= chunk_width;
   }
   fragments.push_back({start, word_end, end, word_width, tail_width, hyphen});
 }

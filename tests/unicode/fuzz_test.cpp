@@ -18,9 +18,9 @@
 namespace zeq {
 namespace {
 
-// Pieces that make the interesting cases likely: marks, joiners, jamo, emoji parts, regional
+// Chunks that make the interesting cases likely: marks, joiners, jamo, emoji parts, regional
 // indicators, conjunct parts, quotes, hyphens, spaces, line ends, and broken sequences.
-const char* const kPieces[] = {
+const char* const kChunks[] = {
     "a", "Z", "1", " ", "  ", "-", ",", ".", "!", "(", ")", "\"", "'", "$", "%", "\t", "\n",
     "\r", "\r\n", "\u0301", "\u200D", "\u200B", "\u00A0", "\u4E2D", "\u3002", "\u3041",
     "\u1100", "\u1161", "\u11A8", "\uAC00", "\U0001F468", "\U0001F3FD", "\U0001F1EB",
@@ -36,7 +36,7 @@ std::string random_text(std::mt19937& rng) {
     if (rng() % 4 == 0) {
       s.push_back(char(rng() & 0xFF));
     } else {
-      s += kPieces[rng() % (sizeof(kPieces) / sizeof(kPieces[0]))];
+      s += kChunks[rng() % (sizeof(kChunks) / sizeof(kChunks[0]))];
     }
   }
   return s;

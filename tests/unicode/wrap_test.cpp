@@ -39,7 +39,7 @@ TEST(WrapText, Layouts) {
        "> first line\n  second\n  paragraph\n  here"},
       {"a\n\nb", 10, "> ", "  ", "> a\n\n  b"},  // an empty paragraph keeps its line
       {"one\n", 10, "", ". ", "one\n."},
-      // A word wider than a line is cut into pieces that fill lines.
+      // A word wider than a line is cut into chunks that fill lines.
       {"supercalifragilisticexpialidocious", 10, "", "",
        "supercalif\nragilistic\nexpialidoc\nious"},
       // Cut at the narrower of the two targets (6): "x abcdef" fills the first line's 8.
