@@ -88,10 +88,10 @@ ArenaStr identifier_escape_path(Lexer& L, const uint8_t* text_start) {
 
 // Scans the rest of a name from the cursor. Returns true when escapes were decoded, with the
 // decoded text in *decoded.
-inline bool scan_identifier_rest(Lexer& L, const uint8_t* text_start, ArenaStr* decoded) {
+// Past the ASCII run: a backslash, a non-ASCII character, or the end of the name.
+[[gnu::noinline]] bool scan_identifier_slow(Lexer& L, const uint8_t* text_start, ArenaStr* decoded) {
   const uint8_t* end = L.source_end;
   for (;;) {
-    L.cur = scan_until(kIdentTailStop, L.cur, end);
     if (L.cur == end) return false;
     uint8_t b = *L.cur;
     if (b == '\\') {
@@ -102,8 +102,17 @@ inline bool scan_identifier_rest(Lexer& L, const uint8_t* text_start, ArenaStr* 
     uint32_t len;
     uint32_t cp = decode_utf8(L.cur, end, &len);
     if (!cp_id_continue(cp)) return false;
-    L.cur += len;
+    L.cur = skip_ascii_ident_part(L.cur + len, end);
   }
+}
+
+[[gnu::always_inline]] inline bool scan_identifier_rest(Lexer& L, const uint8_t* text_start, ArenaStr* decoded) {
+  const uint8_t* end = L.source_end;
+  const uint8_t* p = skip_ascii_ident_part(L.cur, end);
+  L.cur = p;
+  if (p == end || (*p != '\\' && *p < 0x80)) [[likely]]
+    return false;
+  return scan_identifier_slow(L, text_start, decoded);
 }
 
 }  // namespace

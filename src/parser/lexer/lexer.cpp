@@ -2,6 +2,8 @@
 // breaks, re-reads of `<` and `>`, lookahead and rewind.
 #include "parser/lexer/lexer.h"
 
+#include <cstring>
+
 #include "parser/lexer/lexer_internal.h"
 
 namespace zeq {
@@ -302,19 +304,26 @@ void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
   list.push(Span{start, start + len});
 }
 
-Token finish_token(Lexer& L, TokenKind kind) {
-  L.token.end = L.offset();
-  L.token.kind = kind;
+[[gnu::always_inline]] inline Token finish_token_inline(Lexer& L, TokenKind kind) {
+  // Assembled in registers: the handlers wrote the flag bytes singly, and a wider load of
+  // them (or of the record's padding) would stall on store forwarding.
+  uint64_t lo = uint64_t(L.token.start) | (uint64_t(L.offset()) << 32);
+  uint64_t hi = uint64_t(kind_value(kind)) | (uint64_t(L.token.is_on_new_line) << 8) |
+                (uint64_t(L.token.escaped) << 16) | (uint64_t(L.token.lone_surrogates) << 24) |
+                (uint64_t(L.token.has_separator) << 32);
+  Token t;
+  std::memcpy(static_cast<void*>(&t), &lo, 8);
+  std::memcpy(reinterpret_cast<char*>(&t) + 8, &hi, 8);
   TriviaBuilder& tb = L.trivia;
-  if (tb.attached_count < tb.comments.size())
-    attach_pending(L, tb.previous_token.end, tb.previous_token.kind, L.token.start, kind);
-  Token t = L.token;
+  if (tb.attached_count < tb.comments.size()) attach_pending(L, tb.previous_token.end, tb.previous_token.kind, t.start, kind);
   tb.previous_token = t;
   tb.line_break_since_token = false;
   tb.line_break_before_next_comment = false;
   L.token = Token{};
   return t;
 }
+
+Token finish_token(Lexer& L, TokenKind kind) { return finish_token_inline(L, kind); }
 
 }  // namespace lex
 
@@ -354,7 +363,7 @@ Token next_token(Lexer& L) {
     kind = kByteHandlers[*c](L);
     if (kind != TokenKind::Skip) break;
   }
-  return finish_token(L, kind);
+  return finish_token_inline(L, kind);
 }
 
 LexerSnapshot lexer_snapshot(const Lexer& L, bool whole_list) {

@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/fatal.h"
 #include "parser/lexer/lexer.h"
@@ -37,6 +40,62 @@ inline const uint8_t* scan_until(const ByteClass& cls, const uint8_t* p, const u
     p += 32;
   }
   while (p < end && !cls[*p]) ++p;
+  return p;
+}
+
+// The same for a class of at most four bytes (a, b, c, d; repeat one to use fewer), comparing
+// 16 bytes at once where the vector unit allows it; `cls` must hold exactly those bytes.
+template <uint8_t A, uint8_t B, uint8_t C, uint8_t D>
+inline const uint8_t* scan_until_any(const ByteClass& cls, const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(char(A)), vb = _mm_set1_epi8(char(B));
+  const __m128i vc = _mm_set1_epi8(char(C)), vd = _mm_set1_epi8(char(D));
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, vd)));
+    unsigned mask = unsigned(_mm_movemask_epi8(hit));
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && !cls[*p]) ++p;
+  return p;
+}
+
+// First byte at or after p that is not tab, LF, CR or space.
+inline const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    unsigned mask = ~unsigned(_mm_movemask_epi8(blank)) & 0xFFFFu;
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+  return p;
+}
+
+// First byte at or after p that is not `$`, `_`, an ASCII letter or digit.
+inline const uint8_t* skip_ascii_ident_part(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter);
+    __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+    __m128i other = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$')));
+    __m128i part = _mm_or_si128(_mm_or_si128(is_letter, is_digit), other);
+    unsigned mask = ~unsigned(_mm_movemask_epi8(part)) & 0xFFFFu;
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && !kIdentTailStop[*p]) ++p;
   return p;
 }
 
@@ -155,14 +214,21 @@ TokenKind read_template_text(Lexer& L, bool from_backquote);
 
 TokenKind handle_slash(Lexer& L);
 TokenKind read_line_comment(Lexer& L, uint32_t start, CommentKind kind);
-void on_line_break(Lexer& L);
+void on_line_break_with_comments(Lexer& L);
+
+// A line terminator between tokens.
+inline void on_line_break(Lexer& L) {
+  L.token.is_on_new_line = true;
+  TriviaBuilder& tb = L.trivia;
+  if (tb.attached_count < tb.comments.size()) [[unlikely]]
+    on_line_break_with_comments(L);
+  tb.line_break_since_token = true;
+  tb.line_break_before_next_comment = true;
+}
 void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len);
 
 // Consumes tab/LF/CR/space after a line break.
-inline void skip_after_break(Lexer& L) {
-  static constexpr ByteClass kStop = make_class([](int c) { return !(c == '\t' || c == '\n' || c == '\r' || c == ' '); });
-  L.cur = scan_until(kStop, L.cur, L.source_end);
-}
+inline void skip_after_break(Lexer& L) { L.cur = skip_blanks(L.cur, L.source_end); }
 
 // Runs the table entry of byte b (the byte at the cursor).
 TokenKind dispatch_byte(Lexer& L, uint8_t b);

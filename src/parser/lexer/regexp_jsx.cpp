@@ -107,7 +107,7 @@ Token read_jsx_child(Lexer& L) {
     ++L.cur;
     return finish_token(L, TokenKind::LCurly);
   }
-  const uint8_t* p = scan_until(kJsxTextStop, L.cur, end);
+  const uint8_t* p = scan_until_any<'<', '>', '{', '}'>(kJsxTextStop, L.cur, end);
   L.cur = p;
   if (p == end) return finish_token(L, TokenKind::Eof);
   if (*p == '<' || *p == '{') return finish_token(L, TokenKind::JSXText);

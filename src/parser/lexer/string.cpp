@@ -290,7 +290,8 @@ TokenKind handle_string(Lexer& L) {
   uint8_t quote = *L.cur;
   const uint8_t* body = L.cur + 1;
   const uint8_t* end = L.source_end;
-  const uint8_t* p = scan_until(quote == '"' ? kDoubleQuoteStop : kSingleQuoteStop, body, end);
+  const uint8_t* p = quote == '"' ? scan_until_any<'\n', '\r', '\\', '"'>(kDoubleQuoteStop, body, end)
+                                  : scan_until_any<'\n', '\r', '\\', '\''>(kSingleQuoteStop, body, end);
   if (p == end) return unterminated_to_end(L);
   if (*p == quote) {
     L.cur = p + 1;
@@ -305,7 +306,7 @@ TokenKind read_template_text(Lexer& L, bool from_backquote) {
   const uint8_t* end = L.source_end;
   const uint8_t* p = body;
   for (;;) {
-    p = scan_until(kTemplateStop, p, end);
+    p = scan_until_any<'\r', '$', '\\', '`'>(kTemplateStop, p, end);
     if (p == end) return unterminated_to_end(L);
     switch (*p) {
       case '`':
