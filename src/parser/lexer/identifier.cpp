@@ -33,24 +33,27 @@ void identifier_escape(Lexer& L, StringBuilder& sb, bool at_first) {
   ++L.cur;
   uint32_t err_start = L.offset();
   if (L.cur == L.source_end || *L.cur != 'u') {
-    push_error(L, LexErrorKind::InvalidUnicodeEscapeSequence, Span{err_start, L.offset()});
+    push_error(L, ParseErrorKind::InvalidUnicodeEscape, Span{err_start, L.offset()});
     return;
   }
   ++L.cur;
   uint32_t cp;
   bool braced;
   if (!read_unicode_escape_value(L, &cp, &braced)) {
-    push_error(L, LexErrorKind::InvalidUnicodeEscapeSequence, Span{err_start, L.offset()});
+    push_error(L, ParseErrorKind::InvalidUnicodeEscape, Span{err_start, L.offset()});
     return;
   }
   if (cp >= 0xD800 && cp <= 0xDFFF) {
     if (cp <= 0xDBFF && !braced) eat_low_surrogate_escape(L);
-    push_error(L, LexErrorKind::InvalidUnicodeEscapeSequence, Span{err_start, L.offset()});
+    push_error(L, ParseErrorKind::InvalidUnicodeEscape, Span{err_start, L.offset()});
     return;
   }
   bool valid = at_first ? cp_id_start(cp) : cp_id_continue(cp);
   if (!valid) {
-    push_error(L, LexErrorKind::InvalidCharacter, Span{L.offset(backslash), L.offset()}, cp);
+    // The character is not in the source as such: its text goes into the arena.
+    StringBuilder ch = StringBuilder::with_capacity(*L.arena, 4);
+    ch.append_char(cp);
+    push_error(L, ParseErrorKind::InvalidCharacter, Span{L.offset(backslash), L.offset()}, ch.finish());
     return;
   }
   sb.append_char(cp);
@@ -159,7 +162,7 @@ TokenKind handle_private_name(Lexer& L) {
   const uint8_t* name = L.cur + 1;
   if (name == end) {
     L.cur = end;
-    push_error(L, LexErrorKind::UnexpectedEnd, Span{L.offset(), L.offset()});
+    push_error(L, ParseErrorKind::UnexpectedEnd, Span{L.offset(), L.offset()});
     return TokenKind::Undetermined;
   }
   uint8_t b = *name;

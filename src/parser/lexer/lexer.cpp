@@ -66,7 +66,7 @@ TokenKind handle_unicode(Lexer& L) {
   uint32_t len;
   uint32_t cp = decode_utf8(L.cur, L.source_end, &len);
   if (cp == 0xFFFD) {
-    push_error(L, LexErrorKind::FileAppearsBinary, Span{L.offset(), L.offset()});
+    push_error(L, ParseErrorKind::BinaryFile, Span{L.offset(), L.offset()});
     L.cur = L.source_end;
     return TokenKind::Eof;
   }
@@ -143,10 +143,10 @@ bool html_comment(Lexer& L, uint32_t len, CommentKind kind, TokenKind* out) {
   switch (L.source_type.module_kind) {
     case ModuleKind::Module:
       if (kind == CommentKind::HtmlClose || !L.token.is_on_new_line) return false;
-      push_error(L, LexErrorKind::HtmlCommentInModule, Span{start, start + len});
+      push_error(L, ParseErrorKind::HtmlCommentInModule, Span{start, start + len});
       break;
     case ModuleKind::Unambiguous:
-      push_deferred_error(L, LexErrorKind::HtmlCommentInModule, Span{start, start + len});
+      push_deferred_error(L, ParseErrorKind::HtmlCommentInModule, Span{start, start + len});
       break;
     case ModuleKind::Script:
     case ModuleKind::CommonJs:
@@ -332,8 +332,8 @@ void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType sour
   L.source_end = L.source_start + source.size();
   L.cur = L.source_start;
   L.token = Token{};
-  L.errors = LexErrorList(arena);
-  L.deferred_errors = LexErrorList(arena);
+  L.errors.clear();
+  L.deferred_errors.clear();
   L.trivia = TriviaBuilder{};
   L.trivia.comments = ArenaVec<Comment>(arena);
   L.trivia.irregular_whitespaces = ArenaVec<Span>(arena);
@@ -376,8 +376,7 @@ LexerSnapshot lexer_snapshot(const Lexer& L, bool whole_list) {
       return s;
     }
     s.form = ErrorStateForm::WholeList;
-    s.list = LexErrorList::with_capacity(*L.arena, list.size());
-    for (const LexErrorRecord& r : list) s.list.push(r);
+    s.list = list.clone();
     return s;
   };
   LexerSnapshot snap;
@@ -399,8 +398,7 @@ void restore_lexer(Lexer& L, const LexerSnapshot& snap) {
         list.truncate(s.count);
         break;
       case ErrorStateForm::WholeList:
-        list.clear();
-        for (const LexErrorRecord& r : s.list) list.push(r);
+        list = s.list.clone();  // the snapshot may be restored again
         break;
     }
   };

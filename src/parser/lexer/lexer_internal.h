@@ -10,6 +10,7 @@
 #include "base/fatal.h"
 #include "parser/lexer/lexer.h"
 #include "parser/lexer/unicode_classes.h"
+#include "parser/errors/parse_error.h"
 
 namespace zeq::lex {
 
@@ -117,19 +118,25 @@ inline uint32_t decode_utf8(const uint8_t* p, const uint8_t* end, uint32_t* len)
   return cp;
 }
 
-inline void push_error(Lexer& L, LexErrorKind kind, Span span, uint32_t code_point = 0) {
-  L.errors.push(LexErrorRecord{kind, span, code_point});
+inline void push_error(Lexer& L, ParseErrorKind kind, Span span) { L.errors.push(parse_error(kind, span)); }
+inline void push_error(Lexer& L, ParseErrorKind kind, Span span, std::string_view text) {
+  L.errors.push(parse_error(kind, span, text));
 }
-inline void push_deferred_error(Lexer& L, LexErrorKind kind, Span span) {
-  L.deferred_errors.push(LexErrorRecord{kind, span, 0});
+inline void push_deferred_error(Lexer& L, ParseErrorKind kind, Span span) {
+  L.deferred_errors.push(parse_error(kind, span));
 }
 
-// "Invalid Character" over the character at p (p < end); returns its length.
+inline std::string_view source_slice(const uint8_t* from, uint32_t len) {
+  return {reinterpret_cast<const char*>(from), len};
+}
+
+// "Invalid Character" with the character at p (p < end), over it unless `span_override` is a
+// real span; returns the character's length.
 inline uint32_t invalid_character_at(Lexer& L, const uint8_t* p, Span span_override = {1, 0}) {
   uint32_t len;
-  uint32_t cp = decode_utf8(p, L.source_end, &len);
+  decode_utf8(p, L.source_end, &len);
   Span span = span_override.start > span_override.end ? Span{L.offset(p), L.offset(p) + len} : span_override;
-  push_error(L, LexErrorKind::InvalidCharacter, span, cp);
+  push_error(L, ParseErrorKind::InvalidCharacter, span, source_slice(p, len));
   return len;
 }
 

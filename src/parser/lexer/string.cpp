@@ -180,14 +180,14 @@ EscapeResult decode_escape(Lexer& L, StringBuilder& sb, bool template_mode) {
 }
 
 TokenKind unterminated_to_end(Lexer& L) {
-  push_error(L, LexErrorKind::UnterminatedString, Span{L.token.start, L.source_length()});
+  push_error(L, ParseErrorKind::UnterminatedString, Span{L.token.start, L.source_length()});
   L.cur = L.source_end;
   return TokenKind::Undetermined;
 }
 
 TokenKind unterminated_at_break(Lexer& L, const uint8_t* brk) {
   L.cur = brk + 1;
-  push_error(L, LexErrorKind::UnterminatedString, Span{L.token.start, L.offset()});
+  push_error(L, ParseErrorKind::UnterminatedString, Span{L.token.start, L.offset()});
   return TokenKind::Undetermined;
 }
 
@@ -223,7 +223,7 @@ TokenKind string_escape_path(Lexer& L, uint8_t quote, const uint8_t* body, const
     EscapeResult r = decode_escape(L, sb, false);
     if (r == EscapeResult::AtEnd) return unterminated_to_end(L);
     if (r == EscapeResult::Invalid)
-      push_error(L, LexErrorKind::InvalidEscapeSequence, Span{L.offset(p), L.offset()});
+      push_error(L, ParseErrorKind::InvalidEscapeSequence, Span{L.offset(p), L.offset()});
   }
 }
 

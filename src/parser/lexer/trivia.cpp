@@ -82,7 +82,7 @@ void record_comment(Lexer& L, Comment c) {
 }
 
 TokenKind unterminated_block(Lexer& L, uint32_t start) {
-  push_error(L, LexErrorKind::UnterminatedMultilineComment, Span{start, L.source_length()});
+  push_error(L, ParseErrorKind::UnterminatedMultilineComment, Span{start, L.source_length()});
   L.cur = L.source_end;
   return TokenKind::Eof;
 }
