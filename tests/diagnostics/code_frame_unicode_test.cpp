@@ -1,0 +1,60 @@
+// Code frames over wide, combining and zero-width characters.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "diagnostics/handlers/graphical/code_frame.h"
+
+namespace zeq {
+namespace {
+
+std::string frame(std::string_view source, const char* label, Span span) {
+  ZeqDiagnostic d = new_error("m");
+  d = add_label(std::move(d), label ? labeled_span(label, span) : labeled_span(span));
+  DiagnosticWithSource pair{make_diagnostic_source(std::string(source), "a.js"), std::move(d)};
+  return render_code_frame(renderable(pair));
+}
+
+struct Case {
+  const char* name;
+  const char* source;
+  const char* label;
+  Span span;
+  const char* expected;
+};
+
+TEST(CodeFrameUnicode, Widths) {
+  const Case cases[] = {
+      {"label over CJK", "let \xE4\xB8\xAD\xE6\x96\x87 = 1;\n", "cjk", {4, 10},
+       "\n  x m\n   ,-[a.js:1:5]\n 1 | let \xE4\xB8\xAD\xE6\x96\x87 = 1;\n   :     ^^|^\n"
+       "   :       `-- cjk\n   `----\n"},
+      {"label after CJK", "\xE4\xB8\xAD\xE6\x96\x87 = 1;\n", "one", {9, 10},
+       "\n  x m\n   ,-[a.js:1:10]\n 1 | \xE4\xB8\xAD\xE6\x96\x87 = 1;\n   :        |\n"
+       "   :        `-- one\n   `----\n"},
+      {"label after a combining mark", "e\xCC\x81 = x;\n", "x", {6, 7},
+       "\n  x m\n   ,-[a.js:1:7]\n 1 | e\xCC\x81 = x;\n   :     |\n   :     `-- x\n   `----\n"},
+      {"label on the combining mark", "e\xCC\x81 = x;\n", "mark", {1, 3},
+       "\n  x m\n   ,-[a.js:1:2]\n 1 | e\xCC\x81 = x;\n   :  |\n   :  `-- mark\n   `----\n"},
+      {"label starting inside a UTF-8 sequence", "\xE4\xB8\xADx\n", nullptr, {1, 4},
+       "\n  x m\n   ,-[a.js:1:2]\n 1 | \xE4\xB8\xADx\n   : ^^^\n   `----\n"},
+      {"tab after a wide character", "\xE4\xB8\xAD\tx\n", "t", {4, 5},
+       "\n  x m\n   ,-[a.js:1:5]\n 1 | \xE4\xB8\xAD  x\n   :     |\n   :     `-- t\n   `----\n"},
+      {"emoji", "\xF0\x9F\x98\x80 x\n", "e", {5, 6},
+       "\n  x m\n   ,-[a.js:1:6]\n 1 | \xF0\x9F\x98\x80 x\n   :    |\n   :    `-- e\n   `----\n"},
+      {"zero width space", "a\xE2\x80\x8B" "b\n", "b", {4, 5},
+       "\n  x m\n   ,-[a.js:1:5]\n 1 | a\xE2\x80\x8B" "b\n   :  |\n   :  `-- b\n   `----\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(frame(c.source, c.label, c.span), c.expected) << c.name;
+  }
+}
+
+TEST(CodeFrameUnicode, WideHeaderFitsByDisplayWidth) {
+  std::string message;
+  for (int i = 0; i < 30; ++i) message += "\xE4\xB8\xAD";  // 90 bytes, 60 columns
+  DiagnosticWithSource pair{make_diagnostic_source("", "a.js"), new_error_owned(message)};
+  EXPECT_EQ(render_code_frame(renderable(pair)), "\n  x " + message + "\n");
+}
+
+}  // namespace
+}  // namespace zeq
