@@ -56,9 +56,9 @@ TEST(CodeFrameUnicode, WideHeaderFitsByDisplayWidth) {
   EXPECT_EQ(render_code_frame(renderable(pair)), "\n  x " + message + "\n");
 }
 
-std::string repeat(std::string_view piece, int n) {
+std::string repeat(std::string_view unit, int n) {
   std::string s;
-  for (int i = 0; i < n; ++i) s += piece;
+  for (int i = 0; i < n; ++i) s += unit;
   return s;
 }
 
