@@ -483,3 +483,26 @@ TEST(Builder, SwitchesDefaultOff) {
 
 }  // namespace
 }  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Invariants, ReportWhatIsMissing) {
+  Tree t("let x; x; y;");
+  Program p = t.program(script(), {t.let("x"), t.expr(t.ref("x")), t.expr(t.ref("y"))});
+  Analysis a = analyse(p);
+  ASSERT_EQ(a.invariants, "");
+  IdentifierReference& x = *p.body[1].as<ExpressionStatement>()->expression.as<IdentifierReference>();
+  ReferenceId saved = x.reference_id;
+  x.reference_id = ReferenceId::none();
+  EXPECT_EQ(check_semantic_invariants(p, a.result.scoping), "IdentifierReference without a reference");
+  x.reference_id = saved;
+  x.node_id = NodeId::from_index(0);
+  EXPECT_EQ(check_semantic_invariants(p, a.result.scoping), "IdentifierReference has node id out of order");
+  x.node_id = get_reference(a.result.scoping, saved).node_id;
+  p.scope_id = ScopeId::none();
+  EXPECT_EQ(check_semantic_invariants(p, a.result.scoping), "Program has no scope");
+}
+
+}  // namespace
+}  // namespace zeq::test
