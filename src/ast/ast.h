@@ -289,12 +289,13 @@ inline Span get_span(E slot) {
 #define UNION(Type, field) Type field{};
 #define OPT_UNION(Type, field) std::optional<Type> field{};
 #define OPT_FOREIGN(Type, field) const Type* field = nullptr;
-// The `unset_` member only gives the union a default; a union is always made through `of`.
+// A default union holds its tag-0 member, empty; other unions are made through `of`.
 #define UNION_BEGIN(Name)               \
   struct Name : Name##Tags {            \
+    Name();                             \
     Tag tag = Tag(0);                   \
     union {                             \
-      uint8_t unset_ = 0;
+      uint8_t unset_;
 #define UNION_MEMBER(Name, Variant, Type, member, tag_value) ::zeq::Type member;
 #define UNION_END(Name)          \
   }                              \
@@ -310,6 +311,12 @@ inline Span get_span(E slot) {
   Span span() const;             \
   }                              \
   ;
+#include "ast/nodes.def"
+
+#define UNION_BEGIN(Name) inline Name::Name() : unset_(0) {
+#define UNION_MEMBER(Name, Variant, Type, member, tag_value) \
+  if constexpr (tag_value == 0) member = ::zeq::Type{};
+#define UNION_END(Name) }
 #include "ast/nodes.def"
 
 #define UNION_BEGIN(Name)                           \

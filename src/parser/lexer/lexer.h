@@ -7,8 +7,8 @@
 #include "allocator/arena.h"
 #include "allocator/arena_str.h"
 #include "allocator/arena_vec.h"
-#include "parser/lexer/comment_record.h"
-#include "parser/lexer/lexer_errors.h"
+#include "ast/comment.h"
+#include "parser/errors/parse_error.h"
 #include "parser/lexer/token.h"
 #include "span/span.h"
 
@@ -17,7 +17,7 @@ namespace zeq {
 struct Lexer;
 using ByteHandler = TokenKind (*)(Lexer&);
 
-using LexErrorList = ArenaVec<LexErrorRecord>;
+using LexErrorList = ParseErrorList;
 
 // Decoded text of an escaped string, identifier or private name, keyed by token start.
 struct DecodedText {
@@ -56,9 +56,10 @@ enum class ErrorStateForm : uint8_t { Empty, Count, WholeList };
 struct LexErrorState {
   ErrorStateForm form = ErrorStateForm::Empty;
   uint32_t count = 0;
-  LexErrorList list;  // WholeList only
+  LexErrorList list;  // WholeList only: a copy of the records
 };
 
+// Move-only when it holds a whole error list.
 struct LexerSnapshot {
   uint32_t cursor = 0;
   LexErrorState errors;

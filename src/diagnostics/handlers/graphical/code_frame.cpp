@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "diagnostics/handlers/graphical/block.h"
-#include "diagnostics/handlers/graphical/unicode_fallback.h"
+#include "unicode/wrap.h"
 #include "diagnostics/source_impls.h"
 #include "unicode/width.h"
 
