@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -49,15 +48,7 @@ struct Tree {
   T* make() {
     return arena_new<T>(arena);
   }
-  // For records holding inline unions, made without their default constructor.
-  template <typename T>
-  T* make_raw() {
-    void* p = arena.allocate(sizeof(T), alignof(T));
-    std::memset(p, 0, sizeof(T));
-    T* node = static_cast<T*>(p);
-    node->node_id = NodeId::from_index(0);
-    return node;
-  }
+
   template <typename T>
   ArenaVec<T> list(std::initializer_list<T> items) {
     ArenaVec<T> v(arena);
@@ -279,11 +270,10 @@ struct Tree {
     d->import_kind = type_only ? ValueOrType::Type : ValueOrType::Value;
     ArenaVec<ImportClauseItem> items(arena);
     for (std::string_view n : names) {
-      auto* s = make_raw<ImportSpecifier>();
+      auto* s = make<ImportSpecifier>();
       IdentifierName imported;
       imported.name = name(n);
-      s->imported.tag = ModuleExportName::IdentifierName;
-      s->imported.identifier_name = imported;
+      s->imported = ModuleExportName::of(imported);
       s->local.name = name(n);
       items.push(ImportClauseItem::from(s));
     }
@@ -294,15 +284,13 @@ struct Tree {
     auto* d = make<ExportListDeclaration>();
     d->specifiers = ArenaVec<ExportSpecifier>(arena);
     for (std::string_view n : names) {
-      ExportSpecifier& s = *make_raw<ExportSpecifier>();
+      ExportSpecifier s;
       IdentifierReference local;
       local.name = name(n);
-      s.local.tag = ModuleExportName::IdentifierReference;
-      s.local.identifier_reference = local;
+      s.local = ModuleExportName::of(local);
       IdentifierName exported;
       exported.name = local.name;
-      s.exported.tag = ModuleExportName::IdentifierName;
-      s.exported.identifier_name = exported;
+      s.exported = ModuleExportName::of(exported);
       d->specifiers.push(s);
     }
     return Statement::from(d);
