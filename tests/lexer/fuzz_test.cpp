@@ -142,7 +142,7 @@ void drive(const std::string& text, std::mt19937& rng, SourceType st) {
     ASSERT_LE(cm.end, n);
     ASSERT_LE(cm.attached_to, n);
   }
-  for (const LexErrorRecord& e : lexer.errors) ASSERT_LE(e.span.end, n);
+  for (const ParseErrorRecord& e : lexer.errors) ASSERT_LE(e.span().end, n);
 }
 
 SourceType random_type(std::mt19937& rng) {

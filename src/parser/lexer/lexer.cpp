@@ -2,6 +2,8 @@
 // breaks, re-reads of `<` and `>`, lookahead and rewind.
 #include "parser/lexer/lexer.h"
 
+#include <cstring>
+
 #include "parser/lexer/lexer_internal.h"
 
 namespace zeq {
@@ -64,7 +66,7 @@ TokenKind handle_unicode(Lexer& L) {
   uint32_t len;
   uint32_t cp = decode_utf8(L.cur, L.source_end, &len);
   if (cp == 0xFFFD) {
-    push_error(L, LexErrorKind::FileAppearsBinary, Span{L.offset(), L.offset()});
+    push_error(L, ParseErrorKind::BinaryFile, Span{L.offset(), L.offset()});
     L.cur = L.source_end;
     return TokenKind::Eof;
   }
@@ -141,10 +143,10 @@ bool html_comment(Lexer& L, uint32_t len, CommentKind kind, TokenKind* out) {
   switch (L.source_type.module_kind) {
     case ModuleKind::Module:
       if (kind == CommentKind::HtmlClose || !L.token.is_on_new_line) return false;
-      push_error(L, LexErrorKind::HtmlCommentInModule, Span{start, start + len});
+      push_error(L, ParseErrorKind::HtmlCommentInModule, Span{start, start + len});
       break;
     case ModuleKind::Unambiguous:
-      push_deferred_error(L, LexErrorKind::HtmlCommentInModule, Span{start, start + len});
+      push_deferred_error(L, ParseErrorKind::HtmlCommentInModule, Span{start, start + len});
       break;
     case ModuleKind::Script:
     case ModuleKind::CommonJs:
@@ -302,19 +304,26 @@ void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
   list.push(Span{start, start + len});
 }
 
-Token finish_token(Lexer& L, TokenKind kind) {
-  L.token.end = L.offset();
-  L.token.kind = kind;
+[[gnu::always_inline]] inline Token finish_token_inline(Lexer& L, TokenKind kind) {
+  // Assembled in registers: the handlers wrote the flag bytes singly, and a wider load of
+  // them (or of the record's padding) would stall on store forwarding.
+  uint64_t lo = uint64_t(L.token.start) | (uint64_t(L.offset()) << 32);
+  uint64_t hi = uint64_t(kind_value(kind)) | (uint64_t(L.token.is_on_new_line) << 8) |
+                (uint64_t(L.token.escaped) << 16) | (uint64_t(L.token.lone_surrogates) << 24) |
+                (uint64_t(L.token.has_separator) << 32);
+  Token t;
+  std::memcpy(static_cast<void*>(&t), &lo, 8);
+  std::memcpy(reinterpret_cast<char*>(&t) + 8, &hi, 8);
   TriviaBuilder& tb = L.trivia;
-  if (tb.attached_count < tb.comments.size())
-    attach_pending(L, tb.previous_token.end, tb.previous_token.kind, L.token.start, kind);
-  Token t = L.token;
+  if (tb.attached_count < tb.comments.size()) attach_pending(L, tb.previous_token.end, tb.previous_token.kind, t.start, kind);
   tb.previous_token = t;
   tb.line_break_since_token = false;
   tb.line_break_before_next_comment = false;
   L.token = Token{};
   return t;
 }
+
+Token finish_token(Lexer& L, TokenKind kind) { return finish_token_inline(L, kind); }
 
 }  // namespace lex
 
@@ -354,7 +363,7 @@ Token next_token(Lexer& L) {
     kind = kByteHandlers[*c](L);
     if (kind != TokenKind::Skip) break;
   }
-  return finish_token(L, kind);
+  return finish_token_inline(L, kind);
 }
 
 LexerSnapshot lexer_snapshot(const Lexer& L, bool whole_list) {
@@ -368,7 +377,7 @@ LexerSnapshot lexer_snapshot(const Lexer& L, bool whole_list) {
     }
     s.form = ErrorStateForm::WholeList;
     s.list = LexErrorList::with_capacity(*L.arena, list.size());
-    for (const LexErrorRecord& r : list) s.list.push(r);
+    for (const ParseErrorRecord& r : list) s.list.push(r);
     return s;
   };
   LexerSnapshot snap;
@@ -391,7 +400,7 @@ void restore_lexer(Lexer& L, const LexerSnapshot& snap) {
         break;
       case ErrorStateForm::WholeList:
         list.clear();
-        for (const LexErrorRecord& r : s.list) list.push(r);
+        for (const ParseErrorRecord& r : s.list) list.push(r);
         break;
     }
   };
@@ -412,6 +421,11 @@ Token peek_token(Lexer& L) {
 }
 
 void lexer_move_to_end(Lexer& L) { L.cur = L.source_end; }
+
+void take_lexer_errors(LexErrorList& list, ParseErrorList& out) {
+  for (const ParseErrorRecord& r : list) out.push(r);
+  list.clear();
+}
 
 bool relex_left_angle(Lexer& L, Token& current) {
   uint32_t back = 0;

@@ -72,7 +72,7 @@ RegExpToken read_regexp(Lexer& L, Token& current) {
   }
   RegExpToken out;
   if (body_end == nullptr) {
-    push_error(L, LexErrorKind::UnterminatedRegExp, Span{current.start, L.offset(p)});
+    push_error(L, ParseErrorKind::UnterminatedRegExp, Span{current.start, L.offset(p)});
     out.pattern = std::string_view(reinterpret_cast<const char*>(start + 1), size_t(p - start - 1));
     L.cur = end;
   } else {
@@ -82,8 +82,8 @@ RegExpToken read_regexp(Lexer& L, Token& current) {
     while (f < end && ascii_id_part(*f)) {
       uint8_t bit = regexp_flag_bit(*f);
       Span span{L.offset(f), L.offset(f) + 1};
-      if (bit == 0) push_error(L, LexErrorKind::RegExpFlagUnexpected, span, *f);
-      else if (out.flags & bit) push_error(L, LexErrorKind::RegExpFlagTwice, span, *f);
+      if (bit == 0) push_error(L, ParseErrorKind::RegExpUnexpectedFlag, span, source_slice(f, 1));
+      else if (out.flags & bit) push_error(L, ParseErrorKind::RegExpDuplicatedFlag, span, source_slice(f, 1));
       else out.flags |= bit;
       ++f;
     }
@@ -107,12 +107,13 @@ Token read_jsx_child(Lexer& L) {
     ++L.cur;
     return finish_token(L, TokenKind::LCurly);
   }
-  const uint8_t* p = scan_until(kJsxTextStop, L.cur, end);
+  const uint8_t* p = scan_until_any<'<', '>', '{', '}'>(kJsxTextStop, L.cur, end);
   L.cur = p;
   if (p == end) return finish_token(L, TokenKind::Eof);
   if (*p == '<' || *p == '{') return finish_token(L, TokenKind::JSXText);
   uint32_t at = L.offset(p);
-  push_error(L, LexErrorKind::UnexpectedJsxEnd, Span{at, at}, *p);
+  bool gt = *p == '>';
+  L.errors.push(parse_error(ParseErrorKind::UnexpectedJsxCharacter, Span{at, at}, gt ? ">" : "}", gt ? "gt" : "rbrace"));
   return finish_token(L, TokenKind::Eof);
 }
 
@@ -133,7 +134,7 @@ Token read_jsx_attribute_value(Lexer& L) {
       const uint8_t* p = c + 1;
       while (p < end && *p != *c) ++p;
       if (p == end) {
-        push_error(L, LexErrorKind::UnterminatedString, Span{L.token.start, L.source_length()});
+        push_error(L, ParseErrorKind::UnterminatedString, Span{L.token.start, L.source_length()});
         L.cur = end;
         kind = TokenKind::Eof;
       } else {

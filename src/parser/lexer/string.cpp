@@ -180,14 +180,14 @@ EscapeResult decode_escape(Lexer& L, StringBuilder& sb, bool template_mode) {
 }
 
 TokenKind unterminated_to_end(Lexer& L) {
-  push_error(L, LexErrorKind::UnterminatedString, Span{L.token.start, L.source_length()});
+  push_error(L, ParseErrorKind::UnterminatedString, Span{L.token.start, L.source_length()});
   L.cur = L.source_end;
   return TokenKind::Undetermined;
 }
 
 TokenKind unterminated_at_break(Lexer& L, const uint8_t* brk) {
   L.cur = brk + 1;
-  push_error(L, LexErrorKind::UnterminatedString, Span{L.token.start, L.offset()});
+  push_error(L, ParseErrorKind::UnterminatedString, Span{L.token.start, L.offset()});
   return TokenKind::Undetermined;
 }
 
@@ -223,7 +223,7 @@ TokenKind string_escape_path(Lexer& L, uint8_t quote, const uint8_t* body, const
     EscapeResult r = decode_escape(L, sb, false);
     if (r == EscapeResult::AtEnd) return unterminated_to_end(L);
     if (r == EscapeResult::Invalid)
-      push_error(L, LexErrorKind::InvalidEscapeSequence, Span{L.offset(p), L.offset()});
+      push_error(L, ParseErrorKind::InvalidEscapeSequence, Span{L.offset(p), L.offset()});
   }
 }
 
@@ -290,7 +290,8 @@ TokenKind handle_string(Lexer& L) {
   uint8_t quote = *L.cur;
   const uint8_t* body = L.cur + 1;
   const uint8_t* end = L.source_end;
-  const uint8_t* p = scan_until(quote == '"' ? kDoubleQuoteStop : kSingleQuoteStop, body, end);
+  const uint8_t* p = quote == '"' ? scan_until_any<'\n', '\r', '\\', '"'>(kDoubleQuoteStop, body, end)
+                                  : scan_until_any<'\n', '\r', '\\', '\''>(kSingleQuoteStop, body, end);
   if (p == end) return unterminated_to_end(L);
   if (*p == quote) {
     L.cur = p + 1;
@@ -305,7 +306,7 @@ TokenKind read_template_text(Lexer& L, bool from_backquote) {
   const uint8_t* end = L.source_end;
   const uint8_t* p = body;
   for (;;) {
-    p = scan_until(kTemplateStop, p, end);
+    p = scan_until_any<'\r', '$', '\\', '`'>(kTemplateStop, p, end);
     if (p == end) return unterminated_to_end(L);
     switch (*p) {
       case '`':
