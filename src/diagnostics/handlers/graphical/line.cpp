@@ -1,0 +1,164 @@
+#include "diagnostics/handlers/graphical/line.h"
+
+#include "base/fatal.h"
+#include "unicode/grapheme.h"
+#include "unicode/width.h"
+
+namespace zeq {
+namespace {
+
+bool is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+bool is_valid_utf8(std::string_view text) {
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len;
+    uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (size_t k = 1; k < len; ++k) {
+      unsigned char d = static_cast<unsigned char>(text[i + k]);
+      if (!is_continuation(d)) return false;
+      cp = (cp << 6) | (d & 0x3F);
+    }
+    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+        (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))) {
+      return false;
+    }
+    i += len;
+  }
+  return true;
+}
+
+size_t char_length(std::string_view text, size_t i) {
+  size_t n = i + 1;
+  while (n < text.size() && is_continuation(static_cast<unsigned char>(text[n]))) ++n;
+  return n - i;
+}
+
+// Calls visit(position, byte length, columns) for every character of the text.
+template <typename Visit>
+void walk_widths(std::string_view text, bool has_high_bytes, Visit&& visit) {
+  size_t column = 0;
+  bool in_escape = false;
+  size_t boundary = 0;  // next grapheme cluster start at or after the current position
+  for (size_t i = 0; i < text.size();) {
+    size_t n = char_length(text, i);
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t w = 0;
+    if (in_escape) {
+      if (c == 'm') in_escape = false;
+    } else if (c == '\t') {
+      w = 4 - column % 4;
+    } else if (c == 0x1B) {
+      in_escape = true;
+    } else if (!has_high_bytes) {
+      w = 1;
+    } else {
+      while (boundary < i) boundary = next_grapheme_boundary(text, boundary);
+      if (boundary == i) {
+        size_t cluster_end = next_grapheme_boundary(text, i);
+        w = cluster_display_width(text.substr(i, cluster_end - i));
+        boundary = cluster_end;
+      }
+    }
+    visit(i, n, w);
+    column += w;
+    i += n;
+  }
+}
+
+struct TextKind {
+  bool high = false;
+  bool tab = false;
+  bool escape = false;
+};
+
+TextKind classify(std::string_view text) {
+  TextKind kind;
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    kind.high |= c >= 0x80;
+    kind.tab |= c == '\t';
+    kind.escape |= c == 0x1B;
+  }
+  return kind;
+}
+
+}  // namespace
+
+void split_context_lines(const SpanContext& context, SourceLines& lines) {
+  std::string_view text = context.text;
+  if (!is_valid_utf8(text)) fatal("Bad utf8 detected");
+  uint32_t number = context.line + 1;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t lf = text.find('\n', pos);
+    if (lf == std::string_view::npos) {
+      lines.push_back(SourceLine{text.substr(pos), number, uint32_t(context.start + pos),
+                                 uint32_t(text.size() - pos)});
+      break;
+    }
+    size_t text_end = lf > pos && text[lf - 1] == '\r' ? lf - 1 : lf;
+    lines.push_back(SourceLine{text.substr(pos, text_end - pos), number,
+                               uint32_t(context.start + pos), uint32_t(lf + 1 - pos)});
+    ++number;
+    pos = lf + 1;
+  }
+}
+
+size_t text_width(std::string_view text) {
+  TextKind kind = classify(text);
+  if (!kind.high && !kind.tab && !kind.escape) return text.size();
+  size_t width = 0;
+  walk_widths(text, kind.high, [&](size_t, size_t, size_t w) { width += w; });
+  return width;
+}
+
+size_t visual_width_at(const SourceLine& line, uint64_t offset, WidthDirection direction) {
+  ZEQ_ASSERT(offset >= line.offset && offset <= uint64_t(line.offset) + line.length,
+             "assertion failed: line_range.contains(&offset)");
+  size_t r = size_t(offset - line.offset);
+  std::string_view text = line.text;
+  if (r > text.size()) return text_width(text) + 1;
+  if (direction == WidthDirection::Down) {
+    while (r > 0 && r < text.size() && is_continuation(static_cast<unsigned char>(text[r]))) --r;
+  } else {
+    while (r < text.size() && is_continuation(static_cast<unsigned char>(text[r]))) ++r;
+  }
+  return text_width(text.substr(0, r));
+}
+
+void write_line_text(std::string& out, std::string_view text) {
+  TextKind kind = classify(text);
+  if (!kind.tab) {
+    out.append(text);
+    return;
+  }
+  walk_widths(text, kind.high, [&](size_t i, size_t n, size_t w) {
+    if (text[i] == '\t') {
+      out.append(w, ' ');
+    } else {
+      out.append(text.substr(i, n));
+    }
+  });
+}
+
+}  // namespace zeq

@@ -1,0 +1,218 @@
+// Identifiers, keywords, private names and `\u` escapes in names.
+#include <cstring>
+
+#include "parser/lexer/lexer_internal.h"
+
+namespace zeq {
+
+using namespace lex;
+
+namespace lex {
+
+#include "parser/lexer/keyword_match.inc"
+
+namespace {
+
+// `\uXXXX` with a low surrogate directly at the cursor; consumed when present.
+bool eat_low_surrogate_escape(Lexer& L) {
+  const uint8_t* p = L.cur;
+  if (L.source_end - p < 6 || p[0] != '\\' || p[1] != 'u') return false;
+  uint32_t v = 0;
+  for (int i = 2; i < 6; ++i) {
+    if (!is_hex_digit(p[i])) return false;
+    v = v * 16 + hex_value(p[i]);
+  }
+  if (v < 0xDC00 || v > 0xDFFF) return false;
+  L.cur += 6;
+  return true;
+}
+
+// One `\` escape inside a name, the cursor on the backslash.
+void identifier_escape(Lexer& L, StringBuilder& sb, bool at_first) {
+  const uint8_t* backslash = L.cur;
+  ++L.cur;
+  uint32_t err_start = L.offset();
+  if (L.cur == L.source_end || *L.cur != 'u') {
+    push_error(L, ParseErrorKind::InvalidUnicodeEscape, Span{err_start, L.offset()});
+    return;
+  }
+  ++L.cur;
+  uint32_t cp;
+  bool braced;
+  if (!read_unicode_escape_value(L, &cp, &braced)) {
+    push_error(L, ParseErrorKind::InvalidUnicodeEscape, Span{err_start, L.offset()});
+    return;
+  }
+  if (cp >= 0xD800 && cp <= 0xDFFF) {
+    if (cp <= 0xDBFF && !braced) eat_low_surrogate_escape(L);
+    push_error(L, ParseErrorKind::InvalidUnicodeEscape, Span{err_start, L.offset()});
+    return;
+  }
+  bool valid = at_first ? cp_id_start(cp) : cp_id_continue(cp);
+  if (!valid) {
+    // The character is not in the source as such: its text goes into the arena.
+    StringBuilder ch = StringBuilder::with_capacity(*L.arena, 4);
+    ch.append_char(cp);
+    push_error(L, ParseErrorKind::InvalidCharacter, Span{L.offset(backslash), L.offset()}, ch.finish());
+    return;
+  }
+  sb.append_char(cp);
+}
+
+// The cursor is on a `\` inside (or at the start of) a name beginning at `text_start`.
+ArenaStr identifier_escape_path(Lexer& L, const uint8_t* text_start) {
+  size_t so_far = size_t(L.cur - text_start);
+  StringBuilder sb = StringBuilder::with_capacity(*L.arena, so_far * 2 < 16 ? 16 : so_far * 2);
+  sb.append_text(std::string_view(reinterpret_cast<const char*>(text_start), so_far));
+  bool at_first = so_far == 0;
+  const uint8_t* end = L.source_end;
+  while (L.cur < end) {
+    uint8_t b = *L.cur;
+    if (b == '\\') {
+      identifier_escape(L, sb, at_first);
+    } else if (b < 0x80) {
+      if (!ascii_id_part(b)) break;
+      sb.push_byte(char(b));
+      ++L.cur;
+    } else {
+      uint32_t len;
+      uint32_t cp = decode_utf8(L.cur, end, &len);
+      if (!cp_id_continue(cp)) break;
+      sb.append_text(std::string_view(reinterpret_cast<const char*>(L.cur), len));
+      L.cur += len;
+    }
+    at_first = false;
+  }
+  ArenaStr text = sb.finish();
+  record_decoded_text(L.strings, L.token.start, text);
+  L.token.escaped = true;
+  return text;
+}
+
+// Scans the rest of a name from the cursor. Returns true when escapes were decoded, with the
+// decoded text in *decoded.
+// Past the ASCII run: a backslash, a non-ASCII character, or the end of the name.
+[[gnu::noinline]] bool scan_identifier_slow(Lexer& L, const uint8_t* text_start, ArenaStr* decoded) {
+  const uint8_t* end = L.source_end;
+  for (;;) {
+    if (L.cur == end) return false;
+    uint8_t b = *L.cur;
+    if (b == '\\') {
+      *decoded = identifier_escape_path(L, text_start);
+      return true;
+    }
+    if (b < 0x80) return false;
+    uint32_t len;
+    uint32_t cp = decode_utf8(L.cur, end, &len);
+    if (!cp_id_continue(cp)) return false;
+    L.cur = skip_ascii_ident_part(L.cur + len, end);
+  }
+}
+
+[[gnu::always_inline]] inline bool scan_identifier_rest(Lexer& L, const uint8_t* text_start, ArenaStr* decoded) {
+  const uint8_t* end = L.source_end;
+  const uint8_t* p = skip_ascii_ident_part(L.cur, end);
+  L.cur = p;
+  if (p == end || (*p != '\\' && *p < 0x80)) [[likely]]
+    return false;
+  return scan_identifier_slow(L, text_start, decoded);
+}
+
+}  // namespace
+
+template <int Letter>
+TokenKind handle_keyword_letter(Lexer& L) {
+  const uint8_t* start = L.cur;
+  ++L.cur;
+  ArenaStr decoded;
+  if (scan_identifier_rest(L, start, &decoded)) [[unlikely]]
+    return match_keyword(decoded);
+  return match_keyword_tail<Letter>(start + 1, size_t(L.cur - start - 1));
+}
+
+#define LETTER(c) template TokenKind handle_keyword_letter<c>(Lexer & L);
+LETTER('a') LETTER('b') LETTER('c') LETTER('d') LETTER('e') LETTER('f') LETTER('g') LETTER('i')
+LETTER('k') LETTER('l') LETTER('m') LETTER('n') LETTER('o') LETTER('p') LETTER('r') LETTER('s')
+LETTER('t') LETTER('u') LETTER('v') LETTER('w') LETTER('y')
+#undef LETTER
+
+TokenKind handle_identifier_plain(Lexer& L) {
+  const uint8_t* start = L.cur;
+  ++L.cur;
+  ArenaStr decoded;
+  scan_identifier_rest(L, start, &decoded);
+  return TokenKind::Ident;
+}
+
+TokenKind handle_identifier_escape_start(Lexer& L) {
+  ArenaStr decoded = identifier_escape_path(L, L.cur);
+  return match_keyword(decoded);
+}
+
+TokenKind identifier_from_unicode_start(Lexer& L, uint32_t first_len) {
+  const uint8_t* start = L.cur;
+  L.cur += first_len;
+  ArenaStr decoded;
+  scan_identifier_rest(L, start, &decoded);
+  return TokenKind::Ident;
+}
+
+TokenKind handle_private_name(Lexer& L) {
+  const uint8_t* end = L.source_end;
+  const uint8_t* name = L.cur + 1;
+  if (name == end) {
+    L.cur = end;
+    push_error(L, ParseErrorKind::UnexpectedEnd, Span{L.offset(), L.offset()});
+    return TokenKind::Undetermined;
+  }
+  uint8_t b = *name;
+  ArenaStr decoded;
+  if (ascii_id_start(b)) {
+    L.cur = name + 1;
+    scan_identifier_rest(L, name, &decoded);
+    return TokenKind::PrivateIdentifier;
+  }
+  if (b == '\\') {
+    L.cur = name;
+    identifier_escape_path(L, name);
+    return TokenKind::PrivateIdentifier;
+  }
+  if (b >= 0x80) {
+    uint32_t len;
+    uint32_t cp = decode_utf8(name, end, &len);
+    if (cp_id_start(cp)) {
+      L.cur = name + len;
+      scan_identifier_rest(L, name, &decoded);
+      return TokenKind::PrivateIdentifier;
+    }
+  }
+  invalid_character_at(L, name);
+  L.cur = end;
+  return TokenKind::Eof;
+}
+
+}  // namespace lex
+
+TokenKind match_keyword(std::string_view text) {
+  if (text.empty()) return TokenKind::Ident;
+  auto p = reinterpret_cast<const uint8_t*>(text.data());
+  return match_keyword_by_letter(p[0], p + 1, text.size() - 1);
+}
+
+std::string_view token_string_value(const Lexer& L, const Token& t) {
+  if (t.escaped) {
+    const DecodedText* entry = find_by_start(L.strings, t.start);
+    ZEQ_ASSERT(entry != nullptr, "no decoded text for an escaped token");
+    return entry->text;
+  }
+  ZEQ_ASSERT(t.start <= t.end && t.end <= L.source_length(), "token outside the source");
+  std::string_view text = L.source().substr(t.start, t.end - t.start);
+  if (t.kind == TokenKind::PrivateIdentifier) return text.substr(1);
+  if (t.kind == TokenKind::Str) {
+    ZEQ_ASSERT(text.size() >= 2, "string token without quotes");
+    return text.substr(1, text.size() - 2);
+  }
+  return text;
+}
+
+}  // namespace zeq

@@ -1,0 +1,173 @@
+// The byte-driven lexer: one token per call, dispatched on the token's first byte.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "allocator/arena.h"
+#include "allocator/arena_str.h"
+#include "allocator/arena_vec.h"
+#include "ast/comment.h"
+#include "parser/errors/parse_error.h"
+#include "parser/lexer/token.h"
+#include "span/span.h"
+
+namespace zeq {
+
+struct Lexer;
+using ByteHandler = TokenKind (*)(Lexer&);
+
+// Lexer errors are plain records (the lexer never makes one that owns a diagnostic), kept in
+// the arena so that the lexer and its snapshots stay trivially copyable and destructible.
+using LexErrorList = ArenaVec<ParseErrorRecord>;
+
+// Decoded text of an escaped string, identifier or private name, keyed by token start.
+struct DecodedText {
+  uint32_t start;
+  ArenaStr text;
+};
+
+// Cooked text of a template token that held an escape or a CR; `valid` false when an invalid
+// escape leaves the cooked value absent.
+struct TemplateCooked {
+  uint32_t start;
+  bool valid;
+  ArenaStr text;
+};
+
+// Index range [first, end) into the comment list.
+struct CommentRange {
+  uint32_t first = 0;
+  uint32_t end = 0;
+  constexpr bool empty() const { return first == end; }
+};
+
+struct TriviaBuilder {
+  Token previous_token{0, 0, TokenKind::Undetermined};
+  ArenaVec<Comment> comments;
+  uint32_t attached_count = 0;
+  CommentRange pending_pure;
+  CommentRange pending_no_side_effects;
+  bool line_break_since_token = true;
+  bool line_break_before_next_comment = true;
+  ArenaVec<Span> irregular_whitespaces;
+};
+
+enum class ErrorStateForm : uint8_t { Empty, Count, WholeList };
+
+struct LexErrorState {
+  ErrorStateForm form = ErrorStateForm::Empty;
+  uint32_t count = 0;
+  LexErrorList list;  // WholeList only: a copy of the records in the arena
+};
+
+struct LexerSnapshot {
+  uint32_t cursor = 0;
+  LexErrorState errors;
+  // Deferred errors are rewound too, so a re-read of `<!--` never records them twice.
+  LexErrorState deferred_errors;
+  CommentRange pending_pure;
+  CommentRange pending_no_side_effects;
+};
+
+struct Lexer {
+  const uint8_t* source_start = nullptr;
+  const uint8_t* source_end = nullptr;
+  const uint8_t* cur = nullptr;
+  Token token;  // being built
+  LexErrorList errors;
+  LexErrorList deferred_errors;
+  TriviaBuilder trivia;
+  ArenaVec<DecodedText> strings;  // strings, identifiers, private names
+  ArenaVec<TemplateCooked> templates;
+  SourceType source_type;
+  Arena* arena = nullptr;
+
+  uint32_t offset(const uint8_t* p) const { return uint32_t(p - source_start); }
+  uint32_t offset() const { return uint32_t(cur - source_start); }
+  uint32_t source_length() const { return uint32_t(source_end - source_start); }
+  std::string_view source() const {
+    return {reinterpret_cast<const char*>(source_start), size_t(source_end - source_start)};
+  }
+};
+
+static_assert(std::is_trivially_destructible_v<Lexer> && std::is_trivially_copyable_v<LexerSnapshot>);
+
+void lexer_init(Lexer& lexer, Arena& arena, std::string_view source, SourceType source_type);
+
+// The next-token loop; returns the finished token.
+Token next_token(Lexer& lexer);
+// The token after the current one, without moving.
+Token peek_token(Lexer& lexer);
+
+// `whole_list` saves a copy of the error list instead of its length.
+LexerSnapshot lexer_snapshot(const Lexer& lexer, bool whole_list = false);
+void restore_lexer(Lexer& lexer, const LexerSnapshot& snapshot);
+
+// Moves the records of a lexer error list (errors or deferred errors) to the end of `out`, in
+// order, and empties the lexer's list; the records then convert like any parse error.
+void take_lexer_errors(LexErrorList& list, ParseErrorList& out);
+
+// Moves the cursor to the source end: every later token is `Eof` (used after a fatal error).
+void lexer_move_to_end(Lexer& lexer);
+
+// The caller skips these while a fatal error is recorded.
+bool relex_left_angle(Lexer& lexer, Token& current);
+void relex_right_angle(Lexer& lexer, Token& current);
+
+// The `#!` line at offset 0 (the caller checks for "#!").
+Token read_hashbang_comment(Lexer& lexer);
+
+// Re-reads from just after the `}` of a template substitution: `TemplateMiddle` or
+// `TemplateTail` (or `Undetermined` when unterminated); replaces the current token.
+void read_template_continuation(Lexer& lexer, Token& current);
+
+struct RegExpToken {
+  std::string_view pattern;
+  std::string_view flags_text;
+  uint8_t flags = 0;  // g 1, i 2, m 4, s 8, u 16, y 32, d 64, v 128
+};
+enum RegExpFlag : uint8_t {
+  kRegExpGlobal = 1,
+  kRegExpIgnoreCase = 2,
+  kRegExpMultiline = 4,
+  kRegExpDotAll = 8,
+  kRegExpUnicode = 16,
+  kRegExpSticky = 32,
+  kRegExpIndices = 64,
+  kRegExpUnicodeSets = 128,
+};
+// The current token is `Slash` or `SlashEq`; it becomes the `RegExp` token.
+RegExpToken read_regexp(Lexer& lexer, Token& current);
+
+// The next JSX child token from the cursor (no whitespace or comment skipping).
+Token read_jsx_child(Lexer& lexer);
+// The next token after `=` in a JSX attribute: quoted strings have no escapes.
+Token read_jsx_attribute_value(Lexer& lexer);
+// Extends a name token directly followed by `-` (`data-x`); the token becomes `Ident`.
+void read_jsx_identifier(Lexer& lexer, Token& current);
+
+// Text of an identifier, private name (without `#`) or string (without quotes) token.
+std::string_view token_string_value(const Lexer& lexer, const Token& token);
+// Cooked text entry of an escaped template token; null when there is none.
+const TemplateCooked* template_cooked(const Lexer& lexer, uint32_t token_start);
+
+TokenKind match_keyword(std::string_view text);
+
+// Values of numeric literal text (the token's source text).
+double number_value(std::string_view text, TokenKind kind, bool has_separator);
+// Decimal text with a fraction or an exponent; false when the text does not convert.
+bool float_value(std::string_view text, bool has_separator, double* out);
+// `text` without the final `n`; the value as decimal digits in the arena.
+ArenaStr bigint_literal_value(std::string_view text, TokenKind base_kind, bool has_separator, Arena& arena);
+
+// Comment attachment and annotation binding.
+void attach_pending(Lexer& lexer, uint32_t previous_end, TokenKind previous_kind, uint32_t current_start,
+                    TokenKind current_kind);
+void force_trailing(Lexer& lexer);
+void bind_pure(Lexer& lexer, CommentRange range);
+void bind_no_side_effects(Lexer& lexer, CommentRange range);
+CommentAnnotation classify_comment(std::string_view source, uint32_t start, uint32_t end, CommentKind kind);
+
+}  // namespace zeq

@@ -1,0 +1,20 @@
+// Runs a function on a private, lazily committed stack large enough for the deepest nesting the
+// parser accepts, so no source can exhaust the caller's stack (thread-pool workers have small
+// ones). No thread is created: the function runs on the calling thread.
+#pragma once
+
+#include <cstddef>
+
+namespace zeq {
+
+// Bytes reserved for the private stack; pages are committed only when touched.
+inline constexpr size_t kLargeStackBytes = size_t(512) << 20;
+
+void run_on_large_stack_impl(void (*fn)(void*), void* data);
+
+template <typename F>
+void run_on_large_stack(F&& f) {
+  run_on_large_stack_impl([](void* d) { (*static_cast<F*>(d))(); }, &f);
+}
+
+}  // namespace zeq

@@ -1,0 +1,94 @@
+// Name-keyed maps of the scoping tables. Keys are identifier names whose hash was computed once
+// by the parser; the maps mix that hash with the length and never hash the text again. Storage
+// lives in the scoping arena, so the records are trivially copyable and never destroyed.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "allocator/arena.h"
+#include "allocator/arena_vec.h"
+#include "semantic/ids.h"
+#include "str/ident_hasher.h"
+
+namespace zeq {
+
+inline uint32_t name_key_hash(uint32_t ident_hash, uint32_t len) { return ident_hash ^ std::rotl(len, 16); }
+
+inline bool same_name(const char* a_ptr, uint32_t a_len, uint32_t a_hash, const HashedName& b) {
+  return a_len == b.text.len && a_hash == b.hash && (a_len == 0 || std::memcmp(a_ptr, b.text.ptr, a_len) == 0);
+}
+
+// Open addressing with linear probing; an empty slot holds symbol 0 ("none"). Removal shifts the
+// following cluster back, so no tombstones are needed.
+struct NameBindings {
+  struct Slot {
+    const char* ptr;
+    uint32_t len;
+    uint32_t hash;  // the identifier hash as stored with the name
+    SymbolId symbol;
+  };
+
+  Slot* slots = nullptr;
+  uint32_t capacity = 0;  // power of two, or 0 before the first insertion
+  uint32_t count = 0;
+
+  uint32_t size() const { return count; }
+  bool empty() const { return count == 0; }
+
+  SymbolId get(const HashedName& name) const {
+    if (count == 0) return SymbolId::none();
+    uint32_t mask = capacity - 1;
+    for (uint32_t i = name_key_hash(name.hash, name.text.len) & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots[i];
+      if (s.symbol.is_none()) return SymbolId::none();
+      if (same_name(s.ptr, s.len, s.hash, name)) return s.symbol;
+    }
+  }
+
+  // Binds `name` (whose text must already live as long as the map) to `symbol`, replacing an
+  // existing binding of the same name.
+  void insert(Arena& arena, const HashedName& name, SymbolId symbol);
+  // Removes the binding and returns its slot content; symbol none when the name is not bound.
+  Slot remove(const HashedName& name);
+
+  // Calls f(HashedName, SymbolId) for every binding, in slot order.
+  template <typename F>
+  void for_each(F&& f) const {
+    for (uint32_t i = 0; i < capacity; ++i)
+      if (slots[i].symbol.is_some()) f(HashedName{ArenaStr(slots[i].ptr, slots[i].len), slots[i].hash}, slots[i].symbol);
+  }
+
+ private:
+  void grow(Arena& arena);
+};
+static_assert(std::is_trivially_copyable_v<NameBindings> && std::is_trivially_destructible_v<NameBindings>);
+
+// The program's free names: one entry per name, in the order first added, each with the
+// references under it in the order added.
+struct UnresolvedEntry {
+  HashedName name;
+  ArenaVec<ReferenceId> references;
+};
+
+struct UnresolvedNames {
+  ArenaVec<UnresolvedEntry> entries;
+  uint32_t* index = nullptr;  // entry position + 1; 0 is an empty slot
+  uint32_t capacity = 0;
+
+  uint32_t size() const { return entries.size(); }
+  bool empty() const { return entries.empty(); }
+  const UnresolvedEntry* begin() const { return entries.begin(); }
+  const UnresolvedEntry* end() const { return entries.end(); }
+
+  const UnresolvedEntry* find(const HashedName& name) const { return const_cast<UnresolvedNames*>(this)->find_mut(name); }
+  UnresolvedEntry* find_mut(const HashedName& name);
+  // Adds an entry for a name that has none yet; its text must already live in `arena`.
+  void add_new(Arena& arena, const HashedName& name, ReferenceId reference);
+
+ private:
+  void rebuild_index(Arena& arena, uint32_t new_capacity);
+};
+
+}  // namespace zeq

@@ -1,0 +1,35 @@
+// Resolution of identifier references against the scope chain. References are queued as they
+// are recorded; the signature of a function (or a catch parameter) is resolved as soon as it has
+// been visited, everything else once the whole program has been visited.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "semantic/scoping.h"
+
+namespace zeq {
+
+struct PendingReference {
+  HashedName name;
+  ReferenceId reference;
+  ScopeId scope;  // where resolution starts
+};
+
+// The acceptance test: whether a symbol with `symbol` flags serves a use with `flags`, and the
+// narrowed flags the reference then keeps.
+bool accept_reference(SymbolFlags symbol, ReferenceFlags& flags);
+
+// Binds the reference to the first symbol up the chain from `scope` that accepts it; returns
+// whether one did. `stop` (inclusive) bounds the climb when it is set.
+bool resolve_reference_in_chain(Scoping& s, const HashedName& name, ReferenceId reference, ScopeId scope,
+                                ScopeId stop = ScopeId::none());
+
+// Resolves the records queued since `mark` that occur in `scope` or inside it, as far as `scope`;
+// the others that occur inside it move to `scope`'s parent for the final pass.
+void resolve_references_early(Scoping& s, std::vector<PendingReference>& queue, uint32_t mark, ScopeId scope);
+
+// Resolves and empties the whole queue; what binds nowhere goes to the unresolved names.
+void resolve_all_references(Scoping& s, std::vector<PendingReference>& queue);
+
+}  // namespace zeq
