@@ -43,12 +43,19 @@ struct CommentRange {
   constexpr bool empty() const { return first == end; }
 };
 
+// Comments, their attachment state and the irregular whitespace met so far.
 struct TriviaBuilder {
+  // The last finished token; `Undetermined` before the first, so that comments at the very
+  // start are leading.
   Token previous_token{0, 0, TokenKind::Undetermined};
-  ArenaVec<Comment> comments;
+  ArenaVec<Comment> comments;  // source order; becomes the program's comment list
   uint32_t attached_count = 0;
+  // `Pure` and `NoSideEffects` comments met before the token just read (reset by every
+  // next-token loop): the grammar takes them when it starts a call or a function.
   CommentRange pending_pure;
   CommentRange pending_no_side_effects;
+  // Both start set (the start of the file counts as a line break) and are cleared whenever a
+  // token is finished; a block comment clears the second one too.
   bool line_break_since_token = true;
   bool line_break_before_next_comment = true;
   ArenaVec<Span> irregular_whitespaces;
