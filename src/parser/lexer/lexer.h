@@ -1,6 +1,7 @@
 // The byte-driven lexer: one token per call, dispatched on the token's first byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +15,13 @@
 #include "span/span.h"
 
 namespace zeq {
+
+inline constexpr uint32_t kTokenFlagNewLine = 1u << 0;
+inline constexpr uint32_t kTokenFlagEscaped = 1u << 8;
+inline constexpr uint32_t kTokenFlagLoneSurrogates = 1u << 16;
+inline constexpr uint32_t kTokenFlagSeparator = 1u << 24;
+static_assert(offsetof(Token, is_on_new_line) == 9 && offsetof(Token, escaped) == 10 &&
+              offsetof(Token, lone_surrogates) == 11 && offsetof(Token, has_separator) == 12);
 
 struct Lexer;
 using ByteHandler = TokenKind (*)(Lexer&);
@@ -82,7 +90,10 @@ struct Lexer {
   const uint8_t* source_start = nullptr;
   const uint8_t* source_end = nullptr;
   const uint8_t* cur = nullptr;
-  Token token;  // being built
+  // The token being built: its start, and its flags laid out as the token's four flag bytes
+  // (little-endian), so that handlers set them with one word and the loop moves them at once.
+  uint32_t token_start = 0;
+  uint32_t token_flags = 0;
   LexErrorList errors;
   LexErrorList deferred_errors;
   TriviaBuilder trivia;
