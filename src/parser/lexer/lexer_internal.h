@@ -1,4 +1,4 @@
-// Shared pieces of the lexer's handlers: byte classes, scanning and decoding helpers.
+// Shared parts of the lexer's handlers: byte classes, scanning and decoding helpers.
 #pragma once
 
 #include <array>

@@ -1,4 +1,4 @@
-// Tokens the grammar asks for by context: regular-expression literals and JSX pieces.
+// Tokens the grammar asks for by context: regular-expression literals and JSX tokens.
 #include "parser/lexer/lexer_internal.h"
 
 namespace zeq {
