@@ -369,11 +369,13 @@ TEST(Binder, NamespaceInstanceStates) {
        [](Tree& t) { return t.program(ts_module(), {t.namespace_("N", {t.namespace_("M", {t.let("x")})})}); },
        SF::ValueModule},
   };
+  for (bool table : {false, true})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    SCOPED_TRACE(table ? "node table" : "ancestry stack");
     Tree t(c.source);
     Program p = c.build(t);
-    Analysis a = analyse(p);
+    Analysis a = analyse(p, table);
     EXPECT_EQ(a.invariants, "");
     EXPECT_TRUE(a.result.errors.empty());
     const TSNamespaceDeclaration& ns = *p.body[p.body.size() - 1].as<TSNamespaceDeclaration>();
@@ -543,6 +545,30 @@ TEST(Binder, SymbolFlagsAndScopes) {
   EXPECT_EQ(symbol_declaration(s, dc_id), dc.as<VariableDeclaration>()->declarations[0].node_id);
   EXPECT_EQ(symbol_declaration(s, fe->id->symbol_id), fe->node_id);
   EXPECT_EQ(symbol_span(s, gen->id->symbol_id), (Span{74, 77}));
+}
+
+}  // namespace
+}  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Resolution, ParameterDecoratorsResolveOutsideTheFunction) {
+  Tree t("let dec; class C { m(@dec a) { let dec; } }");
+  Statement outer = t.let("dec");
+  Class* c = t.class_node(ClassForm::ClassDeclaration, "C");
+  FormalParameters* ps = t.params({t.bind("a")});
+  Decorator d;
+  IdentifierReference* dec_ref = t.ref_node("dec");
+  d.expression = Expression::from(dec_ref);
+  ps->parameters[0].decorators = t.list({d});
+  c->body->body = t.list({t.method("m", MethodKind::Method, ps, t.body({t.let("dec")}))});
+  Program p = t.program(ts_module(), {outer, Statement::from<Class>(c)});
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  const Reference& r = get_reference(a.result.scoping, dec_ref->reference_id);
+  EXPECT_EQ(r.scope_id, c->scope_id);
+  EXPECT_EQ(r.symbol_id, outer.as<VariableDeclaration>()->declarations[0].id.as<BindingIdentifier>()->symbol_id);
 }
 
 }  // namespace
