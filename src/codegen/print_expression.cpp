@@ -898,9 +898,10 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
 
 void print_name_text(CodePrinter& p, std::string_view name) {
   bool non_ascii = false;
-  for (char c : name)
-    if (uint8_t(c) >= 0x80) non_ascii = true;
-  if (p.options.escape_non_ascii && non_ascii) {
+  if (p.options.escape_non_ascii)
+    for (char c : name)
+      if (uint8_t(c) >= 0x80) non_ascii = true;
+  if (non_ascii) {
     print_str_escaping_non_ascii(p.code, name, NonAsciiMode::Identifier);
     p.last_word_end = p.code.len();
   } else {

@@ -779,8 +779,8 @@ struct Walk {
       case ClassElement::PropertyDefinition: {
         PropertyDefinition& p = *e.as<PropertyDefinition>();
         enter(p);
-        if (p.declare) ++b.ambient_depth;
         decorators(p.decorators);
+        if (p.declare) ++b.ambient_depth;
         value_as_type_key(p.key, p.computed && (p.form == PropertyDefinitionForm::TSAbstractPropertyDefinition ||
                                                  b.ambient_depth != 0));
         if (p.type_annotation) type_annotation(*p.type_annotation);
@@ -1952,6 +1952,12 @@ NodeKind nth_ancestor_kind(const SemanticBuilder& b, uint32_t n) {
   ZEQ_ASSERT(!stack.empty(), "the ancestry is empty");
   size_t size = stack.size();
   return stack[n < size ? size - 1 - n : 0].kind;
+}
+
+const void* nearest_class_ancestor(const SemanticBuilder& b) {
+  const void* found = nullptr;
+  first_ancestor_failing(b, [&](NodeKind kind) { return kind != NodeKind::Class; }, &found);
+  return found;
 }
 
 SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {

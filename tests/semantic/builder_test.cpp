@@ -369,11 +369,13 @@ TEST(Binder, NamespaceInstanceStates) {
        [](Tree& t) { return t.program(ts_module(), {t.namespace_("N", {t.namespace_("M", {t.let("x")})})}); },
        SF::ValueModule},
   };
+  for (bool table : {false, true})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    SCOPED_TRACE(table ? "node table" : "ancestry stack");
     Tree t(c.source);
     Program p = c.build(t);
-    Analysis a = analyse(p);
+    Analysis a = analyse(p, table);
     EXPECT_EQ(a.invariants, "");
     EXPECT_TRUE(a.result.errors.empty());
     const TSNamespaceDeclaration& ns = *p.body[p.body.size() - 1].as<TSNamespaceDeclaration>();
@@ -502,6 +504,71 @@ TEST(Invariants, ReportWhatIsMissing) {
   x.node_id = get_reference(a.result.scoping, saved).node_id;
   p.scope_id = ScopeId::none();
   EXPECT_EQ(check_semantic_invariants(p, a.result.scoping), "Program has no scope");
+}
+
+}  // namespace
+}  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Binder, SymbolFlagsAndScopes) {
+  Tree t("(function fe() {}); (class ce {}); declare function df(): void; function* gen() {} const pure = () => {}; declare const dc: number;");
+  Function* fe = t.function_node(FunctionForm::FunctionExpression, "fe", t.params({}), t.body({}));
+  Class* ce = t.class_node(ClassForm::ClassExpression, "ce");
+  Function* df = t.function_node(FunctionForm::TSDeclareFunction, "df", t.params({}), nullptr);
+  df->declare = true;
+  Function* gen = t.function_node(FunctionForm::FunctionDeclaration, "gen", t.params({}), t.body({}));
+  gen->generator = true;
+  Expression arrow = t.arrow(t.params({}, ParameterListKind::ArrowParameters), t.body({}));
+  arrow.as<ArrowFunctionExpression>()->no_side_effects = true;
+  Statement pure = t.const_("pure", arrow);
+  Statement dc = t.const_("dc");
+  dc.as<VariableDeclaration>()->declare = true;
+  Program p = t.program(ts_module(), {t.expr(t.function_expr(fe)), t.expr(Expression::from<Class>(ce)),
+                                      t.function_decl(df), t.function_decl(gen), pure, dc});
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  EXPECT_TRUE(a.result.errors.empty());
+  const Scoping& s = a.result.scoping;
+  EXPECT_EQ(symbol_flags(s, fe->id->symbol_id), SF::Function | SF::FunctionExpressionName);
+  EXPECT_EQ(symbol_scope_id(s, fe->id->symbol_id), fe->scope_id);
+  EXPECT_EQ(symbol_flags(s, ce->id->symbol_id), SF::Class);
+  EXPECT_EQ(symbol_scope_id(s, ce->id->symbol_id), ce->scope_id);
+  EXPECT_EQ(symbol_flags(s, df->id->symbol_id), SF::Function | SF::Ambient);
+  EXPECT_EQ(symbol_flags(s, gen->id->symbol_id), SF::Function | SF::AsyncOrGenerator);
+  SymbolId pure_id = pure.as<VariableDeclaration>()->declarations[0].id.as<BindingIdentifier>()->symbol_id;
+  EXPECT_TRUE(s.pure_function_symbols.contains(pure_id));
+  EXPECT_EQ(s.pure_function_symbols.size(), 1u);
+  SymbolId dc_id = dc.as<VariableDeclaration>()->declarations[0].id.as<BindingIdentifier>()->symbol_id;
+  EXPECT_EQ(symbol_flags(s, dc_id), SF::BlockScopedVariable | SF::ConstVariable | SF::Ambient);
+  EXPECT_EQ(symbol_declaration(s, dc_id), dc.as<VariableDeclaration>()->declarations[0].node_id);
+  EXPECT_EQ(symbol_declaration(s, fe->id->symbol_id), fe->node_id);
+  EXPECT_EQ(symbol_span(s, gen->id->symbol_id), (Span{74, 77}));
+}
+
+}  // namespace
+}  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Resolution, ParameterDecoratorsResolveOutsideTheFunction) {
+  Tree t("let dec; class C { m(@dec a) { let dec; } }");
+  Statement outer = t.let("dec");
+  Class* c = t.class_node(ClassForm::ClassDeclaration, "C");
+  FormalParameters* ps = t.params({t.bind("a")});
+  Decorator d;
+  IdentifierReference* dec_ref = t.ref_node("dec");
+  d.expression = Expression::from(dec_ref);
+  ps->parameters[0].decorators = t.list({d});
+  c->body->body = t.list({t.method("m", MethodKind::Method, ps, t.body({t.let("dec")}))});
+  Program p = t.program(ts_module(), {outer, Statement::from<Class>(c)});
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  const Reference& r = get_reference(a.result.scoping, dec_ref->reference_id);
+  EXPECT_EQ(r.scope_id, c->scope_id);
+  EXPECT_EQ(r.symbol_id, outer.as<VariableDeclaration>()->declarations[0].id.as<BindingIdentifier>()->symbol_id);
 }
 
 }  // namespace
