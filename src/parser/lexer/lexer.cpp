@@ -137,12 +137,20 @@ TokenKind handle_plus(Lexer& L) {
   return one_byte(L, TokenKind::Plus);
 }
 
+// The token being built starts a line: a line break precedes it, or no token precedes it at all
+// (the start of the source is the start of a line).
+inline bool at_line_start(const Lexer& L) {
+  const Token& prev = L.trivia.previous_token;
+  bool first_token = prev.kind == TokenKind::Undetermined && prev.end == 0;
+  return (L.token_flags & kTokenFlagNewLine) != 0 || first_token;
+}
+
 // HTML-like comments by module kind; returns true when one was read (kind in *out).
 bool html_comment(Lexer& L, uint32_t len, CommentKind kind, TokenKind* out) {
   uint32_t start = L.offset();
   switch (L.source_type.module_kind) {
     case ModuleKind::Module:
-      if (kind == CommentKind::HtmlClose || (L.token_flags & kTokenFlagNewLine) == 0) return false;
+      if (kind == CommentKind::HtmlClose || !at_line_start(L)) return false;
       push_error(L, ParseErrorKind::HtmlCommentInModule, Span{start, start + len});
       break;
     case ModuleKind::Unambiguous:
@@ -161,7 +169,7 @@ TokenKind handle_minus(Lexer& L) {
   if (next_is(L, 1, '=')) return L.cur += 2, TokenKind::MinusEq;
   if (next_is(L, 1, '-')) {
     TokenKind k;
-    if (next_is(L, 2, '>') && (L.token_flags & kTokenFlagNewLine) && html_comment(L, 3, CommentKind::HtmlClose, &k)) return k;
+    if (next_is(L, 2, '>') && at_line_start(L) && html_comment(L, 3, CommentKind::HtmlClose, &k)) return k;
     return L.cur += 2, TokenKind::Minus2;
   }
   return one_byte(L, TokenKind::Minus);
