@@ -42,7 +42,11 @@ TokenKind handle_line_break(Lexer& L) {
   ++L.cur;
   on_line_break(L);
   skip_after_break(L);
-  return TokenKind::Skip;
+  // A line break is mostly followed by a token: read it at once (what the next-token loop would
+  // do next) instead of going back through the loop.
+  if (L.cur == L.source_end) return TokenKind::Skip;
+  L.token_start = L.offset();
+  return dispatch_byte(L, *L.cur);
 }
 
 constexpr bool is_irregular_whitespace_cp(uint32_t cp) {
