@@ -30,7 +30,13 @@ TokenKind handle_invalid_byte(Lexer& L) {
 
 TokenKind handle_unreachable(Lexer&) { fatal("internal error: entered unreachable code"); }
 
-TokenKind handle_space(Lexer& L) { return one_byte(L, TokenKind::Skip); }
+// Spaces and tabs have no other effect, so a whole run is stepped over at once.
+TokenKind handle_space(Lexer& L) {
+  const uint8_t* p = L.cur + 1;
+  while (p < L.source_end && (*p == ' ' || *p == '\t')) ++p;
+  L.cur = p;
+  return TokenKind::Skip;
+}
 
 TokenKind handle_vt_ff(Lexer& L) {
   record_irregular_whitespace(L, L.offset(), 1);
