@@ -727,8 +727,6 @@ void print_value_comments(CodePrinter& p, Expression value) {
   }
 }
 
-std::string_view printed_reference_name(const IdentifierReference& r) { return r.name.view(); }
-
 void print_property(CodePrinter& p, const Property& prop) {
   Expression value = prop.value;
   bool method_like = prop.method || prop.kind != PropertyKind::Init;
@@ -763,7 +761,7 @@ void print_property(CodePrinter& p, const Property& prop) {
       shorthand = prop.shorthand;
     else
       shorthand = inner.tag == Expression::IdentifierReference &&
-                  printed_reference_name(*inner.as<IdentifierReference>()) == key_name;
+                  printed_name(p, *inner.as<IdentifierReference>()) == key_name;
     if (shorthand && inner.tag == Expression::IdentifierReference) {
       print_value_comments(p, value);
       print_expression(p, value, Precedence::Comma, 0);
@@ -924,11 +922,15 @@ Expression skip_parens(Expression e) {
   return e;
 }
 
+std::string_view printed_name(const CodePrinter&, const IdentifierReference& id) { return id.name.view(); }
+
+std::string_view printed_name(const CodePrinter&, const BindingIdentifier& id) { return id.name.view(); }
+
 void print_identifier_reference(CodePrinter& p, const IdentifierReference& id) {
-  print_identifier_text(p, id.span, printed_reference_name(id));
+  print_identifier_text(p, id.span, printed_name(p, id));
 }
 void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id) {
-  print_identifier_text(p, id.span, id.name.view());
+  print_identifier_text(p, id.span, printed_name(p, id));
 }
 void print_identifier_name(CodePrinter& p, const IdentifierName& id) { print_identifier_text(p, id.span, id.name.view()); }
 void print_label(CodePrinter& p, const LabelIdentifier& id) { print_identifier_text(p, id.span, id.name.view()); }

@@ -52,6 +52,9 @@ void print_end_license_comments(CodePrinter& p, const Program& program, PrintRes
 
 // ---- expressions
 void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx);
+// The name an identifier prints: its symbol's name when the printer holds a Scoping, else its own.
+std::string_view printed_name(const CodePrinter& p, const IdentifierReference& id);
+std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id);
 void print_identifier_reference(CodePrinter& p, const IdentifierReference& id);
 void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id);
 void print_identifier_name(CodePrinter& p, const IdentifierName& id);
