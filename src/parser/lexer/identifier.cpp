@@ -84,8 +84,8 @@ ArenaStr identifier_escape_path(Lexer& L, const uint8_t* text_start) {
     at_first = false;
   }
   ArenaStr text = sb.finish();
-  record_decoded_text(L.strings, L.token.start, text);
-  L.token.escaped = true;
+  record_decoded_text(L.strings, L.token_start, text);
+  L.token_flags |= kTokenFlagEscaped;
   return text;
 }
 

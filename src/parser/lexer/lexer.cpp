@@ -142,7 +142,7 @@ bool html_comment(Lexer& L, uint32_t len, CommentKind kind, TokenKind* out) {
   uint32_t start = L.offset();
   switch (L.source_type.module_kind) {
     case ModuleKind::Module:
-      if (kind == CommentKind::HtmlClose || !L.token.is_on_new_line) return false;
+      if (kind == CommentKind::HtmlClose || (L.token_flags & kTokenFlagNewLine) == 0) return false;
       push_error(L, ParseErrorKind::HtmlCommentInModule, Span{start, start + len});
       break;
     case ModuleKind::Unambiguous:
@@ -161,7 +161,7 @@ TokenKind handle_minus(Lexer& L) {
   if (next_is(L, 1, '=')) return L.cur += 2, TokenKind::MinusEq;
   if (next_is(L, 1, '-')) {
     TokenKind k;
-    if (next_is(L, 2, '>') && L.token.is_on_new_line && html_comment(L, 3, CommentKind::HtmlClose, &k)) return k;
+    if (next_is(L, 2, '>') && (L.token_flags & kTokenFlagNewLine) && html_comment(L, 3, CommentKind::HtmlClose, &k)) return k;
     return L.cur += 2, TokenKind::Minus2;
   }
   return one_byte(L, TokenKind::Minus);
@@ -305,12 +305,10 @@ void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
 }
 
 [[gnu::always_inline]] inline Token finish_token_inline(Lexer& L, TokenKind kind) {
-  // Assembled in registers: the handlers wrote the flag bytes singly, and a wider load of
-  // them (or of the record's padding) would stall on store forwarding.
-  uint64_t lo = uint64_t(L.token.start) | (uint64_t(L.offset()) << 32);
-  uint64_t hi = uint64_t(kind_value(kind)) | (uint64_t(L.token.is_on_new_line) << 8) |
-                (uint64_t(L.token.escaped) << 16) | (uint64_t(L.token.lone_surrogates) << 24) |
-                (uint64_t(L.token.has_separator) << 32);
+  // Assembled in registers from the start and the flag word: the flag word lays out the four
+  // flag bytes of the token, so one shift places them all.
+  uint64_t lo = uint64_t(L.token_start) | (uint64_t(L.offset()) << 32);
+  uint64_t hi = uint64_t(kind_value(kind)) | (uint64_t(L.token_flags) << 8);
   Token t;
   std::memcpy(static_cast<void*>(&t), &lo, 8);
   std::memcpy(reinterpret_cast<char*>(&t) + 8, &hi, 8);
@@ -319,7 +317,8 @@ void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
   tb.previous_token = t;
   tb.line_break_since_token = false;
   tb.line_break_before_next_comment = false;
-  L.token = Token{};
+  L.token_start = 0;
+  L.token_flags = 0;
   return t;
 }
 
@@ -331,9 +330,10 @@ void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType sour
   L.source_start = reinterpret_cast<const uint8_t*>(source.data());
   L.source_end = L.source_start + source.size();
   L.cur = L.source_start;
-  L.token = Token{};
-  L.errors.clear();
-  L.deferred_errors.clear();
+  L.token_start = 0;
+  L.token_flags = 0;
+  L.errors = LexErrorList(arena);
+  L.deferred_errors = LexErrorList(arena);
   L.trivia = TriviaBuilder{};
   L.trivia.comments = ArenaVec<Comment>(arena);
   L.trivia.irregular_whitespaces = ArenaVec<Span>(arena);
@@ -351,7 +351,7 @@ Token next_token(Lexer& L) {
   for (;;) {
     const uint8_t* c = L.cur;
     if (c == end) {
-      L.token.start = L.offset(end);
+      L.token_start = L.offset(end);
       kind = TokenKind::Eof;
       break;
     }
@@ -359,7 +359,7 @@ Token next_token(Lexer& L) {
       L.cur = c + 1;
       continue;
     }
-    L.token.start = L.offset(c);
+    L.token_start = L.offset(c);
     kind = kByteHandlers[*c](L);
     if (kind != TokenKind::Skip) break;
   }
@@ -376,7 +376,8 @@ LexerSnapshot lexer_snapshot(const Lexer& L, bool whole_list) {
       return s;
     }
     s.form = ErrorStateForm::WholeList;
-    s.list = list.clone();
+    s.list = LexErrorList::with_capacity(*L.arena, list.size());
+    for (const ParseErrorRecord& r : list) s.list.push(r);
     return s;
   };
   LexerSnapshot snap;
@@ -398,7 +399,8 @@ void restore_lexer(Lexer& L, const LexerSnapshot& snap) {
         list.truncate(s.count);
         break;
       case ErrorStateForm::WholeList:
-        list = s.list.clone();  // the snapshot may be restored again
+        list.clear();
+        for (const ParseErrorRecord& r : s.list) list.push(r);
         break;
     }
   };
@@ -408,7 +410,8 @@ void restore_lexer(Lexer& L, const LexerSnapshot& snap) {
   L.cur = L.source_start + snap.cursor;
   L.trivia.pending_pure = snap.pending_pure;
   L.trivia.pending_no_side_effects = snap.pending_no_side_effects;
-  L.token = Token{};
+  L.token_start = 0;
+  L.token_flags = 0;
 }
 
 Token peek_token(Lexer& L) {
@@ -419,6 +422,11 @@ Token peek_token(Lexer& L) {
 }
 
 void lexer_move_to_end(Lexer& L) { L.cur = L.source_end; }
+
+void take_lexer_errors(LexErrorList& list, ParseErrorList& out) {
+  for (const ParseErrorRecord& r : list) out.push(r);
+  list.clear();
+}
 
 bool relex_left_angle(Lexer& L, Token& current) {
   uint32_t back = 0;
@@ -466,7 +474,7 @@ void relex_right_angle(Lexer& L, Token& current) {
 }
 
 Token read_hashbang_comment(Lexer& L) {
-  L.token.start = L.offset();
+  L.token_start = L.offset();
   const uint8_t* p = L.cur;
   const uint8_t* end = L.source_end;
   while (p < end) {

@@ -1,4 +1,4 @@
-// Shared pieces of the lexer's handlers: byte classes, scanning and decoding helpers.
+// Shared parts of the lexer's handlers: byte classes, scanning and decoding helpers.
 #pragma once
 
 #include <array>
@@ -225,7 +225,7 @@ void on_line_break_with_comments(Lexer& L);
 
 // A line terminator between tokens.
 inline void on_line_break(Lexer& L) {
-  L.token.is_on_new_line = true;
+  L.token_flags |= kTokenFlagNewLine;
   TriviaBuilder& tb = L.trivia;
   if (tb.attached_count < tb.comments.size()) [[unlikely]]
     on_line_break_with_comments(L);
