@@ -6,6 +6,7 @@
 #include "codegen/printer_internal.h"
 #include "codegen/string_escape.h"
 #include "ecmascript/number_text.h"
+#include "semantic/scoping.h"
 
 namespace zeq {
 
@@ -922,9 +923,18 @@ Expression skip_parens(Expression e) {
   return e;
 }
 
-std::string_view printed_name(const CodePrinter&, const IdentifierReference& id) { return id.name.view(); }
+std::string_view printed_name(const CodePrinter& p, const IdentifierReference& id) {
+  if (p.scoping && id.reference_id.is_some()) {
+    SymbolId symbol = get_reference(*p.scoping, id.reference_id).symbol_id;
+    if (symbol.is_some()) return symbol_name(*p.scoping, symbol).view();
+  }
+  return id.name.view();
+}
 
-std::string_view printed_name(const CodePrinter&, const BindingIdentifier& id) { return id.name.view(); }
+std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id) {
+  if (p.scoping && id.symbol_id.is_some()) return symbol_name(*p.scoping, id.symbol_id).view();
+  return id.name.view();
+}
 
 void print_identifier_reference(CodePrinter& p, const IdentifierReference& id) {
   print_identifier_text(p, id.span, printed_name(p, id));

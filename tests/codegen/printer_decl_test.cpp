@@ -230,3 +230,31 @@ TEST(PrinterJsx, Elements) {
 
 }  // namespace
 }  // namespace zeq
+
+#include "semantic/scoping.h"
+
+namespace zeq {
+namespace {
+
+TEST(PrinterScoping, SymbolNamesReplaceTreeNames) {
+  TreeBuilder t;
+  Scoping scoping;
+  ScopeId scope = add_scope(scoping, ScopeId::none(), NodeId::from_index(0), ScopeFlags::Top);
+  SymbolId symbol = create_symbol(scoping, {}, make_name("renamed"), SymbolFlags::BlockScopedVariable, scope,
+                                  NodeId::from_index(0));
+  ReferenceId reference = create_reference(scoping, NodeId::from_index(0), scope, symbol, ReferenceFlags::Read);
+  // let a = 1; x = { a };
+  Statement decl = t.var(VariableKind::Let, "a", t.num(1));
+  decl.as<VariableDeclaration>()->declarations[0].id.as<BindingIdentifier>()->symbol_id = symbol;
+  Expression use = t.ident("a");
+  use.as<IdentifierReference>()->reference_id = reference;
+  ObjectLiteralElement prop = t.prop("a", use);
+  prop.as<Property>()->shorthand = true;
+  Statement obj = t.expr_stmt(t.assign(t.ident("x"), t.object({prop})));
+  CodePrinter p = new_code_printer();
+  p.scoping = &scoping;
+  EXPECT_EQ(generate(std::move(p), t.program({decl, obj})).code, "let renamed = 1;\nx = { a: renamed };\n");
+}
+
+}  // namespace
+}  // namespace zeq
