@@ -895,6 +895,16 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
   close_paren_if(p, wrap);
 }
 
+void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
+  print_word_separator(p);
+  add_named_mapping(p, span, name);
+  print_name_text(p, name);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared entry points
+
 void print_name_text(CodePrinter& p, std::string_view name) {
   bool non_ascii = false;
   if (p.options.escape_non_ascii)
@@ -908,15 +918,6 @@ void print_name_text(CodePrinter& p, std::string_view name) {
   }
 }
 
-void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
-  print_word_separator(p);
-  add_named_mapping(p, span, name);
-  print_name_text(p, name);
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------- shared entry points
 
 Expression skip_parens(Expression e) {
   while (e.tag == Expression::ParenthesizedExpression) e = e.as<ParenthesizedExpression>()->expression;

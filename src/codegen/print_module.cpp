@@ -38,8 +38,7 @@ void print_with_clause(CodePrinter& p, const WithClause& w) {
       if (a.key.tag == AttributeKey::StringLiteral) {
         print_fixed_quote_string(p, a.key.as<StringLiteral>());
       } else {
-        std::string_view name = a.key.as<IdentifierName>().name.view();
-        p.code.print_str(name);
+        print_name_text(p, a.key.as<IdentifierName>().name.view());
       }
       p.code.print_ascii_byte(':');
       print_soft_space(p);

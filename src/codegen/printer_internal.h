@@ -56,6 +56,8 @@ void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx
 std::string_view printed_name(const CodePrinter& p, const IdentifierReference& id);
 std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id);
 void print_identifier_reference(CodePrinter& p, const IdentifierReference& id);
+// A name's bytes, escaped when non-ASCII escaping is on.
+void print_name_text(CodePrinter& p, std::string_view name);
 void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id);
 void print_identifier_name(CodePrinter& p, const IdentifierName& id);
 void print_label(CodePrinter& p, const LabelIdentifier& id);
