@@ -80,7 +80,10 @@ void print_number_text(CodePrinter& p, double v) {
     text = lit.view();
   }
   p.code.print_str(text);
-  if (text.find_first_of(".ex") == std::string_view::npos) p.last_integer_end = p.code.len();
+  bool integer = true;
+  for (char c : text)
+    if (c == '.' || c == 'e' || c == 'x') integer = false;
+  if (integer) p.last_integer_end = p.code.len();
 }
 
 void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec, uint8_t ctx) {
