@@ -951,6 +951,19 @@ void print_label(CodePrinter& p, const LabelIdentifier& id) { print_identifier_t
 
 void print_private_identifier(CodePrinter& p, const PrivateIdentifier& id) {
   std::string_view name = id.name.view();
+  if (p.private_names && !p.class_stack.empty()) {
+    // Innermost class first; the first replacement found wins.
+    for (size_t i = p.class_stack.size(); i-- > 0;) {
+      uint32_t cls = p.class_stack[i];
+      if (cls >= p.private_names->size() || !(*p.private_names)[cls]) continue;
+      const PrivateNameMap& map = *(*p.private_names)[cls];
+      auto it = map.find(std::string(name));
+      if (it != map.end()) {
+        name = it->second;
+        break;
+      }
+    }
+  }
   if (p.sourcemap_builder && !id.span.is_empty()) {
     std::string_view src = p.sourcemap_builder->source_text;
     std::optional<std::string_view> mapped_name;

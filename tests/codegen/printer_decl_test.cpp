@@ -258,3 +258,27 @@ TEST(PrinterScoping, SymbolNamesReplaceTreeNames) {
 
 }  // namespace
 }  // namespace zeq
+
+namespace zeq {
+namespace {
+
+TEST(PrinterPrivateNames, TableReplacesNamesOfTheInnermostClass) {
+  TreeBuilder t;
+  auto private_field = [&](std::string_view n) {
+    return ClassElement::from(new_node(
+        t.arena, PropertyDefinition{.decorators = ArenaVec<Decorator>(t.arena),
+                                    .key = PropertyKey::from(new_node(t.arena, PrivateIdentifier{.name = t.name(n)}))}));
+  };
+  Class c{.decorators = ArenaVec<Decorator>(t.arena), .id = t.binding_id("A"),
+          .implements = ArenaVec<TSClassImplements>(t.arena),
+          .body = new_node(t.arena, ClassBody{.body = t.list({private_field("x"), private_field("y")})})};
+  PrivateNameTable table;
+  table.emplace_back(PrivateNameMap{{"x", "a"}});
+  CodePrinter p = new_code_printer();
+  p.private_names = &table;
+  EXPECT_EQ(generate(std::move(p), t.program({Statement(Statement::ClassDeclaration, new_node(t.arena, c))})).code,
+            "class A {\n\t#a;\n\t#y;\n}\n");
+}
+
+}  // namespace
+}  // namespace zeq
