@@ -1965,7 +1965,11 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
   b.source_type = program.source_type;
   b.source_text = program.source_text.view();
 
-  SemanticStats stats = b.given_stats ? *b.given_stats : count_program(program);
+  // Only the node table needs the exact node count; the other tables are sized from the source
+  // length, which saves a pass over the whole tree.
+  SemanticStats stats = b.given_stats      ? *b.given_stats
+                        : b.build_node_table ? count_program(program)
+                                             : estimate_from_source_length(program.source_text.len);
   if (b.excess_capacity != 0.0) {
     double factor = 1.0 + b.excess_capacity;
     stats.scopes = uint32_t(double(stats.scopes) * factor);
