@@ -603,3 +603,34 @@ TEST(Statistics, SourceLengthEstimateCoversTheCounts) {
 
 }  // namespace
 }  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Builder, DeepNestingFits) {
+  // 200000 nested blocks around one reference, built without recursion.
+  Tree t("x");
+  IdentifierReference* x = t.make<IdentifierReference>();
+  x->name = t.name("x");
+  Statement inner = t.expr(Expression::from(x));
+  constexpr int kDepth = 200000;
+  for (int i = 0; i < kDepth; ++i) {
+    auto* b = t.make<BlockStatement>();
+    b->body = ArenaVec<Statement>(t.arena);
+    b->body.push(inner);
+    inner = Statement::from(b);
+  }
+  Program p;
+  p.source_text = ArenaStr(t.source);
+  p.source_type = module();
+  p.body = ArenaVec<Statement>(t.arena);
+  p.body.push(inner);
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  EXPECT_EQ(scope_count(a.result.scoping), uint32_t(kDepth + 1));
+  EXPECT_EQ(get_reference(a.result.scoping, x->reference_id).scope_id, ScopeId::from_index(kDepth));
+  EXPECT_EQ(count_program(p).nodes, a.result.node_count);
+}
+
+}  // namespace
+}  // namespace zeq::test
