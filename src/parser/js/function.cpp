@@ -218,7 +218,7 @@ Function* parse_function(Parser& p, uint32_t start, BindingIdentifier* id, bool 
   p.ctx = ContextFlags((p.ctx & ~kRestored) | (saved & kRestored));
 
   if (!body && (!p.is_ts || kind == kFnObjectMethod)) {
-    ParseErrorRecord r = parse_error(EK::ExpectedFunctionBody, Span{start, p.token.end});
+    ParseErrorRecord r = parse_error(EK::ExpectedFunctionBody, Span{start, p.prev_token_end});
     record_fatal(p, r);
     return placeholder_function(p);
   }
