@@ -361,7 +361,8 @@ ClassElement parse_class_element(Parser& p) {
     }
   }
   if (!modifiers.contains(MK::Static) &&
-      (k == K::Constructor || (k == K::Str && cur_text(p) == "constructor" && peek(p).kind == K::LParen))) {
+      (k == K::Constructor || (k == K::Str && cur_text(p) == "constructor")) &&
+      (peek(p).kind == K::LParen || (k == K::Constructor && peek(p).kind == K::LAngle))) {
     check_element_modifiers(p, modifiers);
     PropertyKeyResult key{};
     key.computed = false;

@@ -45,6 +45,16 @@ std::string_view export_name_text(const ModuleExportName& n) {
 }
 
 
+// The display text of a name: a string name in double quotes.
+ArenaStr export_name_display(Parser& p, const ModuleExportName& n) {
+  if (n.tag != ModuleExportName::StringLiteral) return ArenaStr(export_name_text(n));
+  StringBuilder b(p.arena);
+  b.push_byte('"');
+  b.append_text(n.string_literal.value.view());
+  b.push_byte('"');
+  return b.finish();
+}
+
 // --- Module record ---
 
 NameSpan name_span(std::string_view text, Span span) { return NameSpan{ArenaStr(text), span}; }
@@ -454,15 +464,15 @@ Statement parse_import_declaration(Parser& p, uint32_t start, bool top_level) {
 
   ArenaVec<ImportClauseItem> specifiers(p.arena);
   bool has_specifiers = true;
-  if (!from_consumed) {
-    if (at(p, K::Str) && !default_binding) {
-      has_specifiers = false;
-    } else {
+  if (at(p, K::Str) && !default_binding && !from_consumed) {
+    has_specifiers = false;
+  } else {
+    {
       if (default_binding) {
         auto* d = new_node<ImportDefaultSpecifier>(p, default_binding->span);
         d->local = *default_binding;
         specifiers.push(mk<ImportClauseItem>(ImportClauseItem::ImportDefaultSpecifier, d));
-        if (eat(p, K::Comma)) {
+        if (!from_consumed && eat(p, K::Comma)) {
           if (import_kind == ValueOrType::Type && (at(p, K::LCurly) || at(p, K::Star))) {
             push_error_kind(p, EK::TypeOnlyImportDefaultAndNamed, default_binding->span);
           }
@@ -479,7 +489,7 @@ Statement parse_import_declaration(Parser& p, uint32_t start, bool top_level) {
       } else if (at(p, K::Star)) {
         specifiers.push(mk<ImportClauseItem>(ImportClauseItem::ImportNamespaceSpecifier, parse_namespace_import(p)));
       }
-      expect_from(p);
+      if (!from_consumed) expect_from(p);
     }
   }
   StringLiteral source = parse_module_source(p);
@@ -548,11 +558,11 @@ Statement parse_export_list(Parser& p, uint32_t start, ValueOrType export_kind, 
     ExportSpecifier& e = specifiers[i];
     TokenKind lk = local_kinds[i];
     if (e.local.tag == ModuleExportName::StringLiteral) {
-      push_error(p, parse_error(EK::ExportStringWithoutFrom, e.span, ArenaStr(export_name_text(e.local)),
-                                ArenaStr(export_name_text(e.exported))));
+      push_error(p, parse_error(EK::ExportStringWithoutFrom, e.span, export_name_display(p, e.local),
+                                export_name_display(p, e.exported)));
     } else if (kind_in(lk, 5, 38) || (kind_in(lk, 80, 91) && lk != K::Let)) {
-      push_error(p, parse_error(EK::ExportReservedWithoutFrom, e.span, ArenaStr(export_name_text(e.local)),
-                                ArenaStr(export_name_text(e.exported))));
+      push_error(p, parse_error(EK::ExportReservedWithoutFrom, e.span, export_name_display(p, e.local),
+                                export_name_display(p, e.exported)));
     }
     if (e.local.tag == ModuleExportName::IdentifierName) {
       IdentifierName name = e.local.identifier_name;

@@ -319,7 +319,9 @@ Expression parse_jsx_element(Parser& p, uint32_t start, bool in_child) {
     return mk_expr(Expression::JSXElement, el);
   }
   if (!end.closing) {
-    record_fatal(p, parse_error(EK::JsxClosingTagMismatch, end.fragment_span, jsx_name_text(p, name)));
+    ParseErrorRecord r = parse_error2(EK::JsxClosingTagMismatch, end.fragment_span, slot_span(name));
+    r.texts[0] = jsx_name_text(p, name);
+    record_fatal(p, r);
     return mk_expr(Expression::JSXElement, placeholder_jsx_element(p));
   }
   if (!jsx_names_equal(p, name, end.closing->name)) {
