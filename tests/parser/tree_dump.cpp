@@ -589,9 +589,10 @@ SourceType js_source(ModuleKind kind, bool jsx) {
   return t;
 }
 
-void parse_into(Parsed& out, std::string_view source, SourceType type) {
+void parse_into(Parsed& out, std::string_view source, SourceType type, bool dump) {
   out.result = parse_program(out.arena, source, type, ParseOptions{});
-  out.tree = dump_program(out.result.program);
+  // Deep trees are not dumped: the dump recurses on the caller's stack.
+  if (dump) out.tree = dump_program(out.result.program);
   out.errors.clear();
   for (const ZeqDiagnostic& d : out.result.errors) out.errors.push_back(std::string(display(d)));
 }

@@ -25,7 +25,7 @@ struct Parsed {
 
 SourceType js_source(ModuleKind kind = ModuleKind::Module, bool jsx = false);
 // Parses and dumps; the source must outlive the result.
-void parse_into(Parsed& out, std::string_view source, SourceType type = js_source());
+void parse_into(Parsed& out, std::string_view source, SourceType type = js_source(), bool dump = true);
 // Message, then each label as [start..end label] and the help, in one line.
 std::string describe_error(const ZeqDiagnostic& d);
 
