@@ -220,11 +220,12 @@ bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening) 
 
 void check_semicolon(Parser& p) {
   TokenKind k = p.token.kind;
-  if (k == K::Eof || k == K::RCurly || p.token.is_on_new_line) return;
+  // A `;` is consumed even on a new line: `a()\n;` is one statement.
   if (k == K::Semicolon) {
     advance(p, k);
     return;
   }
+  if (k == K::Eof || k == K::RCurly || p.token.is_on_new_line) return;
   record_fatal(p, parse_error(EK::MissingSemicolon, Span{p.prev_token_end, p.prev_token_end}));
 }
 

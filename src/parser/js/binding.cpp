@@ -306,15 +306,19 @@ Statement parse_let_statement(Parser& p, StatementContext context) {
     if (at(p, K::Comma)) e = parse_sequence_expression(p, start, e);
     return expression_statement_from(p, start, e);
   }
-  if (next.kind == K::Dot || next.kind == K::LParen || next.kind == K::QuestionDot) {
+  if (next.kind == K::Dot || next.kind == K::LParen || next.kind == K::QuestionDot ||
+      next.kind == K::NoSubstitutionTemplate || next.kind == K::TemplateHead) {
     return expression_statement_from(p, start, parse_expression(p));
   }
-  if ((context < kStmtIf && next.kind != K::Semicolon) || (context >= kStmtIf && next.kind == K::LBrack)) {
+  // `let` at the end of the input or a block, or before `++`/`--` on its line, is an identifier.
+  bool ends = next.kind == K::Eof || next.kind == K::RCurly ||
+              ((next.kind == K::Plus2 || next.kind == K::Minus2) && !next.is_on_new_line);
+  if ((context < kStmtIf && next.kind != K::Semicolon && !ends) || (context >= kStmtIf && next.kind == K::LBrack)) {
     bump(p);
     return parse_lexical_declaration(p, start, VariableKind::Let, context);
   }
-  Expression e = parse_identifier_reference_expr(p);
-  return expression_statement_from(p, start, e);
+  // `let` as an identifier; an expression may still go on (`let++`).
+  return expression_statement_from(p, start, parse_expression(p));
 }
 
 bool is_using_binding_start(Parser& p) {
