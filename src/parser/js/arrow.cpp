@@ -128,8 +128,9 @@ ArrowHead parse_parenthesized_arrow_head(Parser& p) {
     p.set_ctx(kCtxAwait, true);
   }
   if (at(p, K::LAngle)) {
-    head.type_parameters = parse_ts_type_parameters(p, false);
-    if (head.type_parameters) check_reserved_arrow_type_parameters(p, head.type_parameters);
+    TypeParameterList list = parse_ts_type_parameters(p, false);
+    head.type_parameters = list.declaration;
+    if (head.type_parameters && !list.trailing_comma) check_reserved_arrow_type_parameters(p, head.type_parameters);
   }
   FormalParameterList list = parse_formal_parameters(p, kFnExpression, ParameterListKind::ArrowParameters);
   head.params = list.params;

@@ -142,7 +142,7 @@ VariableDeclarator parse_variable_declarator(Parser& p, bool check_initializer, 
     push_error_kind(p, EK::OptionalDeclaration, cur_span(p));
     bump(p);
   }
-  if (at(p, K::Colon)) d.type_annotation = parse_ts_type_annotation(p);
+  if (at(p, K::Colon)) d.type_annotation = parse_type_annotation(p);
   if (at(p, K::Eq)) {
     bump(p);
     d.init = parse_assignment_expression(p, true);
@@ -215,7 +215,7 @@ BindingRestElement* parse_binding_rest_element(Parser& p) {
       bump(p);
     }
     if (at(p, K::Colon)) {
-      TSTypeAnnotation* type = parse_ts_type_annotation(p);
+      TSTypeAnnotation* type = parse_type_annotation(p);
       push_error_kind(p, EK::RestElementPropertyName, type->span);
     }
   }

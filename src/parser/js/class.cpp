@@ -67,7 +67,7 @@ ArenaVec<HeritageEntry> parse_heritage_list(Parser& p) {
       entry.expression = inst->expression;
       entry.type_arguments = inst->type_arguments;
     } else if (p.is_ts && at(p, K::LAngle)) {
-      entry.type_arguments = parse_ts_type_arguments(p);
+      entry.type_arguments = parse_type_arguments(p);
     }
     list.push(entry);
     if (!eat(p, K::Comma)) break;
@@ -242,7 +242,7 @@ ClassElement parse_class_member(Parser& p, uint32_t start, bool is_abstract, con
     if (!key.computed && key.key.tag == PropertyKey::StringLiteral && name == "constructor") {
       push_error_kind(p, EK::ConstructorField, slot_span(key.key));
     }
-    TSTypeAnnotation* type = (p.is_ts && at(p, K::Colon)) ? parse_ts_type_annotation(p) : nullptr;
+    TSTypeAnnotation* type = (p.is_ts && at(p, K::Colon)) ? parse_type_annotation(p) : nullptr;
     Expression value = absent_slot<Expression>();
     if (eat(p, K::Eq)) value = parse_field_initializer(p);
     check_semicolon(p);
@@ -267,7 +267,7 @@ ClassElement parse_class_member(Parser& p, uint32_t start, bool is_abstract, con
     n->accessibility = element_accessibility(modifiers);
     return mk<ClassElement>(ClassElement::AccessorProperty, n);
   }
-  TSTypeAnnotation* type = (p.is_ts && at(p, K::Colon)) ? parse_ts_type_annotation(p) : nullptr;
+  TSTypeAnnotation* type = (p.is_ts && at(p, K::Colon)) ? parse_type_annotation(p) : nullptr;
   Expression value = absent_slot<Expression>();
   if (eat(p, K::Eq)) value = parse_field_initializer(p);
   if (at(p, K::Eof) || at(p, K::RCurly)) {
@@ -435,9 +435,9 @@ Class* parse_class(Parser& p, uint32_t start, ClassForm form, const ModifierList
   if (take_name) {
     BindingIdentifier* id = parse_binding_identifier(p);
     c->id = *id;
-    if (p.is_ts && !id->name.view().empty()) check_reserved_type_name(p, id->span, id->name.view(), "Class");
+    if (p.is_ts && !id->name.view().empty()) check_reserved_type_name(p, *id, "Class");
   }
-  if (p.is_ts && at(p, K::LAngle)) c->type_parameters = parse_ts_type_parameters(p, true);
+  if (p.is_ts && at(p, K::LAngle)) c->type_parameters = parse_ts_type_parameters(p, true).declaration;
 
   Span implements_span{};
   bool seen_implements = false;

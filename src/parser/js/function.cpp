@@ -66,7 +66,7 @@ FormalParameterList parse_formal_parameters(Parser& p, FunctionKind kind, Parame
     advance_keyword(p);
     auto* t = new_node<ThisParameter>(p, this_span);
     t->this_span = this_span;
-    t->type_annotation = at(p, K::Colon) ? parse_ts_type_annotation(p) : nullptr;
+    t->type_annotation = at(p, K::Colon) ? parse_type_annotation(p) : nullptr;
     t->span = span_from(p, this_start);
     result.this_param = t;
     need_comma = true;
@@ -107,7 +107,7 @@ FormalParameterList parse_formal_parameters(Parser& p, FunctionKind kind, Parame
         bump(p);
       }
       TSTypeAnnotation* type = nullptr;
-      if (p.is_ts && at(p, K::Colon)) type = parse_ts_type_annotation(p);
+      if (p.is_ts && at(p, K::Colon)) type = parse_type_annotation(p);
       if (at(p, K::Eq)) {
         uint32_t arg_start = slot_span(argument).start;
         bump(p);
@@ -143,7 +143,7 @@ FormalParameterList parse_formal_parameters(Parser& p, FunctionKind kind, Parame
       bump(p);
     }
     TSTypeAnnotation* type = nullptr;
-    if (p.is_ts && at(p, K::Colon)) type = parse_ts_type_annotation(p);
+    if (p.is_ts && at(p, K::Colon)) type = parse_type_annotation(p);
     Expression initializer = Expression::absent();
     if (at(p, K::Eq)) {
       bump(p);
@@ -208,7 +208,8 @@ Function* parse_function(Parser& p, uint32_t start, BindingIdentifier* id, bool 
   p.set_ctx(kCtxYield, is_generator);
   p.set_ctx(kCtxAwait, is_async);
   p.set_ctx(kCtxNewTarget, true);
-  TSTypeParameterDeclaration* type_parameters = at(p, K::LAngle) ? parse_ts_type_parameters(p, false) : nullptr;
+  TSTypeParameterDeclaration* type_parameters =
+      p.is_ts && at(p, K::LAngle) ? parse_ts_type_parameters(p, false).declaration : nullptr;
   FormalParameterList list = parse_formal_parameters(p, kind, param_kind);
   TSTypeAnnotation* return_type = nullptr;
   if (p.is_ts && at(p, K::Colon)) return_type = parse_ts_return_type_annotation(p);

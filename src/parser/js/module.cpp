@@ -630,7 +630,7 @@ Statement parse_export_default(Parser& p, uint32_t start, ArenaVec<Decorator> de
   };
   if (p.is_ts && at(p, K::Interface) && same_line) {
     reject_decorators();
-    value = mk<ExportDefaultValue>(ExportDefaultValue::TSInterfaceDeclaration, parse_ts_interface_declaration(p, decl_start));
+    value = mk<ExportDefaultValue>(ExportDefaultValue::TSInterfaceDeclaration, parse_ts_interface(p, decl_start, ModifierList{}));
   } else if (at(p, K::Abstract) && same_line && next.kind == K::Class) {
     ModifierList modifiers = parse_modifiers(p, false, false);
     value = mk<ExportDefaultValue>(ExportDefaultValue::ClassDeclaration,

@@ -117,7 +117,7 @@ CatchClause* parse_catch_clause(Parser& p) {
     bump(p);
     BindingPattern pattern = parse_binding_pattern(p);
     TSTypeAnnotation* type = nullptr;
-    if (p.is_ts && at(p, K::Colon)) type = parse_ts_type_annotation(p);
+    if (p.is_ts && at(p, K::Colon)) type = parse_type_annotation(p);
     uint32_t param_end = p.prev_token_end;
     expect_closing(p, K::RParen, open);
     CatchParameter param{};
@@ -488,7 +488,11 @@ Statement parse_statement(Parser& p, StatementContext context) {
         return mk_stmt(Statement::VariableDeclaration,
                        parse_variable_declaration(p, start, VariableKind::Var, true, false, true));
       case K::Const:
-        if (p.is_ts && peek(p).kind == K::Enum) return parse_ts_enum_statement(p, start, context);
+        if (p.is_ts && peek(p).kind == K::Enum) {
+          ModifierList modifiers = parse_modifiers(p, true, false);
+          Declaration d = parse_ts_enum(p, start, modifiers);
+          return Statement(Statement::Tag(uint8_t(d.tag)), d.node);
+        }
         advance_keyword(p);
         return parse_lexical_declaration(p, start, VariableKind::Const, context);
       case K::Let:

@@ -235,7 +235,7 @@ Expression parse_jsx_element(Parser& p, uint32_t start, bool in_child) {
   DepthGuard guard(p);
   JSXElementName name = parse_jsx_element_name(p);
   TSTypeParameterInstantiation* type_arguments = nullptr;
-  if (p.is_ts && at(p, K::LAngle)) type_arguments = parse_ts_type_arguments(p);
+  if (p.is_ts && at(p, K::LAngle)) type_arguments = parse_type_arguments(p);
   ArenaVec<JSXAttributeOrSpread> attributes(p.arena);
   while (!at(p, K::LAngle) && !at(p, K::RAngle) && !at(p, K::Slash) && !at(p, K::Eof) && !has_fatal(p)) {
     uint32_t attr_start = cur_start(p);

@@ -7,7 +7,7 @@ TSType parse_ts_type(Parser& p) {
   return placeholder_ts_type(p);
 }
 
-TSTypeAnnotation* parse_ts_type_annotation(Parser& p) {
+TSTypeAnnotation* parse_type_annotation(Parser& p) {
   uint32_t start = cur_start(p);
   bump(p);  // :
   TSType type = parse_ts_type(p);
@@ -16,11 +16,28 @@ TSTypeAnnotation* parse_ts_type_annotation(Parser& p) {
   return n;
 }
 
+TSType parse_type_or_predicate(Parser& p) { return parse_ts_type(p); }
+
 TSTypeAnnotation* parse_ts_return_type_annotation(Parser& p) {
-  CtxSave save(p);
-  p.set_ctx(kCtxNoConditionalTypes, false);
-  return parse_ts_type_annotation(p);
+  uint32_t start = cur_start(p);
+  bump(p);  // :
+  TSType type;
+  {
+    CtxSave save(p);
+    p.set_ctx(kCtxNoConditionalTypes, false);
+    type = parse_type_or_predicate(p);
+  }
+  auto* n = new_node<TSTypeAnnotation>(p, span_from(p, start));
+  n->type_annotation = type;
+  return n;
 }
+
+TSEntityName parse_type_name(Parser& p) {
+  report_unexpected(p);
+  return TSEntityName(TSEntityName::ThisExpression, new_node<ThisExpression>(p, Span{0, 0}));
+}
+
+bool is_start_of_type(Parser&, bool) { return false; }
 
 TSTypeAssertion* parse_ts_type_assertion(Parser& p) {
   uint32_t start = cur_start(p);
@@ -33,21 +50,21 @@ TSTypeAssertion* parse_ts_type_assertion(Parser& p) {
 
 void parse_ts_implements_list(Parser& p, ArenaVec<TSClassImplements>&) { report_unexpected(p); }
 
-TSTypeParameterDeclaration* parse_ts_type_parameters(Parser& p, bool) {
+TypeParameterList parse_ts_type_parameters(Parser& p, bool) {
   report_unexpected(p);
-  return nullptr;
+  return TypeParameterList{nullptr, false};
 }
 
 void check_reserved_arrow_type_parameters(Parser&, TSTypeParameterDeclaration*) {}
 
-TSTypeParameterInstantiation* parse_ts_type_arguments(Parser& p) {
+TSTypeParameterInstantiation* parse_type_arguments(Parser& p) {
   report_unexpected(p);
   return nullptr;
 }
 
 TSTypeParameterInstantiation* try_parse_type_arguments_in_expression(Parser&) { return nullptr; }
 
-void check_reserved_type_name(Parser&, Span, std::string_view, std::string_view) {}
+void check_reserved_type_name(Parser&, const BindingIdentifier&, std::string_view) {}
 
 bool is_ts_declaration_start(Parser&) { return false; }
 
@@ -56,9 +73,9 @@ Statement parse_ts_declaration_statement(Parser& p, uint32_t, StatementContext) 
   return placeholder_statement(p);
 }
 
-Statement parse_ts_enum_statement(Parser& p, uint32_t, StatementContext) {
+Declaration parse_ts_enum(Parser& p, uint32_t, const ModifierList&) {
   report_unexpected(p);
-  return placeholder_statement(p);
+  return placeholder_declaration(p);
 }
 
 Declaration parse_ts_declaration(Parser& p, uint32_t, const ModifierList&, ArenaVec<Decorator>) {
@@ -66,9 +83,10 @@ Declaration parse_ts_declaration(Parser& p, uint32_t, const ModifierList&, Arena
   return placeholder_declaration(p);
 }
 
-TSInterfaceDeclaration* parse_ts_interface_declaration(Parser& p, uint32_t) {
+TSInterfaceDeclaration* parse_ts_interface(Parser& p, uint32_t start, const ModifierList&) {
   report_unexpected(p);
-  return nullptr;
+  auto* n = new_node<TSInterfaceDeclaration>(p, Span{start, start});
+  return n;
 }
 
 Statement parse_ts_import_equals(Parser& p, uint32_t, BindingIdentifier*, ValueOrType) {
