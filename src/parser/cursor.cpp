@@ -38,31 +38,6 @@ void set_token(Parser& p, Token t) {
   p.token = t;
 }
 
-// UTF-8 of one code point in the arena.
-ArenaStr code_point_text(Arena& arena, uint32_t cp) {
-  StringBuilder b(arena);
-  b.append_char(cp);
-  return b.finish();
-}
-
-ParseErrorRecord lex_error_record(Parser& p, const LexErrorRecord& e) {
-  ParseErrorRecord r = parse_error(ParseErrorKind(uint8_t(e.kind)), e.span);
-  switch (e.kind) {
-    case LexErrorKind::InvalidCharacter:
-    case LexErrorKind::RegExpFlagUnexpected:
-    case LexErrorKind::RegExpFlagTwice:
-      r.texts[0] = code_point_text(p.arena, e.code_point);
-      break;
-    case LexErrorKind::UnexpectedJsxEnd:
-      r.texts[0] = code_point_text(p.arena, e.code_point);
-      r.texts[1] = ArenaStr(e.code_point == '>' ? "gt" : "rbrace");
-      break;
-    default:
-      break;
-  }
-  return r;
-}
-
 }  // namespace
 
 void lexer_setup(Parser& p) {
@@ -81,9 +56,7 @@ void lex_clear_errors(Parser& p) {
 }
 
 void lex_take_errors(Parser& p, ParseErrorList& out, bool deferred) {
-  LexErrorList& list = deferred ? lx(p).deferred_errors : lx(p).errors;
-  for (const LexErrorRecord& e : list) out.push(lex_error_record(p, e));
-  list.truncate(0);
+  take_lexer_errors(deferred ? lx(p).deferred_errors : lx(p).errors, out);
 }
 
 const void* lex_comments(const Parser& p, uint32_t* count) {
@@ -329,8 +302,7 @@ int diff_marker_at(const Parser& p, uint32_t start) {
 
 void report_unexpected(Parser& p) {
   if ((at(p, K::Eof) || at(p, K::Undetermined)) && !lx(p).errors.empty()) {
-    LexErrorRecord last = lx(p).errors.pop();
-    record_fatal(p, lex_error_record(p, last));
+    record_fatal(p, lx(p).errors.pop());
     return;
   }
   if ((p.token.start == 0 || p.token.is_on_new_line) && diff_marker_at(p, p.token.start) != 0) {

@@ -1,6 +1,7 @@
 #include "parser/modifiers.h"
 
 #include "parser/errors/parse_error.h"
+#include "parser/lexer/token.h"
 
 namespace zeq {
 
@@ -70,22 +71,22 @@ void append_modifier_set_text(ModifierSet set, StringBuilder& out) {
 void append_modifier_set_text(ModifierSet set, std::string& out) { append_set_text(set, out); }
 
 ModifierKind modifier_kind_from_token(uint8_t token_kind) {
-  switch (token_kind) {
-    case 10: return MK::Const;
-    case 13: return MK::Default;
-    case 18: return MK::Export;
-    case 25: return MK::In;
-    case 39: return MK::Async;
-    case 46: return MK::Accessor;
-    case 49: return MK::Abstract;
-    case 56: return MK::Declare;
-    case 64: return MK::Out;
-    case 65: return MK::Readonly;
-    case 79: return MK::Override;
-    case 84: return MK::Private;
-    case 85: return MK::Protected;
-    case 86: return MK::Public;
-    case 87: return MK::Static;
+  switch (TokenKind(token_kind)) {
+    case TokenKind::Const: return MK::Const;
+    case TokenKind::Default: return MK::Default;
+    case TokenKind::Export: return MK::Export;
+    case TokenKind::In: return MK::In;
+    case TokenKind::Async: return MK::Async;
+    case TokenKind::Accessor: return MK::Accessor;
+    case TokenKind::Abstract: return MK::Abstract;
+    case TokenKind::Declare: return MK::Declare;
+    case TokenKind::Out: return MK::Out;
+    case TokenKind::Readonly: return MK::Readonly;
+    case TokenKind::Override: return MK::Override;
+    case TokenKind::Private: return MK::Private;
+    case TokenKind::Protected: return MK::Protected;
+    case TokenKind::Public: return MK::Public;
+    case TokenKind::Static: return MK::Static;
     default: return MK::None;
   }
 }
@@ -137,23 +138,23 @@ void add_modifier(ModifierList& list, ModifierKind kind, uint32_t start, ParseEr
 
 namespace {
 
-// Token kinds the reading rules look at (the lexer's fixed numbering).
-constexpr uint8_t kTokIdent = 4;
-constexpr uint8_t kTokFirstKeyword = 5;
-constexpr uint8_t kTokLastKeyword = 91;
-constexpr uint8_t kTokConst = 10;
-constexpr uint8_t kTokEnum = 17;
-constexpr uint8_t kTokGet = 41;
-constexpr uint8_t kTokSet = 44;
-constexpr uint8_t kTokAccessor = 46;
-constexpr uint8_t kTokStatic = 87;
-constexpr uint8_t kTokDot3 = 102;
-constexpr uint8_t kTokLBrack = 108;
-constexpr uint8_t kTokLCurly = 109;
-constexpr uint8_t kTokStar = 143;
-constexpr uint8_t kTokFirstLiteral = 149;
-constexpr uint8_t kTokStr = 160;
-constexpr uint8_t kTokPrivateIdentifier = 166;
+// Token kinds the reading rules look at.
+constexpr uint8_t kTokIdent = kind_value(TokenKind::Ident);
+constexpr uint8_t kTokFirstKeyword = kind_value(TokenKind::Await);
+constexpr uint8_t kTokLastKeyword = kind_value(TokenKind::Null);
+constexpr uint8_t kTokConst = kind_value(TokenKind::Const);
+constexpr uint8_t kTokEnum = kind_value(TokenKind::Enum);
+constexpr uint8_t kTokGet = kind_value(TokenKind::Get);
+constexpr uint8_t kTokSet = kind_value(TokenKind::Set);
+constexpr uint8_t kTokAccessor = kind_value(TokenKind::Accessor);
+constexpr uint8_t kTokStatic = kind_value(TokenKind::Static);
+constexpr uint8_t kTokDot3 = kind_value(TokenKind::Dot3);
+constexpr uint8_t kTokLBrack = kind_value(TokenKind::LBrack);
+constexpr uint8_t kTokLCurly = kind_value(TokenKind::LCurly);
+constexpr uint8_t kTokStar = kind_value(TokenKind::Star);
+constexpr uint8_t kTokFirstLiteral = kind_value(TokenKind::Decimal);
+constexpr uint8_t kTokStr = kind_value(TokenKind::Str);
+constexpr uint8_t kTokPrivateIdentifier = kind_value(TokenKind::PrivateIdentifier);
 
 constexpr bool is_keyword(uint8_t k) { return k >= kTokFirstKeyword && k <= kTokLastKeyword; }
 constexpr bool is_literal(uint8_t k) { return k >= kTokFirstLiteral && k <= kTokStr; }

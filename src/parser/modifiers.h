@@ -75,8 +75,7 @@ struct ModifierSet {
 void append_modifier_set_text(ModifierSet set, StringBuilder& out);
 void append_modifier_set_text(ModifierSet set, std::string& out);
 
-// The modifier kind a token kind stands for, or None. Token kinds are the fixed numbering of the
-// lexer's `TokenKind`.
+// The modifier kind a token kind (the value of a `TokenKind`) stands for, or None.
 ModifierKind modifier_kind_from_token(uint8_t token_kind);
 
 // The modifiers read in front of a construct: which are present and where each keyword starts.

@@ -10,7 +10,6 @@
 
 #include "allocator/arena.h"
 #include "parser/errors/parse_error.h"
-#include "parser/lexer/lexer_errors.h"
 #include "parser/lexer/token.h"
 #include "parser/module_record.h"
 #include "parser/parse_options.h"

@@ -64,14 +64,14 @@ TEST(Identifiers, EscapeErrors) {
   } const cases[] = {
       // Digits are refused once the value passes 0x10FFF; the rest lexes on.
       {"\\u{110000}", "Ident 0-9 RCurly 9-10", "16@1-8", "0"},
-      {"\\u0030abc", "Ident 0-9", "17@0-6:48", "abc"},
+      {"\\u0030abc", "Ident 0-9", "17@0-6:0", "abc"},
       {"a\\u0030", "Ident 0-7", "", "a0"},
       {"\\x", "Ident 0-2", "16@1-1", "x"},
       {"a\\u00G1", "Ident 0-7", "16@2-5", "aG1"},
       {"a\\uD83D\\uDE00", "Ident 0-13", "16@2-13", "a"},
       {"a\\uD83Db", "Ident 0-8", "16@2-7", "ab"},
       {"a\\u{D83D}", "Ident 0-9", "16@2-9", "a"},
-      {"a\\u002D", "Ident 0-7", "17@1-7:45", "a"},
+      {"a\\u002D", "Ident 0-7", "17@1-7:-", "a"},
       {"a\\u", "Ident 0-3", "16@2-3", "a"},
   };
   for (const Case& c : cases) {
@@ -92,8 +92,8 @@ TEST(Identifiers, PrivateNames) {
       {"#\\u0061b", "PrivateIdentifier 0-8", ""},
       {"a.#b1$", "Ident 0-1 Dot 1-2 PrivateIdentifier 2-6", ""},
       {"#", "Undetermined 0-1", "23@1-1"},
-      {"x # y", "Ident 0-1", "17@3-4:32"},
-      {"#1", "", "17@1-2:49"},
+      {"x # y", "Ident 0-1", "17@3-4: "},
+      {"#1", "", "17@1-2:1"},
   };
   for (const Case& c : cases) {
     auto l = lex_all(c.source);

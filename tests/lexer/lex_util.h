@@ -1,6 +1,7 @@
 // Helpers for the lexer tests: lex a whole source and describe its tokens as text.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,13 +63,25 @@ inline std::string spans_of(std::string_view source, SourceType st = module_type
   return describe(*lex_all(source, st), true);
 }
 
-// "kind@start-end[:cp]" for each lexer error.
+// "kind@start-end[:text]" for each lexer error; bytes outside printable ASCII as \xNN.
 inline std::string errors_of(const Lexer& lexer) {
   std::string s;
-  for (const LexErrorRecord& e : lexer.errors) {
+  for (const ParseErrorRecord& e : lexer.errors) {
     if (!s.empty()) s += ' ';
-    s += std::to_string(int(e.kind)) + '@' + std::to_string(e.span.start) + '-' + std::to_string(e.span.end);
-    if (e.code_point) s += ':' + std::to_string(e.code_point);
+    s += std::to_string(int(e.kind)) + '@' + std::to_string(e.span().start) + '-' + std::to_string(e.span().end);
+    if (!e.texts[0].empty()) {
+      s += ':';
+      for (char c : e.texts[0].view()) {
+        auto b = uint8_t(c);
+        if (b < 0x20 || b >= 0x7F) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\x%02x", b);
+          s += buf;
+        } else {
+          s += c;
+        }
+      }
+    }
   }
   return s;
 }

@@ -144,18 +144,18 @@ TEST(Numbers, Errors) {
     const char* errors;  // kind@span[:code point]
   } const cases[] = {
       // Second `_`: "Invalid Character" with `_` (95) at the empty span.
-      {"1__0", "Decimal 0-2 Ident 2-4", "17@2-2:95"},
+      {"1__0", "Decimal 0-2 Ident 2-4", "17@2-2:_"},
       {"1_", "Decimal 0-2", "23@2-2"},
       {"0x", "", "23@2-2"},
-      {"0xg", "", "17@2-3:103"},
+      {"0xg", "", "17@2-3:g"},
       {"0b12", "", "18@3-4"},
       {"0x1_", "", "23@4-4"},
-      {"0x1_g", "", "17@4-5:103"},
+      {"0x1_g", "", "17@4-5:g"},
       {"3in x", "", "18@1-3"},
       {"3x1", "", "18@1-2"},
       {"1nx", "", "18@2-3"},
       {"1e", "PositiveExponential 0-2", "23@2-2"},
-      {"1e+x", "PositiveExponential 0-3 Ident 3-4", "17@3-3:120"},
+      {"1e+x", "PositiveExponential 0-3 Ident 3-4", "17@3-3:x"},
       {"08_1", "", "18@2-3"},
       {"0_1", "", "18@1-2"},
   };

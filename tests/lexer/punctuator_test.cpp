@@ -129,8 +129,7 @@ TEST(Lexer, InvalidCharacters) {
   std::string src("a\0b \xC2\xB6 c", 8);
   auto l = lex_all(src);
   EXPECT_EQ(test::describe(*l), "Ident 0-1 Undetermined 1-2 Ident 2-3 Undetermined 4-6 Ident 7-8");
-  EXPECT_EQ(test::errors_of(l->lexer), "17@1-2 17@4-6:182");
-  EXPECT_EQ(l->lexer.errors[0].code_point, 0u);
+  EXPECT_EQ(test::errors_of(l->lexer), "17@1-2:\\x00 17@4-6:\\xc2\\xb6");
 }
 
 TEST(Lexer, ReplacementCharacterEndsLexing) {
@@ -138,7 +137,7 @@ TEST(Lexer, ReplacementCharacterEndsLexing) {
   EXPECT_EQ(test::describe(*l), "Ident 0-1");
   EXPECT_EQ(l->tokens.back().kind, TokenKind::Eof);
   ASSERT_EQ(l->lexer.errors.size(), 1u);
-  EXPECT_EQ(l->lexer.errors[0].kind, LexErrorKind::FileAppearsBinary);
+  EXPECT_EQ(l->lexer.errors[0].kind, ParseErrorKind::BinaryFile);
   // Inside a string it is ordinary text.
   auto s = lex_all("'\xEF\xBF\xBD'");
   EXPECT_EQ(test::describe(*s), "Str 0-5");
@@ -167,7 +166,7 @@ TEST(Lexer, PeekAndSnapshots) {
   lexer.errors.clear();
   restore_lexer(lexer, whole);
   ASSERT_EQ(lexer.errors.size(), 1u);
-  EXPECT_EQ(lexer.errors[0].span, (Span{3, 4}));
+  EXPECT_EQ(lexer.errors[0].span(), (Span{3, 4}));
   EXPECT_EQ(next_token(lexer).start, 5u);
 }
 
@@ -185,7 +184,7 @@ TEST(Lexer, DeferredHtmlCommentErrorsRewind) {
   Token y = next_token(lexer);
   EXPECT_EQ(y.start, 9u);
   ASSERT_EQ(lexer.deferred_errors.size(), 1u);
-  EXPECT_EQ(lexer.deferred_errors[0].span, (Span{2, 6}));
+  EXPECT_EQ(lexer.deferred_errors[0].span(), (Span{2, 6}));
   EXPECT_EQ(lexer.trivia.comments.size(), 1u);
 }
 

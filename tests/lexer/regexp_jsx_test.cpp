@@ -64,9 +64,9 @@ TEST(RegExp, Errors) {
     const char* source;
     const char* errors;
   } const cases[] = {
-      {"/a/gg", "22@4-5:103"},
-      {"/a/gx", "21@4-5:120"},
-      {"/a/g1g", "21@4-5:49 22@5-6:103"},
+      {"/a/gg", "22@4-5:g"},
+      {"/a/gx", "21@4-5:x"},
+      {"/a/g1g", "21@4-5:1 22@5-6:g"},
       {"/a\nb/", "25@0-2"},
       {"/a", "25@0-2"},
       {"/a\\", "25@0-3"},
@@ -111,8 +111,8 @@ TEST(Jsx, TextErrorsAndEnd) {
     uint32_t start, end;
     const char* errors;
   } const cases[] = {
-      {"a > b</div>", TokenKind::Eof, 0, 2, "24@2-2:62"},
-      {"a } b", TokenKind::Eof, 0, 2, "24@2-2:125"},
+      {"a > b</div>", TokenKind::Eof, 0, 2, "24@2-2:>"},
+      {"a } b", TokenKind::Eof, 0, 2, "24@2-2:}"},
       {"text", TokenKind::Eof, 0, 4, ""},
       {"", TokenKind::Eof, 0, 0, ""},
       {"  \n {", TokenKind::JSXText, 0, 4, ""},

@@ -56,36 +56,11 @@ const std::set<std::string> kSkipped = {
     "fail/2226edabbd2261a7.module.js",
 };
 
-// Known lexer gaps, reported but not failing the run: identifiers with non-ASCII characters
-// outside the identifier tables in use, and `-->` comments on the first line of a script.
+// Known lexer gaps, reported but not failing the run: a `-->` comment on the first line of a
+// script (only a line break before it opens the comment there).
 const std::set<std::string> kKnownLexerGaps = {
-    "pass/05b849122b429743.js", "pass/08358cb4732d8ce1.js", "pass/14c205bb81db8014.js",
-    "pass/151d4db59b774864.js", "pass/31237b174ba6047a.js", "pass/389adf81b76d8b25.js",
-    "pass/3f44c09167d5753d.js", "pass/431ecef8c85d4d24.js", "pass/465b79616fdc9794.js",
-    "pass/4d2c7020de650d40.js", "pass/4f5419fe648c691b.js", "pass/5727b1080ddcd68e.js",
-    "pass/58cb05d17f7ec010.js", "pass/596746323492fbfd.js", "pass/5a2a8e992fa4fe37.js",
-    "pass/5c3d125ce5f032aa.js", "pass/5d5b9de6d9b95f3e.js", "pass/77710aedc74ecfa3.js",
-    "pass/82a730bd109206bb.js", "pass/9427da8abb4e7c67.js", "pass/946bee37652a31fa.js",
-    "pass/988f8a06b68457ef.js", "pass/abd5e4aa1a9f99ba.js", "pass/ba00173ff473e7da.js",
-    "pass/c85fbdb8c97e0534.js", "pass/da96599b89265d75.js", "pass/da9e16ac9fd5b61d.js",
-    "pass/dafb7abe5b9b44f5.js", "pass/dc6037a43bed9588.js", "pass/e03ae54743348d7d.js",
-    "pass/e6714aac10964792.js", "pass/eaee2c64dfc46b6a.js", "pass/ed32642380a6e603.js",
-    "pass/f5b89028dfa29f27.js", "pass/f7f611e6fdb5b9fc.js", "pass/fdb05dfd469c46c4.js",
-    "pass-explicit/05b849122b429743.js", "pass-explicit/08358cb4732d8ce1.js",
-    "pass-explicit/14c205bb81db8014.js", "pass-explicit/151d4db59b774864.js",
-    "pass-explicit/31237b174ba6047a.js", "pass-explicit/389adf81b76d8b25.js",
-    "pass-explicit/3f44c09167d5753d.js", "pass-explicit/431ecef8c85d4d24.js",
-    "pass-explicit/465b79616fdc9794.js", "pass-explicit/4d2c7020de650d40.js",
-    "pass-explicit/5727b1080ddcd68e.js", "pass-explicit/58cb05d17f7ec010.js",
-    "pass-explicit/596746323492fbfd.js", "pass-explicit/5c3d125ce5f032aa.js",
-    "pass-explicit/77710aedc74ecfa3.js", "pass-explicit/82a730bd109206bb.js",
-    "pass-explicit/9427da8abb4e7c67.js", "pass-explicit/988f8a06b68457ef.js",
-    "pass-explicit/abd5e4aa1a9f99ba.js", "pass-explicit/c85fbdb8c97e0534.js",
-    "pass-explicit/da96599b89265d75.js", "pass-explicit/da9e16ac9fd5b61d.js",
-    "pass-explicit/dafb7abe5b9b44f5.js", "pass-explicit/dc6037a43bed9588.js",
-    "pass-explicit/e6714aac10964792.js", "pass-explicit/eaee2c64dfc46b6a.js",
-    "pass-explicit/ed32642380a6e603.js", "pass-explicit/f5b89028dfa29f27.js",
-    "pass-explicit/f7f611e6fdb5b9fc.js", "pass-explicit/fdb05dfd469c46c4.js",
+    "pass/4f5419fe648c691b.js", "pass/5a2a8e992fa4fe37.js", "pass/5d5b9de6d9b95f3e.js",
+    "pass/946bee37652a31fa.js", "pass/ba00173ff473e7da.js", "pass/e03ae54743348d7d.js",
 };
 
 std::string read_file(const fs::path& path) {

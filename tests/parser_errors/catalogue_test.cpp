@@ -15,36 +15,36 @@ using MK = ModifierKind;
 
 TEST(ErrorCatalogue, PlaceholderCountsMatchArities) {
   for (uint32_t k = 0; k < kParseErrorKindCount; ++k) {
-    const ParseErrorSpec& spec = parse_error_spec(EK(k));
-    SCOPED_TRACE("kind " + std::to_string(k) + ": " + spec.message);
-    EXPECT_EQ(count_placeholders(spec.message), spec.arity);
-    EXPECT_LE(spec.arity, 3u);
-    ASSERT_LE(spec.label_count, 2u);
-    for (uint32_t i = 0; i < spec.label_count; ++i) {
-      if (spec.labels[i].text == nullptr) {
-        EXPECT_EQ(spec.labels[i].arity, 0u);
+    const ParseErrorEntry& entry = parse_error_entry(EK(k));
+    SCOPED_TRACE("kind " + std::to_string(k) + ": " + entry.message);
+    EXPECT_EQ(count_placeholders(entry.message), entry.arity);
+    EXPECT_LE(entry.arity, 3u);
+    ASSERT_LE(entry.label_count, 2u);
+    for (uint32_t i = 0; i < entry.label_count; ++i) {
+      if (entry.labels[i].text == nullptr) {
+        EXPECT_EQ(entry.labels[i].arity, 0u);
       } else {
-        EXPECT_EQ(count_placeholders(spec.labels[i].text), spec.labels[i].arity);
+        EXPECT_EQ(count_placeholders(entry.labels[i].text), entry.labels[i].arity);
       }
     }
-    if (spec.help != nullptr) {
+    if (entry.help != nullptr) {
       // The only help with braces of its own: "Add a function body (`{}`)."
       const uint32_t literal = k == uint32_t(EK::ExpectedFunctionBody) ? 1 : 0;
-      EXPECT_EQ(count_placeholders(spec.help), spec.help_arity + literal);
-      EXPECT_LE(spec.help_arity, 3u);
+      EXPECT_EQ(count_placeholders(entry.help), entry.help_arity + literal);
+      EXPECT_LE(entry.help_arity, 3u);
     } else {
-      EXPECT_EQ(spec.help_arity, 0u);
+      EXPECT_EQ(entry.help_arity, 0u);
     }
-    if (spec.help_alt != nullptr) {
-      EXPECT_EQ(count_placeholders(spec.help_alt), 0u);
+    if (entry.help_alt != nullptr) {
+      EXPECT_EQ(count_placeholders(entry.help_alt), 0u);
     }
-    if (spec.ts_code != nullptr) {
-      const std::string_view code(spec.ts_code);
+    if (entry.ts_code != nullptr) {
+      const std::string_view code(entry.ts_code);
       EXPECT_TRUE(code.size() == 4 || code.size() == 5) << code;
       for (char c : code) EXPECT_TRUE(c >= '0' && c <= '9') << code;
     }
   }
-  EXPECT_EQ(parse_error_spec(EK::Prebuilt).shape, ErrorShape::Prebuilt);
+  EXPECT_EQ(parse_error_entry(EK::Prebuilt).shape, ErrorShape::Prebuilt);
 }
 
 TEST(ErrorCatalogue, SubstitutionKeepsLiteralBraces) {

@@ -4,6 +4,7 @@
 
 #include "parser/errors/parse_error.h"
 #include "parser/errors/parse_error_text.h"
+#include "parser/lexer/token.h"
 #include "parser/modifiers.h"
 
 namespace zeq {
@@ -66,10 +67,6 @@ TEST(Modifiers, ConflictsWhileReading) {
 }
 
 TEST(Modifiers, TokenKindsAndTexts) {
-  EXPECT_EQ(modifier_kind_from_token(10), MK::Const);
-  EXPECT_EQ(modifier_kind_from_token(87), MK::Static);
-  EXPECT_EQ(modifier_kind_from_token(56), MK::Declare);
-  EXPECT_EQ(modifier_kind_from_token(4), MK::None);
   EXPECT_EQ(modifier_kind_text(MK::Accessor), "accessor");
   Arena arena;
   StringBuilder b(arena);
@@ -179,37 +176,48 @@ struct TakeCase {
 };
 
 TEST(Modifiers, ReadingRules) {
-  // Token kinds: 4 identifier, 10 const, 17 enum, 41 get, 46 accessor, 84 private, 87 static,
-  // 103 `=`, 108 `[`, 109 `{`, 110 `(`, 160 string, 166 private name.
+  using TK = TokenKind;
+  constexpr auto k = [](TK t) { return kind_value(t); };
   const TakeCase cases[] = {
-      {"private x", 84, 4, false, {}, false, false, true},
-      {"private on its own line", 84, 4, true, {}, false, false, false},
-      {"private =", 84, 103, false, {}, false, false, false},
-      {"private (", 84, 110, false, {}, false, false, false},
-      {"private [", 84, 108, false, {}, false, false, true},
-      {"private 'x'", 84, 160, false, {}, false, false, true},
-      {"static x after a line break", 87, 4, true, {}, false, false, true},
-      {"static static", 87, 87, false, ModifierSet::of({MK::Static}), false, false, false},
-      {"static block", 87, 109, false, {}, false, true, false},
-      {"static { as member", 87, 109, false, {}, false, false, true},
-      {"const x, not allowed", 10, 4, false, {}, false, false, false},
-      {"const enum, allowed", 10, 17, false, {}, true, false, true},
-      {"const x on a new line", 10, 4, true, {}, true, false, false},
-      {"identifier", 4, 4, false, {}, true, true, false},
+      {"private x", k(TK::Private), k(TK::Ident), false, {}, false, false, true},
+      {"private on its own line", k(TK::Private), k(TK::Ident), true, {}, false, false, false},
+      {"private =", k(TK::Private), k(TK::Eq), false, {}, false, false, false},
+      {"private (", k(TK::Private), k(TK::LParen), false, {}, false, false, false},
+      {"private [", k(TK::Private), k(TK::LBrack), false, {}, false, false, true},
+      {"private 'x'", k(TK::Private), k(TK::Str), false, {}, false, false, true},
+      {"private #x", k(TK::Private), k(TK::PrivateIdentifier), false, {}, false, false, true},
+      {"async *", k(TK::Async), k(TK::Star), false, {}, false, false, true},
+      {"static x after a line break", k(TK::Static), k(TK::Ident), true, {}, false, false, true},
+      {"static static", k(TK::Static), k(TK::Static), false, ModifierSet::of({MK::Static}), false, false, false},
+      {"static block", k(TK::Static), k(TK::LCurly), false, {}, false, true, false},
+      {"static { as member", k(TK::Static), k(TK::LCurly), false, {}, false, false, true},
+      {"const x, not allowed", k(TK::Const), k(TK::Ident), false, {}, false, false, false},
+      {"const enum, allowed", k(TK::Const), k(TK::Enum), false, {}, true, false, true},
+      {"const x on a new line", k(TK::Const), k(TK::Ident), true, {}, true, false, false},
+      {"identifier", k(TK::Ident), k(TK::Ident), false, {}, true, true, false},
   };
   for (const TakeCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(take_modifier(c.token, c.next, c.next_on_new_line, c.present, c.allow_const, c.stop_before_static_block),
               c.taken);
   }
-  EXPECT_TRUE(modifier_follows(10, 17, false));
-  EXPECT_FALSE(modifier_follows(10, 4, false));
-  EXPECT_TRUE(modifier_follows(41, 166, true));
-  EXPECT_FALSE(modifier_follows(41, 110, false));
-  EXPECT_TRUE(take_modifier_until_declaration(46, 4, true));
-  EXPECT_FALSE(take_modifier_until_declaration(84, 4, true));
-  EXPECT_TRUE(take_modifier_until_declaration(10, 17, false));
-  EXPECT_FALSE(take_modifier_until_declaration(10, 4, false));
+  EXPECT_TRUE(modifier_follows(k(TK::Const), k(TK::Enum), false));
+  EXPECT_FALSE(modifier_follows(k(TK::Const), k(TK::Ident), false));
+  EXPECT_TRUE(modifier_follows(k(TK::Get), k(TK::PrivateIdentifier), true));
+  EXPECT_FALSE(modifier_follows(k(TK::Get), k(TK::LParen), false));
+  EXPECT_TRUE(take_modifier_until_declaration(k(TK::Accessor), k(TK::Ident), true));
+  EXPECT_FALSE(take_modifier_until_declaration(k(TK::Private), k(TK::Ident), true));
+  EXPECT_TRUE(take_modifier_until_declaration(k(TK::Const), k(TK::Enum), false));
+  EXPECT_FALSE(take_modifier_until_declaration(k(TK::Const), k(TK::Ident), false));
+}
+
+TEST(Modifiers, EveryModifierTokenMaps) {
+  for (uint32_t t = 0; t <= kind_value(TokenKind::At); ++t) {
+    EXPECT_EQ(modifier_kind_from_token(uint8_t(t)) != MK::None, is_modifier_kind(TokenKind(t))) << t;
+  }
+  EXPECT_EQ(modifier_kind_from_token(kind_value(TokenKind::Const)), MK::Const);
+  EXPECT_EQ(modifier_kind_from_token(kind_value(TokenKind::Static)), MK::Static);
+  EXPECT_EQ(modifier_kind_from_token(kind_value(TokenKind::Declare)), MK::Declare);
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST(ModuleRecord, MultipleDefaultExports) {
   for (SourceLanguage language : {SourceLanguage::JavaScript, SourceLanguage::TypeScript}) {
     ModuleRecordBuilder b;
     record_export_default(b, {0, 17}, {7, 14}, nullptr);
-    ExportSpecifierNames spec{name_at(src, "x"), name_at(src, "default", 20), false};
-    record_export_specifiers(b, {18, 42}, nullptr, &spec, 1, false);
+    ExportSpecifierNames entry{name_at(src, "x"), name_at(src, "default", 20), false};
+    record_export_specifiers(b, {18, 42}, nullptr, &entry, 1, false);
     ModuleRecordResult r = finish_module_record_texts(std::move(b), language);
     if (language == SourceLanguage::TypeScript) {
       EXPECT_TRUE(r.errors.empty());
@@ -83,8 +83,8 @@ TEST(ModuleRecord, DuplicatesComeBeforeTheDefaultError) {
   ModuleRecordBuilder b;
   NameSpan a = name_at(src, "a");
   record_export_default(b, {0, 17}, {7, 14}, &a);
-  ExportSpecifierNames spec{name_at(src, "a", 18), name_at(src, "default", 20), false};
-  record_export_specifiers(b, {18, 42}, nullptr, &spec, 1, false);
+  ExportSpecifierNames entry{name_at(src, "a", 18), name_at(src, "default", 20), false};
+  record_export_specifiers(b, {18, 42}, nullptr, &entry, 1, false);
   ExportSpecifierNames again{name_at(src, "a", 18), name_at(src, "default", 20), false};
   record_export_specifiers(b, {18, 42}, nullptr, &again, 1, false);
   ModuleRecordResult r = finish_module_record_texts(std::move(b), SourceLanguage::JavaScript);

@@ -6,8 +6,8 @@ namespace zeq {
 
 namespace {
 
-constexpr ParseErrorSpec msg(const char* text, uint8_t arity = 0) {
-  ParseErrorSpec s;
+constexpr ParseErrorEntry msg(const char* text, uint8_t arity = 0) {
+  ParseErrorEntry s;
   s.message = text;
   s.arity = arity;
   return s;
@@ -23,7 +23,7 @@ constexpr const char* kDiffMarkerHelp =
     "If you have nested conflicts, resolve the outermost conflict first.";
 
 // clang-format off
-constexpr ParseErrorSpec kCatalogue[kParseErrorKindCount] = {
+constexpr ParseErrorEntry kCatalogue[kParseErrorKindCount] = {
     /* 0 */ msg("Identifier `{}` has already been declared", 1).with_label("`{}` has already been declared here", 1).with_label("It can not be redeclared here"),
     /* 1 */ msg("Source length exceeds 4 GiB limit").with_shape(ErrorShape::NoLabel),
     /* 2 */ msg("File appears to be binary.").with_code("1490").with_shape(ErrorShape::NoLabel),
@@ -261,7 +261,7 @@ constexpr ParseErrorSpec kCatalogue[kParseErrorKindCount] = {
 
 }  // namespace
 
-const ParseErrorSpec& parse_error_spec(ParseErrorKind kind) {
+const ParseErrorEntry& parse_error_entry(ParseErrorKind kind) {
   ZEQ_ASSERT(uint8_t(kind) < kParseErrorKindCount, "not a parse error kind");
   return kCatalogue[uint8_t(kind)];
 }

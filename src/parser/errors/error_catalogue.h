@@ -34,54 +34,54 @@ enum class ErrorShape : uint8_t {
   Prebuilt,
 };
 
-struct ErrorLabelSpec {
+struct ErrorLabelEntry {
   const char* text = nullptr;  // nullptr: a label without text
   uint8_t arity = 0;
   bool primary = false;
 };
 
-struct ParseErrorSpec {
+struct ParseErrorEntry {
   const char* message = "";
   uint8_t arity = 0;  // record texts the message takes
   // Labels laid on spans[0], spans[1] in order; with none listed, one label without text on
   // spans[0] (unless the shape says NoLabel).
   uint8_t label_count = 0;
-  ErrorLabelSpec labels[2] = {};
+  ErrorLabelEntry labels[2] = {};
   const char* help = nullptr;
   uint8_t help_arity = 0;
   const char* help_alt = nullptr;  // HelpByFlag: the help when the flag is clear
   const char* ts_code = nullptr;
   ErrorShape shape = ErrorShape::Plain;
 
-  constexpr ParseErrorSpec with_help(const char* text, uint8_t n = 0) const {
-    ParseErrorSpec s = *this;
+  constexpr ParseErrorEntry with_help(const char* text, uint8_t n = 0) const {
+    ParseErrorEntry s = *this;
     s.help = text;
     s.help_arity = n;
     return s;
   }
-  constexpr ParseErrorSpec with_help_alt(const char* text) const {
-    ParseErrorSpec s = *this;
+  constexpr ParseErrorEntry with_help_alt(const char* text) const {
+    ParseErrorEntry s = *this;
     s.help_alt = text;
     return s;
   }
-  constexpr ParseErrorSpec with_label(const char* text, uint8_t n = 0, bool primary = false) const {
-    ParseErrorSpec s = *this;
-    s.labels[s.label_count++] = ErrorLabelSpec{text, n, primary};
+  constexpr ParseErrorEntry with_label(const char* text, uint8_t n = 0, bool primary = false) const {
+    ParseErrorEntry s = *this;
+    s.labels[s.label_count++] = ErrorLabelEntry{text, n, primary};
     return s;
   }
-  constexpr ParseErrorSpec with_code(const char* number) const {
-    ParseErrorSpec s = *this;
+  constexpr ParseErrorEntry with_code(const char* number) const {
+    ParseErrorEntry s = *this;
     s.ts_code = number;
     return s;
   }
-  constexpr ParseErrorSpec with_shape(ErrorShape shape_) const {
-    ParseErrorSpec s = *this;
+  constexpr ParseErrorEntry with_shape(ErrorShape shape_) const {
+    ParseErrorEntry s = *this;
     s.shape = shape_;
     return s;
   }
 };
 
-const ParseErrorSpec& parse_error_spec(ParseErrorKind kind);
+const ParseErrorEntry& parse_error_entry(ParseErrorKind kind);
 
 // Counts the `{}` marks of a template.
 uint32_t count_placeholders(std::string_view text);

@@ -25,12 +25,12 @@ ErrorText fixed_text(std::string_view text) {
   return t;
 }
 
-void add_label(ParseErrorText& out, const ErrorLabelSpec& spec, Span span, const ArenaStr* args) {
+void add_label(ParseErrorText& out, const ErrorLabelEntry& entry, Span span, const ArenaStr* args) {
   ErrorLabelText label;
-  label.has_text = spec.text != nullptr;
-  if (label.has_text) label.text = fill(spec.text, args, spec.arity);
+  label.has_text = entry.text != nullptr;
+  if (label.has_text) label.text = fill(entry.text, args, entry.arity);
   label.span = span;
-  label.primary = spec.primary;
+  label.primary = entry.primary;
   out.labels.push_back(std::move(label));
 }
 
@@ -56,58 +56,58 @@ void set_modifier_help(ParseErrorText& out, ModifierSet allowed) {
 
 ParseErrorText parse_error_text(const ParseErrorRecord& record) {
   ZEQ_ASSERT(!parse_error_owns_diagnostic(record.kind), "a ready diagnostic has no catalogue texts");
-  const ParseErrorSpec& spec = parse_error_spec(record.kind);
+  const ParseErrorEntry& entry = parse_error_entry(record.kind);
   ParseErrorText out;
   const ArenaStr* args = record.texts;
 
-  if (spec.shape == ErrorShape::ForInOrOf) {
+  if (entry.shape == ErrorShape::ForInOrOf) {
     const ArenaStr word((record.flags & kParseErrorFlagForIn) ? "in" : "of");
-    out.message = fill(spec.message, &word, 1);
+    out.message = fill(entry.message, &word, 1);
   } else {
-    out.message = fill(spec.message, args, spec.arity);
+    out.message = fill(entry.message, args, entry.arity);
   }
 
   // Labels.
-  switch (spec.shape) {
+  switch (entry.shape) {
     case ErrorShape::NoLabel:
       break;
     case ErrorShape::DiffMarker: {
-      ErrorLabelSpec start{"between this marker and `=======` is the code that we're merging into", 0, true};
+      ErrorLabelEntry start{"between this marker and `=======` is the code that we're merging into", 0, true};
       add_label(out, start, record.spans[0], args);
       if (record.flags & kParseErrorFlagMiddleMarker) {
-        add_label(out, ErrorLabelSpec{"between this marker and `>>>>>>>` is the incoming code"}, record.spans[1], args);
+        add_label(out, ErrorLabelEntry{"between this marker and `>>>>>>>` is the incoming code"}, record.spans[1], args);
       }
       if (record.flags & kParseErrorFlagEndMarker) {
-        add_label(out, ErrorLabelSpec{"this marker concludes the conflict region"}, record.spans[2], args);
+        add_label(out, ErrorLabelEntry{"this marker concludes the conflict region"}, record.spans[2], args);
       }
       break;
     }
     default:
-      if (spec.label_count == 0) {
-        add_label(out, ErrorLabelSpec{}, record.spans[0], args);
+      if (entry.label_count == 0) {
+        add_label(out, ErrorLabelEntry{}, record.spans[0], args);
       } else {
-        for (uint32_t i = 0; i < spec.label_count; ++i) add_label(out, spec.labels[i], record.spans[i], args);
+        for (uint32_t i = 0; i < entry.label_count; ++i) add_label(out, entry.labels[i], record.spans[i], args);
       }
       break;
   }
 
   // Help.
-  switch (spec.shape) {
+  switch (entry.shape) {
     case ErrorShape::HelpWhenFlag:
       if (record.flags & kParseErrorFlagA) {
         out.has_help = true;
-        out.help = fill(spec.help, args, spec.help_arity);
+        out.help = fill(entry.help, args, entry.help_arity);
       }
       break;
     case ErrorShape::HelpByFlag:
       out.has_help = true;
-      out.help = fixed_text((record.flags & kParseErrorFlagA) ? spec.help : spec.help_alt);
+      out.help = fixed_text((record.flags & kParseErrorFlagA) ? entry.help : entry.help_alt);
       break;
     case ErrorShape::ModifierHelp:
     case ErrorShape::ModifierHelpWithoutAccessor:
       if (record.flags & kParseErrorFlagAllowedSet) {
         ModifierSet allowed{record.allowed_modifiers};
-        if (spec.shape == ErrorShape::ModifierHelpWithoutAccessor) allowed = allowed.without(ModifierKind::Accessor);
+        if (entry.shape == ErrorShape::ModifierHelpWithoutAccessor) allowed = allowed.without(ModifierKind::Accessor);
         set_modifier_help(out, allowed);
       }
       break;
@@ -115,17 +115,17 @@ ParseErrorText parse_error_text(const ParseErrorRecord& record) {
       // Without a middle marker the builder first gives the incomplete-marker help, but the
       // five-line help always replaces it: only that one reaches the diagnostic.
       out.has_help = true;
-      out.help = fixed_text(spec.help);
+      out.help = fixed_text(entry.help);
       break;
     default:
-      if (spec.help != nullptr) {
+      if (entry.help != nullptr) {
         out.has_help = true;
-        out.help = fill(spec.help, args, spec.help_arity);
+        out.help = fill(entry.help, args, entry.help_arity);
       }
       break;
   }
 
-  out.ts_code = spec.shape == ErrorShape::CodeByName ? reserved_type_name_code(args[0].view()) : spec.ts_code;
+  out.ts_code = entry.shape == ErrorShape::CodeByName ? reserved_type_name_code(args[0].view()) : entry.ts_code;
   return out;
 }
 

@@ -33,24 +33,27 @@ void identifier_escape(Lexer& L, StringBuilder& sb, bool at_first) {
   ++L.cur;
   uint32_t err_start = L.offset();
   if (L.cur == L.source_end || *L.cur != 'u') {
-    push_error(L, LexErrorKind::InvalidUnicodeEscapeSequence, Span{err_start, L.offset()});
+    push_error(L, ParseErrorKind::InvalidUnicodeEscape, Span{err_start, L.offset()});
     return;
   }
   ++L.cur;
   uint32_t cp;
   bool braced;
   if (!read_unicode_escape_value(L, &cp, &braced)) {
-    push_error(L, LexErrorKind::InvalidUnicodeEscapeSequence, Span{err_start, L.offset()});
+    push_error(L, ParseErrorKind::InvalidUnicodeEscape, Span{err_start, L.offset()});
     return;
   }
   if (cp >= 0xD800 && cp <= 0xDFFF) {
     if (cp <= 0xDBFF && !braced) eat_low_surrogate_escape(L);
-    push_error(L, LexErrorKind::InvalidUnicodeEscapeSequence, Span{err_start, L.offset()});
+    push_error(L, ParseErrorKind::InvalidUnicodeEscape, Span{err_start, L.offset()});
     return;
   }
   bool valid = at_first ? cp_id_start(cp) : cp_id_continue(cp);
   if (!valid) {
-    push_error(L, LexErrorKind::InvalidCharacter, Span{L.offset(backslash), L.offset()}, cp);
+    // The character is not in the source as such: its text goes into the arena.
+    StringBuilder ch = StringBuilder::with_capacity(*L.arena, 4);
+    ch.append_char(cp);
+    push_error(L, ParseErrorKind::InvalidCharacter, Span{L.offset(backslash), L.offset()}, ch.finish());
     return;
   }
   sb.append_char(cp);
@@ -81,17 +84,17 @@ ArenaStr identifier_escape_path(Lexer& L, const uint8_t* text_start) {
     at_first = false;
   }
   ArenaStr text = sb.finish();
-  record_decoded_text(L.strings, L.token.start, text);
-  L.token.escaped = true;
+  record_decoded_text(L.strings, L.token_start, text);
+  L.token_flags |= kTokenFlagEscaped;
   return text;
 }
 
 // Scans the rest of a name from the cursor. Returns true when escapes were decoded, with the
 // decoded text in *decoded.
-inline bool scan_identifier_rest(Lexer& L, const uint8_t* text_start, ArenaStr* decoded) {
+// Past the ASCII run: a backslash, a non-ASCII character, or the end of the name.
+[[gnu::noinline]] bool scan_identifier_slow(Lexer& L, const uint8_t* text_start, ArenaStr* decoded) {
   const uint8_t* end = L.source_end;
   for (;;) {
-    L.cur = scan_until(kIdentTailStop, L.cur, end);
     if (L.cur == end) return false;
     uint8_t b = *L.cur;
     if (b == '\\') {
@@ -102,8 +105,17 @@ inline bool scan_identifier_rest(Lexer& L, const uint8_t* text_start, ArenaStr* 
     uint32_t len;
     uint32_t cp = decode_utf8(L.cur, end, &len);
     if (!cp_id_continue(cp)) return false;
-    L.cur += len;
+    L.cur = skip_ascii_ident_part(L.cur + len, end);
   }
+}
+
+[[gnu::always_inline]] inline bool scan_identifier_rest(Lexer& L, const uint8_t* text_start, ArenaStr* decoded) {
+  const uint8_t* end = L.source_end;
+  const uint8_t* p = skip_ascii_ident_part(L.cur, end);
+  L.cur = p;
+  if (p == end || (*p != '\\' && *p < 0x80)) [[likely]]
+    return false;
+  return scan_identifier_slow(L, text_start, decoded);
 }
 
 }  // namespace
@@ -150,7 +162,7 @@ TokenKind handle_private_name(Lexer& L) {
   const uint8_t* name = L.cur + 1;
   if (name == end) {
     L.cur = end;
-    push_error(L, LexErrorKind::UnexpectedEnd, Span{L.offset(), L.offset()});
+    push_error(L, ParseErrorKind::UnexpectedEnd, Span{L.offset(), L.offset()});
     return TokenKind::Undetermined;
   }
   uint8_t b = *name;

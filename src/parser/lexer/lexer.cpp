@@ -2,6 +2,8 @@
 // breaks, re-reads of `<` and `>`, lookahead and rewind.
 #include "parser/lexer/lexer.h"
 
+#include <cstring>
+
 #include "parser/lexer/lexer_internal.h"
 
 namespace zeq {
@@ -64,7 +66,7 @@ TokenKind handle_unicode(Lexer& L) {
   uint32_t len;
   uint32_t cp = decode_utf8(L.cur, L.source_end, &len);
   if (cp == 0xFFFD) {
-    push_error(L, LexErrorKind::FileAppearsBinary, Span{L.offset(), L.offset()});
+    push_error(L, ParseErrorKind::BinaryFile, Span{L.offset(), L.offset()});
     L.cur = L.source_end;
     return TokenKind::Eof;
   }
@@ -140,11 +142,11 @@ bool html_comment(Lexer& L, uint32_t len, CommentKind kind, TokenKind* out) {
   uint32_t start = L.offset();
   switch (L.source_type.module_kind) {
     case ModuleKind::Module:
-      if (kind == CommentKind::HtmlClose || !L.token.is_on_new_line) return false;
-      push_error(L, LexErrorKind::HtmlCommentInModule, Span{start, start + len});
+      if (kind == CommentKind::HtmlClose || (L.token_flags & kTokenFlagNewLine) == 0) return false;
+      push_error(L, ParseErrorKind::HtmlCommentInModule, Span{start, start + len});
       break;
     case ModuleKind::Unambiguous:
-      push_deferred_error(L, LexErrorKind::HtmlCommentInModule, Span{start, start + len});
+      push_deferred_error(L, ParseErrorKind::HtmlCommentInModule, Span{start, start + len});
       break;
     case ModuleKind::Script:
     case ModuleKind::CommonJs:
@@ -159,7 +161,7 @@ TokenKind handle_minus(Lexer& L) {
   if (next_is(L, 1, '=')) return L.cur += 2, TokenKind::MinusEq;
   if (next_is(L, 1, '-')) {
     TokenKind k;
-    if (next_is(L, 2, '>') && L.token.is_on_new_line && html_comment(L, 3, CommentKind::HtmlClose, &k)) return k;
+    if (next_is(L, 2, '>') && (L.token_flags & kTokenFlagNewLine) && html_comment(L, 3, CommentKind::HtmlClose, &k)) return k;
     return L.cur += 2, TokenKind::Minus2;
   }
   return one_byte(L, TokenKind::Minus);
@@ -302,19 +304,25 @@ void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
   list.push(Span{start, start + len});
 }
 
-Token finish_token(Lexer& L, TokenKind kind) {
-  L.token.end = L.offset();
-  L.token.kind = kind;
+[[gnu::always_inline]] inline Token finish_token_inline(Lexer& L, TokenKind kind) {
+  // Assembled in registers from the start and the flag word: the flag word lays out the four
+  // flag bytes of the token, so one shift places them all.
+  uint64_t lo = uint64_t(L.token_start) | (uint64_t(L.offset()) << 32);
+  uint64_t hi = uint64_t(kind_value(kind)) | (uint64_t(L.token_flags) << 8);
+  Token t;
+  std::memcpy(static_cast<void*>(&t), &lo, 8);
+  std::memcpy(reinterpret_cast<char*>(&t) + 8, &hi, 8);
   TriviaBuilder& tb = L.trivia;
-  if (tb.attached_count < tb.comments.size())
-    attach_pending(L, tb.previous_token.end, tb.previous_token.kind, L.token.start, kind);
-  Token t = L.token;
+  if (tb.attached_count < tb.comments.size()) attach_pending(L, tb.previous_token.end, tb.previous_token.kind, t.start, kind);
   tb.previous_token = t;
   tb.line_break_since_token = false;
   tb.line_break_before_next_comment = false;
-  L.token = Token{};
+  L.token_start = 0;
+  L.token_flags = 0;
   return t;
 }
+
+Token finish_token(Lexer& L, TokenKind kind) { return finish_token_inline(L, kind); }
 
 }  // namespace lex
 
@@ -322,7 +330,8 @@ void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType sour
   L.source_start = reinterpret_cast<const uint8_t*>(source.data());
   L.source_end = L.source_start + source.size();
   L.cur = L.source_start;
-  L.token = Token{};
+  L.token_start = 0;
+  L.token_flags = 0;
   L.errors = LexErrorList(arena);
   L.deferred_errors = LexErrorList(arena);
   L.trivia = TriviaBuilder{};
@@ -342,7 +351,7 @@ Token next_token(Lexer& L) {
   for (;;) {
     const uint8_t* c = L.cur;
     if (c == end) {
-      L.token.start = L.offset(end);
+      L.token_start = L.offset(end);
       kind = TokenKind::Eof;
       break;
     }
@@ -350,11 +359,11 @@ Token next_token(Lexer& L) {
       L.cur = c + 1;
       continue;
     }
-    L.token.start = L.offset(c);
+    L.token_start = L.offset(c);
     kind = kByteHandlers[*c](L);
     if (kind != TokenKind::Skip) break;
   }
-  return finish_token(L, kind);
+  return finish_token_inline(L, kind);
 }
 
 LexerSnapshot lexer_snapshot(const Lexer& L, bool whole_list) {
@@ -368,7 +377,7 @@ LexerSnapshot lexer_snapshot(const Lexer& L, bool whole_list) {
     }
     s.form = ErrorStateForm::WholeList;
     s.list = LexErrorList::with_capacity(*L.arena, list.size());
-    for (const LexErrorRecord& r : list) s.list.push(r);
+    for (const ParseErrorRecord& r : list) s.list.push(r);
     return s;
   };
   LexerSnapshot snap;
@@ -391,7 +400,7 @@ void restore_lexer(Lexer& L, const LexerSnapshot& snap) {
         break;
       case ErrorStateForm::WholeList:
         list.clear();
-        for (const LexErrorRecord& r : s.list) list.push(r);
+        for (const ParseErrorRecord& r : s.list) list.push(r);
         break;
     }
   };
@@ -401,7 +410,8 @@ void restore_lexer(Lexer& L, const LexerSnapshot& snap) {
   L.cur = L.source_start + snap.cursor;
   L.trivia.pending_pure = snap.pending_pure;
   L.trivia.pending_no_side_effects = snap.pending_no_side_effects;
-  L.token = Token{};
+  L.token_start = 0;
+  L.token_flags = 0;
 }
 
 Token peek_token(Lexer& L) {
@@ -412,6 +422,11 @@ Token peek_token(Lexer& L) {
 }
 
 void lexer_move_to_end(Lexer& L) { L.cur = L.source_end; }
+
+void take_lexer_errors(LexErrorList& list, ParseErrorList& out) {
+  for (const ParseErrorRecord& r : list) out.push(r);
+  list.clear();
+}
 
 bool relex_left_angle(Lexer& L, Token& current) {
   uint32_t back = 0;
@@ -459,7 +474,7 @@ void relex_right_angle(Lexer& L, Token& current) {
 }
 
 Token read_hashbang_comment(Lexer& L) {
-  L.token.start = L.offset();
+  L.token_start = L.offset();
   const uint8_t* p = L.cur;
   const uint8_t* end = L.source_end;
   while (p < end) {

@@ -1,23 +1,34 @@
 // The byte-driven lexer: one token per call, dispatched on the token's first byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "allocator/arena.h"
 #include "allocator/arena_str.h"
 #include "allocator/arena_vec.h"
-#include "parser/lexer/comment_record.h"
-#include "parser/lexer/lexer_errors.h"
+#include "ast/comment.h"
+#include "parser/errors/parse_error.h"
 #include "parser/lexer/token.h"
 #include "span/span.h"
 
 namespace zeq {
 
+inline constexpr uint32_t kTokenFlagNewLine = 1u << 0;
+inline constexpr uint32_t kTokenFlagEscaped = 1u << 8;
+inline constexpr uint32_t kTokenFlagLoneSurrogates = 1u << 16;
+inline constexpr uint32_t kTokenFlagSeparator = 1u << 24;
+static_assert(offsetof(Token, is_on_new_line) == 9 && offsetof(Token, escaped) == 10 &&
+              offsetof(Token, lone_surrogates) == 11 && offsetof(Token, has_separator) == 12);
+
 struct Lexer;
 using ByteHandler = TokenKind (*)(Lexer&);
 
-using LexErrorList = ArenaVec<LexErrorRecord>;
+// Lexer errors are plain records (the lexer never makes one that owns a diagnostic), kept in
+// the arena so that the lexer and its snapshots stay trivially copyable and destructible.
+using LexErrorList = ArenaVec<ParseErrorRecord>;
 
 // Decoded text of an escaped string, identifier or private name, keyed by token start.
 struct DecodedText {
@@ -40,12 +51,19 @@ struct CommentRange {
   constexpr bool empty() const { return first == end; }
 };
 
+// Comments, their attachment state and the irregular whitespace met so far.
 struct TriviaBuilder {
+  // The last finished token; `Undetermined` before the first, so that comments at the very
+  // start are leading.
   Token previous_token{0, 0, TokenKind::Undetermined};
-  ArenaVec<Comment> comments;
+  ArenaVec<Comment> comments;  // source order; becomes the program's comment list
   uint32_t attached_count = 0;
+  // `Pure` and `NoSideEffects` comments met before the token just read (reset by every
+  // next-token loop): the grammar takes them when it starts a call or a function.
   CommentRange pending_pure;
   CommentRange pending_no_side_effects;
+  // Both start set (the start of the file counts as a line break) and are cleared whenever a
+  // token is finished; a block comment clears the second one too.
   bool line_break_since_token = true;
   bool line_break_before_next_comment = true;
   ArenaVec<Span> irregular_whitespaces;
@@ -56,7 +74,7 @@ enum class ErrorStateForm : uint8_t { Empty, Count, WholeList };
 struct LexErrorState {
   ErrorStateForm form = ErrorStateForm::Empty;
   uint32_t count = 0;
-  LexErrorList list;  // WholeList only
+  LexErrorList list;  // WholeList only: a copy of the records in the arena
 };
 
 struct LexerSnapshot {
@@ -72,7 +90,10 @@ struct Lexer {
   const uint8_t* source_start = nullptr;
   const uint8_t* source_end = nullptr;
   const uint8_t* cur = nullptr;
-  Token token;  // being built
+  // The token being built: its start, and its flags laid out as the token's four flag bytes
+  // (little-endian), so that handlers set them with one word and the loop moves them at once.
+  uint32_t token_start = 0;
+  uint32_t token_flags = 0;
   LexErrorList errors;
   LexErrorList deferred_errors;
   TriviaBuilder trivia;
@@ -89,6 +110,8 @@ struct Lexer {
   }
 };
 
+static_assert(std::is_trivially_destructible_v<Lexer> && std::is_trivially_copyable_v<LexerSnapshot>);
+
 void lexer_init(Lexer& lexer, Arena& arena, std::string_view source, SourceType source_type);
 
 // The next-token loop; returns the finished token.
@@ -99,6 +122,10 @@ Token peek_token(Lexer& lexer);
 // `whole_list` saves a copy of the error list instead of its length.
 LexerSnapshot lexer_snapshot(const Lexer& lexer, bool whole_list = false);
 void restore_lexer(Lexer& lexer, const LexerSnapshot& snapshot);
+
+// Moves the records of a lexer error list (errors or deferred errors) to the end of `out`, in
+// order, and empties the lexer's list; the records then convert like any parse error.
+void take_lexer_errors(LexErrorList& list, ParseErrorList& out);
 
 // Moves the cursor to the source end: every later token is `Eof` (used after a fatal error).
 void lexer_move_to_end(Lexer& lexer);

@@ -1,12 +1,16 @@
-// Shared pieces of the lexer's handlers: byte classes, scanning and decoding helpers.
+// Shared parts of the lexer's handlers: byte classes, scanning and decoding helpers.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/fatal.h"
 #include "parser/lexer/lexer.h"
 #include "parser/lexer/unicode_classes.h"
+#include "parser/errors/parse_error.h"
 
 namespace zeq::lex {
 
@@ -40,6 +44,62 @@ inline const uint8_t* scan_until(const ByteClass& cls, const uint8_t* p, const u
   return p;
 }
 
+// The same for a class of at most four bytes (a, b, c, d; repeat one to use fewer), comparing
+// 16 bytes at once where the vector unit allows it; `cls` must hold exactly those bytes.
+template <uint8_t A, uint8_t B, uint8_t C, uint8_t D>
+inline const uint8_t* scan_until_any(const ByteClass& cls, const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  const __m128i va = _mm_set1_epi8(char(A)), vb = _mm_set1_epi8(char(B));
+  const __m128i vc = _mm_set1_epi8(char(C)), vd = _mm_set1_epi8(char(D));
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb)),
+                               _mm_or_si128(_mm_cmpeq_epi8(v, vc), _mm_cmpeq_epi8(v, vd)));
+    unsigned mask = unsigned(_mm_movemask_epi8(hit));
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && !cls[*p]) ++p;
+  return p;
+}
+
+// First byte at or after p that is not tab, LF, CR or space.
+inline const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
+                                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+    unsigned mask = ~unsigned(_mm_movemask_epi8(blank)) & 0xFFFFu;
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+  return p;
+}
+
+// First byte at or after p that is not `$`, `_`, an ASCII letter or digit.
+inline const uint8_t* skip_ascii_ident_part(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(25)), letter);
+    __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
+    __m128i other = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(v, _mm_set1_epi8('$')));
+    __m128i part = _mm_or_si128(_mm_or_si128(is_letter, is_digit), other);
+    unsigned mask = ~unsigned(_mm_movemask_epi8(part)) & 0xFFFFu;
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  while (p < end && !kIdentTailStop[*p]) ++p;
+  return p;
+}
+
 // Decodes one UTF-8 character of valid input at p (< end); sets its length.
 inline uint32_t decode_utf8(const uint8_t* p, const uint8_t* end, uint32_t* len) {
   uint8_t b0 = p[0];
@@ -58,19 +118,25 @@ inline uint32_t decode_utf8(const uint8_t* p, const uint8_t* end, uint32_t* len)
   return cp;
 }
 
-inline void push_error(Lexer& L, LexErrorKind kind, Span span, uint32_t code_point = 0) {
-  L.errors.push(LexErrorRecord{kind, span, code_point});
+inline void push_error(Lexer& L, ParseErrorKind kind, Span span) { L.errors.push(parse_error(kind, span)); }
+inline void push_error(Lexer& L, ParseErrorKind kind, Span span, std::string_view text) {
+  L.errors.push(parse_error(kind, span, text));
 }
-inline void push_deferred_error(Lexer& L, LexErrorKind kind, Span span) {
-  L.deferred_errors.push(LexErrorRecord{kind, span, 0});
+inline void push_deferred_error(Lexer& L, ParseErrorKind kind, Span span) {
+  L.deferred_errors.push(parse_error(kind, span));
 }
 
-// "Invalid Character" over the character at p (p < end); returns its length.
+inline std::string_view source_slice(const uint8_t* from, uint32_t len) {
+  return {reinterpret_cast<const char*>(from), len};
+}
+
+// "Invalid Character" with the character at p (p < end), over it unless `span_override` is a
+// real span; returns the character's length.
 inline uint32_t invalid_character_at(Lexer& L, const uint8_t* p, Span span_override = {1, 0}) {
   uint32_t len;
-  uint32_t cp = decode_utf8(p, L.source_end, &len);
+  decode_utf8(p, L.source_end, &len);
   Span span = span_override.start > span_override.end ? Span{L.offset(p), L.offset(p) + len} : span_override;
-  push_error(L, LexErrorKind::InvalidCharacter, span, cp);
+  push_error(L, ParseErrorKind::InvalidCharacter, span, source_slice(p, len));
   return len;
 }
 
@@ -155,14 +221,21 @@ TokenKind read_template_text(Lexer& L, bool from_backquote);
 
 TokenKind handle_slash(Lexer& L);
 TokenKind read_line_comment(Lexer& L, uint32_t start, CommentKind kind);
-void on_line_break(Lexer& L);
+void on_line_break_with_comments(Lexer& L);
+
+// A line terminator between tokens.
+inline void on_line_break(Lexer& L) {
+  L.token_flags |= kTokenFlagNewLine;
+  TriviaBuilder& tb = L.trivia;
+  if (tb.attached_count < tb.comments.size()) [[unlikely]]
+    on_line_break_with_comments(L);
+  tb.line_break_since_token = true;
+  tb.line_break_before_next_comment = true;
+}
 void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len);
 
 // Consumes tab/LF/CR/space after a line break.
-inline void skip_after_break(Lexer& L) {
-  static constexpr ByteClass kStop = make_class([](int c) { return !(c == '\t' || c == '\n' || c == '\r' || c == ' '); });
-  L.cur = scan_until(kStop, L.cur, L.source_end);
-}
+inline void skip_after_break(Lexer& L) { L.cur = skip_blanks(L.cur, L.source_end); }
 
 // Runs the table entry of byte b (the byte at the cursor).
 TokenKind dispatch_byte(Lexer& L, uint8_t b);

@@ -25,7 +25,7 @@ inline bool at(const Lexer& L, uint8_t c) { return L.cur < L.source_end && *L.cu
 void separator_error(Lexer& L) {
   uint32_t pos = L.offset();
   if (L.cur == L.source_end) {
-    push_error(L, LexErrorKind::UnexpectedEnd, Span{pos, pos});
+    push_error(L, ParseErrorKind::UnexpectedEnd, Span{pos, pos});
     return;
   }
   invalid_character_at(L, L.cur, Span{pos, pos});
@@ -37,7 +37,7 @@ DigitsResult decimal_digits(Lexer& L) {
   for (;;) {
     while (L.cur < end && is_digit(*L.cur)) ++L.cur;
     if (L.cur < end && *L.cur == '_') {
-      L.token.has_separator = true;
+      L.token_flags |= kTokenFlagSeparator;
       ++L.cur;
       if (L.cur < end && is_digit(*L.cur)) continue;
       separator_error(L);
@@ -81,7 +81,7 @@ TokenKind end_check(Lexer& L, TokenKind kind) {
       p += n;
     }
   }
-  push_error(L, LexErrorKind::InvalidCharactersAfterNumber, Span{L.offset(), L.offset(p)});
+  push_error(L, ParseErrorKind::InvalidNumberEnd, Span{L.offset(), L.offset(p)});
   L.cur = end;
   return TokenKind::Eof;
 }
@@ -118,7 +118,7 @@ TokenKind prefixed_integer(Lexer& L, uint32_t base, TokenKind kind, TokenKind bi
   const uint8_t* end = L.source_end;
   ++L.cur;
   auto fail = [&] {
-    if (L.cur == end) push_error(L, LexErrorKind::UnexpectedEnd, Span{L.offset(), L.offset()});
+    if (L.cur == end) push_error(L, ParseErrorKind::UnexpectedEnd, Span{L.offset(), L.offset()});
     else invalid_character_at(L, L.cur);
     L.cur = end;
     return TokenKind::Eof;
@@ -127,7 +127,7 @@ TokenKind prefixed_integer(Lexer& L, uint32_t base, TokenKind kind, TokenKind bi
   for (;;) {
     while (L.cur < end && is_base_digit(*L.cur, base)) ++L.cur;
     if (L.cur < end && *L.cur == '_') {
-      L.token.has_separator = true;
+      L.token_flags |= kTokenFlagSeparator;
       ++L.cur;
       if (L.cur < end && is_base_digit(*L.cur, base)) continue;
       return fail();

@@ -32,7 +32,7 @@ void append_marked(StringBuilder& sb, uint32_t unit) {
 
 // Appends a decoded code point; a real U+FFFD takes the marked form once lone surrogates occur.
 void append_cp(Lexer& L, StringBuilder& sb, uint32_t cp) {
-  if (cp == 0xFFFD && L.token.lone_surrogates) {
+  if (cp == 0xFFFD && (L.token_flags & kTokenFlagLoneSurrogates)) {
     append_marked(sb, 0xFFFD);
     return;
   }
@@ -40,8 +40,8 @@ void append_cp(Lexer& L, StringBuilder& sb, uint32_t cp) {
 }
 
 void append_lone_surrogate(Lexer& L, StringBuilder& sb, uint32_t unit) {
-  if (!L.token.lone_surrogates) {
-    L.token.lone_surrogates = true;
+  if ((L.token_flags & kTokenFlagLoneSurrogates) == 0) {
+    L.token_flags |= kTokenFlagLoneSurrogates;
     // Every U+FFFD already decoded is rewritten in the marked form.
     std::string_view old = sb.view();
     if (old.find("\xEF\xBF\xBD") != std::string_view::npos) {
@@ -180,14 +180,14 @@ EscapeResult decode_escape(Lexer& L, StringBuilder& sb, bool template_mode) {
 }
 
 TokenKind unterminated_to_end(Lexer& L) {
-  push_error(L, LexErrorKind::UnterminatedString, Span{L.token.start, L.source_length()});
+  push_error(L, ParseErrorKind::UnterminatedString, Span{L.token_start, L.source_length()});
   L.cur = L.source_end;
   return TokenKind::Undetermined;
 }
 
 TokenKind unterminated_at_break(Lexer& L, const uint8_t* brk) {
   L.cur = brk + 1;
-  push_error(L, LexErrorKind::UnterminatedString, Span{L.token.start, L.offset()});
+  push_error(L, ParseErrorKind::UnterminatedString, Span{L.token_start, L.offset()});
   return TokenKind::Undetermined;
 }
 
@@ -206,8 +206,8 @@ TokenKind string_escape_path(Lexer& L, uint8_t quote, const uint8_t* body, const
     uint8_t b = *p;
     if (b == quote) {
       L.cur = p + 1;
-      record_decoded_text(L.strings, L.token.start, sb.finish());
-      L.token.escaped = true;
+      record_decoded_text(L.strings, L.token_start, sb.finish());
+      L.token_flags |= kTokenFlagEscaped;
       return TokenKind::Str;
     }
     if (b == '\n' || b == '\r') return unterminated_at_break(L, p);
@@ -223,7 +223,7 @@ TokenKind string_escape_path(Lexer& L, uint8_t quote, const uint8_t* body, const
     EscapeResult r = decode_escape(L, sb, false);
     if (r == EscapeResult::AtEnd) return unterminated_to_end(L);
     if (r == EscapeResult::Invalid)
-      push_error(L, LexErrorKind::InvalidEscapeSequence, Span{L.offset(p), L.offset()});
+      push_error(L, ParseErrorKind::InvalidEscapeSequence, Span{L.offset(p), L.offset()});
   }
 }
 
@@ -240,8 +240,8 @@ TokenKind template_slow_path(Lexer& L, bool from_backquote, const uint8_t* body,
   bool valid = true;
   L.cur = p;
   auto finish = [&](bool substitution) {
-    record_by_start(L.templates, TemplateCooked{L.token.start, valid, valid ? sb.finish() : ArenaStr()});
-    L.token.escaped = true;
+    record_by_start(L.templates, TemplateCooked{L.token_start, valid, valid ? sb.finish() : ArenaStr()});
+    L.token_flags |= kTokenFlagEscaped;
     return template_end_kind(from_backquote, substitution);
   };
   for (;;) {
@@ -290,7 +290,8 @@ TokenKind handle_string(Lexer& L) {
   uint8_t quote = *L.cur;
   const uint8_t* body = L.cur + 1;
   const uint8_t* end = L.source_end;
-  const uint8_t* p = scan_until(quote == '"' ? kDoubleQuoteStop : kSingleQuoteStop, body, end);
+  const uint8_t* p = quote == '"' ? scan_until_any<'\n', '\r', '\\', '"'>(kDoubleQuoteStop, body, end)
+                                  : scan_until_any<'\n', '\r', '\\', '\''>(kSingleQuoteStop, body, end);
   if (p == end) return unterminated_to_end(L);
   if (*p == quote) {
     L.cur = p + 1;
@@ -305,7 +306,7 @@ TokenKind read_template_text(Lexer& L, bool from_backquote) {
   const uint8_t* end = L.source_end;
   const uint8_t* p = body;
   for (;;) {
-    p = scan_until(kTemplateStop, p, end);
+    p = scan_until_any<'\r', '$', '\\', '`'>(kTemplateStop, p, end);
     if (p == end) return unterminated_to_end(L);
     switch (*p) {
       case '`':
@@ -334,8 +335,8 @@ TokenKind handle_template(Lexer& L) {
 void read_template_continuation(Lexer& L, Token& current) {
   ZEQ_ASSERT(current.start < L.source_length(), "template continuation outside the source");
   L.cur = L.source_start + current.start + 1;
-  L.token = Token{};
-  L.token.start = current.start;
+  L.token_start = current.start;
+  L.token_flags = 0;
   TokenKind kind = read_template_text(L, false);
   current = finish_token(L, kind);
 }

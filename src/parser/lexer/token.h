@@ -1,6 +1,7 @@
 // Token kinds and the 16-byte token record shared by the lexer, the cursor and the grammar.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -20,10 +21,14 @@ struct Token {
   bool escaped = false;
   bool lone_surrogates = false;
   bool has_separator = false;
+  // Explicit padding: without it copies of a token move 13 bytes in overlapping words, which
+  // stall the next-token loop on store forwarding.
+  uint8_t reserved[3] = {0, 0, 0};
 
   constexpr Span span() const { return {start, end}; }
 };
 static_assert(sizeof(Token) == 16);
+static_assert(offsetof(Token, kind) == 8 && offsetof(Token, has_separator) == 12);
 
 constexpr uint8_t kind_value(TokenKind k) { return static_cast<uint8_t>(k); }
 

@@ -82,7 +82,7 @@ void record_comment(Lexer& L, Comment c) {
 }
 
 TokenKind unterminated_block(Lexer& L, uint32_t start) {
-  push_error(L, LexErrorKind::UnterminatedMultilineComment, Span{start, L.source_length()});
+  push_error(L, ParseErrorKind::UnterminatedMultilineComment, Span{start, L.source_length()});
   L.cur = L.source_end;
   return TokenKind::Eof;
 }
@@ -91,7 +91,7 @@ TokenKind read_block_comment(Lexer& L, uint32_t start) {
   const uint8_t* end = L.source_end;
   const uint8_t* p = L.cur;  // after `/*`
   for (;;) {
-    p = scan_until(kBlockCommentStop, p, end);
+    p = scan_until_any<'*', '\n', '\r', 0xE2>(kBlockCommentStop, p, end);
     if (p == end) return unterminated_block(L, start);
     if (*p == '*') {
       if (p + 1 < end && p[1] == '/') {
@@ -108,7 +108,7 @@ TokenKind read_block_comment(Lexer& L, uint32_t start) {
     }
     break;  // a line break
   }
-  L.token.is_on_new_line = true;
+  L.token_flags |= kTokenFlagNewLine;
   std::string_view rest(reinterpret_cast<const char*>(p), size_t(end - p));
   size_t close = rest.find("*/");
   if (close == std::string_view::npos) return unterminated_block(L, start);
@@ -250,7 +250,7 @@ TokenKind read_line_comment(Lexer& L, uint32_t start, CommentKind kind) {
   const uint8_t* p = L.cur;
   uint32_t terminator = 0;
   for (;;) {
-    p = scan_until(kLineCommentStop, p, end);
+    p = scan_until_any<'\n', '\r', 0xE2, 0xE2>(kLineCommentStop, p, end);
     if (p == end) break;
     if (*p == 0xE2) {
       if (is_ls_ps(p, end)) {
@@ -267,7 +267,7 @@ TokenKind read_line_comment(Lexer& L, uint32_t start, CommentKind kind) {
   record_comment(L, Comment{start, L.offset(), 0, kind});
   if (terminator) {
     L.cur += terminator;
-    L.token.is_on_new_line = true;
+    L.token_flags |= kTokenFlagNewLine;
   }
   return TokenKind::Skip;
 }
@@ -293,16 +293,11 @@ TokenKind handle_slash(Lexer& L) {
   return TokenKind::Slash;
 }
 
-void on_line_break(Lexer& L) {
-  L.token.is_on_new_line = true;
+void on_line_break_with_comments(Lexer& L) {
   TriviaBuilder& tb = L.trivia;
-  if (tb.attached_count < tb.comments.size()) {
-    Comment& last = tb.comments.back();
-    last.line_breaks |= 2;
-    if (!tb.line_break_since_token && !is_sticky_annotation(last.annotation)) force_trailing(L);
-  }
-  tb.line_break_since_token = true;
-  tb.line_break_before_next_comment = true;
+  Comment& last = tb.comments.back();
+  last.line_breaks |= 2;
+  if (!tb.line_break_since_token && !is_sticky_annotation(last.annotation)) force_trailing(L);
 }
 
 }  // namespace lex
