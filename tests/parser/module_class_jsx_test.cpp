@@ -199,3 +199,64 @@ TEST(Module, DynamicImportAloneIsNoModuleSyntax) {
 
 }  // namespace
 }  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+const Comment& only_comment(const Parsed& p) { return p.result.program.comments[0]; }
+
+struct AnnotationCase {
+  const char* source;
+  bool bound;  // the annotation comment became bound to a node
+};
+
+class NoSideEffectsAnnotation : public ::testing::TestWithParam<AnnotationCase> {};
+
+TEST_P(NoSideEffectsAnnotation, BindsToDeclaredFunctions) {
+  const AnnotationCase& c = GetParam();
+  Parsed p;
+  parse_into(p, c.source, js_source(ModuleKind::Module));
+  ASSERT_TRUE(p.errors.empty()) << c.source;
+  ASSERT_EQ(p.result.program.comments.size(), 1u) << c.source;
+  EXPECT_EQ(only_comment(p).annotation,
+            c.bound ? CommentAnnotation::NoSideEffectsBound : CommentAnnotation::NoSideEffects)
+      << c.source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, NoSideEffectsAnnotation,
+    ::testing::Values(AnnotationCase{"/* @__NO_SIDE_EFFECTS__ */ function f() {}", true},
+                      AnnotationCase{"/* @__NO_SIDE_EFFECTS__ */ const f = () => {};", true},
+                      AnnotationCase{"/* @__NO_SIDE_EFFECTS__ */ const f = function () {};", true},
+                      AnnotationCase{"/* @__NO_SIDE_EFFECTS__ */ export function f() {}", true},
+                      AnnotationCase{"/* @__NO_SIDE_EFFECTS__ */ export const f = () => {};", true},
+                      AnnotationCase{"export default /* @__NO_SIDE_EFFECTS__ */ function () {}", true},
+                      AnnotationCase{"x = /* @__NO_SIDE_EFFECTS__ */ () => {};", true},
+                      AnnotationCase{"/* @__NO_SIDE_EFFECTS__ */ let f = () => {}, g;", false},
+                      AnnotationCase{"/* @__NO_SIDE_EFFECTS__ */ x;", false}));
+
+TEST(PureAnnotation, BindsOnlyToCallsAndNew) {
+  Parsed call;
+  parse_into(call, "/* @__PURE__ */ new A();", js_source(ModuleKind::Module));
+  EXPECT_EQ(only_comment(call).annotation, CommentAnnotation::PureBound);
+  Parsed plain;
+  parse_into(plain, "/* @__PURE__ */ a;", js_source(ModuleKind::Module));
+  EXPECT_EQ(only_comment(plain).annotation, CommentAnnotation::Pure);
+}
+
+TEST(TypeScriptEntryPoints, TypeAnnotationEndsInUnexpectedToken) {
+  // The TypeScript grammar is not there yet: a type ends the parse with "Unexpected token".
+  SourceType ts = js_source(ModuleKind::Module);
+  ts.language = SourceLanguage::TypeScript;
+  ts.extension = FileExtension::Ts;
+  Parsed p;
+  parse_into(p, "let x: number = 1;", ts);
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(p.errors[0], "Unexpected token");
+  Parsed plain;
+  parse_into(plain, "let x = a!.b;", ts);
+  EXPECT_TRUE(plain.errors.empty());
+}
+
+}  // namespace
+}  // namespace zeq::test
