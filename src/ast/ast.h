@@ -4,6 +4,17 @@
 // Every node is a plain record in the call's arena: `Span span`, `NodeId node_id`, then its
 // fields in declared order. An enum slot is a one-byte tag and the address of the boxed node;
 // tag 255 is an absent optional slot or a hole in a list. Nothing here has a destructor.
+//
+// Working with slots:
+//   Expression e = Expression::from(call);        // the tag of the one variant holding the type
+//   Statement s(Statement::FunctionDeclaration, f); // explicit tag where several variants hold it
+//   if (e.tag == Expression::CallExpression) e.as<CallExpression>()->callee ...
+//   Argument a = e;                               // a narrower slot widens for free
+//   if (fits_slot<Expression>(a)) narrow_slot<Expression>(a) ...
+//   dispatch(e, [](auto& node) { ... });          // the node, typed by its tag
+//   e.kind(), e.span(), get_node_id_cell(e)
+// Records: designated initialisers in field order, e.g. `IfStatement{.span = s, .test = t}`;
+// builders.h moves them into the arena. visit.h visits children in declared order.
 #pragma once
 
 #include <array>
@@ -136,12 +147,17 @@ constexpr bool slot_widens() {
   }
 }
 
-// The first tag of `E` whose variant holds a `T`, or -1.
+// The only tag of `E` whose variant holds a `T`; -1 when none does, -2 when several do (a
+// class or function under both an expression and a declaration tag, two kinds of string name).
 template <typename E, typename T>
-constexpr int first_slot_tag() {
-  for (size_t t = 0; t < 255; ++t)
-    if (SlotInfo<E>::kinds[t] == uint8_t(node_kind_of<T>)) return int(t);
-  return -1;
+constexpr int unique_slot_tag() {
+  int found = -1;
+  for (size_t t = 0; t < 255; ++t) {
+    if (SlotInfo<E>::kinds[t] != uint8_t(node_kind_of<T>)) continue;
+    if (found >= 0) return -2;
+    found = int(t);
+  }
+  return found;
 }
 
 #define ZEQ_SLOT_MEMBERS(E)                                                             \
@@ -165,7 +181,7 @@ constexpr int first_slot_tag() {
   /* The node, which must be a T. */                                                    \
   template <typename T>                                                                 \
   T* as() const;                                                                        \
-  /* A slot of the first variant that holds a T. */                                     \
+  /* A slot of the one variant that holds a T. */                                       \
   template <typename T>                                                                 \
   static E from(T* n);                                                                  \
   NodeKind kind() const;                                                                \
@@ -217,8 +233,9 @@ void slot_tag_defined_twice();
   }                                                                                       \
   template <typename T>                                                                   \
   inline E E::from(T* n) {                                                                \
-    constexpr int t = first_slot_tag<E, T>();                                             \
-    static_assert(t >= 0, "no variant of this slot holds that node type");                \
+    constexpr int t = unique_slot_tag<E, T>();                                            \
+    static_assert(t != -1, "no variant of this slot holds that node type");               \
+    static_assert(t != -2, "several variants hold that node type: give the tag");         \
     return E(Tag(t), n);                                                                  \
   }                                                                                       \
   inline NodeKind E::kind() const {                                                       \
