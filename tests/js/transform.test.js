@@ -1,119 +1,312 @@
 'use strict';
-// The whole job end to end: source in, rewritten code, errors and maps out.
+// The whole job end to end: `graphql` templates in, artifact imports or requires out, and the
+// errors of every stage that can stop the road.
 const test = require('node:test');
 const assert = require('node:assert/strict');
-const { transformSync, transform } = require('../../index.js');
+const { transformSync } = require('../../index.js');
 
 const appSource = 'const q = graphql`query AppQuery { viewer { id } }`;\n';
+const unnamedMessage =
+  '`graphql` tagged template must contain a named GraphQL query, mutation, subscription, or fragment';
+const imp = (binding, path) => `import ${binding} from "${path}";\n`;
+const gen = (name, ext = 'js') => `./__generated__/${name}.graphql.${ext}`;
 
-test('a named template becomes a default import', () => {
-  const r = transformSync('src/App.js', appSource);
+test('the driver road: one row per way through it', () => {
+  // [file, source, options, expected code, expected error messages]
+  const rows = [
+    ['src/App.js', appSource, undefined,
+      imp('_AppQuery', gen('AppQuery')) + 'const q = _AppQuery;\n', []],
+    ['src/App.js', appSource, { eagerEsModules: true },
+      imp('_AppQuery', gen('AppQuery')) + 'const q = _AppQuery;\n', []],
+    ['src/App.js', appSource, { eagerEsModules: false },
+      `const q = require("${gen('AppQuery')}");\n`, []],
+    ['src/App.js', appSource, { language: 'typescript' },
+      imp('_AppQuery', gen('AppQuery', 'ts')) + 'const q = _AppQuery;\n', []],
+    ['src/App.js', appSource, { language: 'flow' },
+      imp('_AppQuery', gen('AppQuery')) + 'const q = _AppQuery;\n', []],
+    ['src/App.js', appSource, { language: 'javascript' },
+      imp('_AppQuery', gen('AppQuery')) + 'const q = _AppQuery;\n', []],
+    ['src/App.ts', appSource, { eagerEsModules: false, language: 'typescript' },
+      `const q = require("${gen('AppQuery', 'ts')}");\n`, []],
+    ['a.js', 'x;\n', undefined, 'x;\n', []],                    // nothing to rewrite
+    ['a.js', '', undefined, '', []],
+    ['a.js', 'let a; let a;', undefined, '', ['Identifier `a` has already been declared']],
+    ['a.js', 'let a; { let a; } var b; var b;', undefined, 'let a;\n{\n\tlet a;\n}\nvar b;\nvar b;\n', []],
+    ['a.js', 'const q = graphql`{ viewer { id } }`;\n', undefined, '', [unnamedMessage]],
+    ['a.js', 'x = graphql`{ a }`;\ny = graphql`query Y { b }`;\nz = graphql`{ c }`;\n', undefined, '',
+      [unnamedMessage, unnamedMessage]],
+    ['a.js', 'x', { language: 'TypeScript' }, '', ['Invalid `language` option: `TypeScript`.']],
+  ];
+  for (const [file, source, options, code, messages] of rows) {
+    const r = transformSync(file, source, options);
+    const what = `${file} ${JSON.stringify(source)} ${JSON.stringify(options)}`;
+    assert.equal(r.code, code, what);
+    assert.deepEqual(r.errors.map((e) => e.message), messages, what);
+    for (const e of r.errors) assert.equal(e.severity, 'Error', what);
+  }
+});
+
+test('a syntax error stops the road: empty code, no map, every parse error', () => {
+  const rows = ['let = ;', 'a(', 'x = graphql`query A { x }`; let = ;', '}'];
+  for (const source of rows) {
+    for (const options of [undefined, { sourcemap: true }]) {
+      const r = transformSync('a.js', source, options);
+      assert.deepEqual(Object.keys(r), ['code', 'errors'], source);
+      assert.equal(r.code, '', source);
+      assert.ok(r.errors.length >= 1, source);
+      for (const e of r.errors) assert.ok(e.codeframe.startsWith('\n  '), source);
+    }
+  }
+});
+
+test('a template without a name: the error over the whole template and its code frame', () => {
+  const r = transformSync('src/App.js', 'const q = graphql`{ viewer { id } }`;\n', { sourcemap: true });
   assert.deepEqual(r, {
-    code: 'import _AppQuery from "./__generated__/AppQuery.graphql.js";\nconst q = _AppQuery;\n',
-    errors: [],
+    code: '',
+    errors: [{
+      severity: 'Error',
+      message: unnamedMessage,
+      labels: [{ message: null, start: 10, end: 36 }],
+      helpMessage: null,
+      codeframe:
+        '\n  x `graphql` tagged template must contain a named GraphQL query, mutation,\n' +
+        '  | subscription, or fragment\n' +
+        '   ,-[src/App.js:1:11]\n' +
+        ' 1 | const q = graphql`{ viewer { id } }`;\n' +
+        `   :           ${'^'.repeat(26)}\n` +
+        '   `----\n',
+    }],
   });
 });
 
-test('eagerEsModules false gives a require call', () => {
-  const r = transformSync('src/App.js', appSource, { eagerEsModules: false });
-  assert.equal(r.code, 'const q = require("./__generated__/AppQuery.graphql.js");\n');
-  assert.deepEqual(r.errors, []);
-});
-
-test('the language option picks the artifact extension', () => {
+test('a redeclaration: its two labels and its code frame', () => {
   const rows = [
-    [{ language: 'typescript' }, '.graphql.ts'],
-    [{ language: 'javascript' }, '.graphql.js'],
-    [{ language: 'flow' }, '.graphql.js'],
-    [{}, '.graphql.js'],
+    ['a.js', 'let a; let a;', 4, 11,
+      '\n  x Identifier `a` has already been declared\n   ,-[a.js:1:5]\n 1 | let a; let a;\n' +
+      '   :     |      |\n   :     |      `-- It can not be redeclared here\n' +
+      '   :     `-- `a` has already been declared here\n   `----\n'],
+    ['a.js', 'let a = 1;\nlet a = 2;\n', 4, 15,
+      '\n  x Identifier `a` has already been declared\n   ,-[a.js:1:5]\n 1 | let a = 1;\n' +
+      '   :     |\n   :     `-- `a` has already been declared here\n 2 | let a = 2;\n' +
+      '   :     |\n   :     `-- It can not be redeclared here\n   `----\n'],
   ];
-  for (const [options, ext] of rows) {
-    const r = transformSync('src/App.js', appSource, options);
-    assert.equal(r.code, `import _AppQuery from "./__generated__/AppQuery${ext}";\nconst q = _AppQuery;\n`);
+  for (const [file, source, first, second, codeframe] of rows) {
+    const r = transformSync(file, source, { sourcemap: true });
+    assert.deepEqual(r, {
+      code: '',
+      errors: [{
+        severity: 'Error',
+        message: 'Identifier `a` has already been declared',
+        labels: [
+          { message: '`a` has already been declared here', start: first, end: first + 1 },
+          { message: 'It can not be redeclared here', start: second, end: second + 1 },
+        ],
+        helpMessage: null,
+        codeframe,
+      }],
+    }, source);
   }
 });
 
-test('a template without a name is reported over the whole template', () => {
-  const source = 'const q = graphql`{ viewer { id } }`;\n';
-  const r = transformSync('src/App.js', source);
-  assert.equal(r.code, '');
-  assert.equal(r.errors.length, 1);
-  const e = r.errors[0];
-  assert.equal(e.message,
-    '`graphql` tagged template must contain a named GraphQL query, mutation, subscription, or fragment');
-  assert.deepEqual(e.labels, [{ message: null, start: 10, end: 36 }]);
-  assert.equal(e.helpMessage, null);
-});
-
-test('a redeclaration stops before the rewrite', () => {
-  const r = transformSync('a.js', 'let a; let a;');
-  assert.equal(r.code, '');
-  assert.equal(r.errors.length, 1);
-  assert.equal(r.errors[0].message, 'Identifier `a` has already been declared');
-  assert.deepEqual(r.errors[0].labels, [
-    { message: '`a` has already been declared here', start: 4, end: 5 },
-    { message: 'It can not be redeclared here', start: 11, end: 12 },
-  ]);
-});
-
-test('the redeclaration code frame', () => {
-  const r = transformSync('a.js', 'let a = 1;\nlet a = 2;\n');
-  assert.equal(r.errors[0].codeframe,
-    '\n  x Identifier `a` has already been declared\n   ,-[a.js:1:5]\n 1 | let a = 1;\n' +
-    '   :     |\n   :     `-- `a` has already been declared here\n 2 | let a = 2;\n' +
-    '   :     |\n   :     `-- It can not be redeclared here\n   `----\n');
-});
-
-test('artifact directories', () => {
+test('artifact paths', () => {
+  // [file, artifactDirectory, language, path]
   const rows = [
-    ['src/components/A.js', 'src/__generated__', '../__generated__/AppQuery.graphql.js'],
-    ['src/A.js', 'src', './AppQuery.graphql.js'],
-    ['src/A.js', 'src/gen', './gen/AppQuery.graphql.js'],
-    ['A.js', '.hidden', '.hidden/AppQuery.graphql.js'],
-    ['C:/app/src/A.js', 'c:/app/gen', '../gen/AppQuery.graphql.js'],
-    ['src/A.js', '', '../AppQuery.graphql.js'],
+    ['src/A.js', undefined, undefined, './__generated__/FooQuery.graphql.js'],
+    ['src/A.js', undefined, 'typescript', './__generated__/FooQuery.graphql.ts'],
+    ['src/A.js', undefined, 'flow', './__generated__/FooQuery.graphql.js'],
+    ['src/components/A.js', 'src/__generated__', undefined, '../__generated__/FooQuery.graphql.js'],
+    ['src/A.js', 'src', undefined, './FooQuery.graphql.js'],
+    ['src/A.js', 'src/gen', undefined, './gen/FooQuery.graphql.js'],
+    ['src/A.js', 'src/gen', 'typescript', './gen/FooQuery.graphql.ts'],
+    ['A.js', '.hidden', undefined, '.hidden/FooQuery.graphql.js'],
+    ['A.js', 'g', undefined, './g/FooQuery.graphql.js'],
+    ['A.js', '', undefined, './FooQuery.graphql.js'],
+    ['C:/app/src/A.js', 'c:/app/gen', undefined, '../gen/FooQuery.graphql.js'],
+    ['C:/app/src/A.js', 'C:\\app\\src\\gen', undefined, './gen/FooQuery.graphql.js'],
+    ['C:\\app\\src\\A.js', 'gen', undefined, './gen/FooQuery.graphql.js'],
+    ['C:/app/A.js', 'gen', undefined, '../../gen/FooQuery.graphql.js'],
+    ['/app/src/A.js', 'c:/app', undefined, '../../c:/app/FooQuery.graphql.js'],
+    ['/app/src/A.js', '/app/gen', undefined, '../gen/FooQuery.graphql.js'],
+    ['/app/src/A.js', 'app/gen', undefined, '../gen/FooQuery.graphql.js'],  // a leading '/' leaves no trace
+    ['src/A.js', 'SRC/gen', undefined, '../SRC/gen/FooQuery.graphql.js'],  // compared byte for byte
+    ['A.js', 'a/./b/../c', undefined, './a/c/FooQuery.graphql.js'],
+    ['A.js', '../x', undefined, '../x/FooQuery.graphql.js'],
+    ['A.js', '../../x/..', undefined, '../../FooQuery.graphql.js'],
+    ['src/./a/../A.js', 'src/gen//x/', undefined, './gen/x/FooQuery.graphql.js'],
+    ['src/A.js', 'src/gen\\x', undefined, './gen/x/FooQuery.graphql.js'],
   ];
-  for (const [file, artifactDirectory, path] of rows) {
-    const r = transformSync(file, appSource, { artifactDirectory, eagerEsModules: false });
-    assert.equal(r.code, `const q = require("${path}");\n`, `${file} + ${artifactDirectory}`);
+  const source = 'x = graphql`query FooQuery { a }`;\n';
+  for (const [file, artifactDirectory, language, path] of rows) {
+    const what = `${file} + ${artifactDirectory} (${language})`;
+    const required = transformSync(file, source, { artifactDirectory, language, eagerEsModules: false });
+    assert.deepEqual(required, { code: `x = require("${path}");\n`, errors: [] }, what);
+    const imported = transformSync(file, source, { artifactDirectory, language });
+    assert.deepEqual(imported, { code: `${imp('_FooQuery', path)}x = _FooQuery;\n`, errors: [] }, what);
   }
 });
 
-test('unique binding names', () => {
-  const source = 'a = graphql`query FooQuery { x }`;\nb = graphql`query FooQuery { x }`;\n' +
-    'c = graphql`query FooQuery2 { x }`;\n';
-  assert.equal(transformSync('a.js', source).code,
-    'import _FooQuery from "./__generated__/FooQuery.graphql.js";\n' +
-    'import _FooQuery2 from "./__generated__/FooQuery.graphql.js";\n' +
-    'import _FooQuery3 from "./__generated__/FooQuery2.graphql.js";\n' +
-    'a = _FooQuery;\nb = _FooQuery2;\nc = _FooQuery3;\n');
-  assert.equal(transformSync('a.js', 'let _FooQuery;\nx = graphql`query FooQuery { x }`;\n').code,
-    'import _FooQuery2 from "./__generated__/FooQuery.graphql.js";\nlet _FooQuery;\nx = _FooQuery2;\n');
-  assert.equal(transformSync('a.js', 'x = _FooQuery + graphql`query FooQuery { x }`;\n').code,
-    'import _FooQuery2 from "./__generated__/FooQuery.graphql.js";\nx = _FooQuery + _FooQuery2;\n');
+test('operation names', () => {
+  // [template text (between the backquotes), the name found, or null for none]
+  const rows = [
+    ['query FooQuery { a }', 'FooQuery'],
+    ['mutation M { a }', 'M'],
+    ['subscription S { a }', 'S'],
+    ['fragment F on User { id }', 'F'],
+    ['  # query Hidden\n fragment Foo on User { id }', 'Foo'],
+    ['{ subscription status }', 'status'],
+    ['{ a subscription b }', 'b'],
+    ['query{ x }', null],
+    ['query ($a: Int) { x }', null],
+    ['query { x }', null],
+    ['{ viewer { id } }', null],
+    ['', null],
+    ['query', null],
+    ['query   ', null],
+    ['queryX Foo { a }', null],
+    ['Query Foo { a }', null],
+    ['xquery Foo { a }', null],
+    ['query 1abc { a }', '1abc'],
+    ['query\n#c\nFoo { a }', 'Foo'],
+    ['query#c\nFoo { a }', 'Foo'],
+    ['query #c', null],
+    ['query\tA_b9 { a }', 'A_b9'],
+    ['query é Foo { a }', null],
+    ['é query Foo { a }', 'Foo'],
+    ['# query A\n', null],
+    ['query ${x}Foo { a }', null],     // a keyword never pairs with a word of the next quasi
+    ['query${x} Foo { a }', null],
+    ['${x} query Foo { a }', 'Foo'],
+    ['query A ${x} query B', 'A'],
+    ['{ a } ${x} query B { a }', 'B'],   // the scan goes on in the next quasi
+  ];
+  for (const [text, name] of rows) {
+    const source = `x = graphql\`${text}\`;\n`;
+    const r = transformSync('a.js', source, { eagerEsModules: false });
+    if (name === null) {
+      assert.equal(r.code, '', text);
+      assert.deepEqual(r.errors.map((e) => [e.message, e.labels]),
+        [[unnamedMessage, [{ message: null, start: 4, end: Buffer.byteLength(source) - 2 }]]], text);
+    } else {
+      assert.deepEqual(r, { code: `x = require("${gen(name)}");\n`, errors: [] }, text);
+    }
+  }
 });
 
-test('only a bare graphql identifier tag matches', () => {
-  for (const source of ['x = (graphql)`query A { x }`;\n', 'x = y.graphql`query A { x }`;\n']) {
+test('binding names are unique in the file', () => {
+  const q = (name) => `graphql\`query ${name} { x }\``;
+  // [declarations and reads before the templates, wanted names, expected bindings]
+  const rows = [
+    ['', ['FooQuery', 'FooQuery', 'FooQuery2'], ['_FooQuery', '_FooQuery2', '_FooQuery3']],
+    ['let _FooQuery;\n', ['FooQuery'], ['_FooQuery2']],
+    ['let _FooQuery1;\n', ['FooQuery'], ['_FooQuery']],
+    ['let _FooQuery01;\n', ['FooQuery'], ['_FooQuery']],
+    ['let _FooQuery12345678901;\n', ['FooQuery'], ['_FooQuery']],
+    ['let _FooQuery4294967295;\n', ['FooQuery'], ['__FooQuery2']],
+    ['let _FooQuery4294967296;\n', ['FooQuery'], ['_FooQuery']],
+    ['let __FooQuery5;\n', ['FooQuery'], ['__FooQuery6']],
+    ['let __FooQuery5, _FooQuery9;\n', ['FooQuery'], ['__FooQuery6']],
+    ['let _FooQuery9, __FooQuery;\n', ['FooQuery'], ['__FooQuery2']],
+    ['let FooQuery;\n', ['FooQuery'], ['_FooQuery']],
+    ['_FooQuery;\n', ['FooQuery'], ['_FooQuery2']],                  // a global read registers
+    ['_FooQuery7 = 1;\n', ['FooQuery'], ['_FooQuery8']],             // so does a global write
+    ['function f(_FooQuery3) {}\n', ['FooQuery', 'FooQuery'], ['_FooQuery4', '_FooQuery5']],
+    ['', ['_FooQuery', '__FooQuery9'], ['_FooQuery', '_FooQuery2']],
+    ['', ['123'], ['_']],
+    ['let _;\n', ['123'], ['_2']],
+    ['let _5;\n', ['9'], ['_6']],
+    ['', ['A', 'B', 'A'], ['_A', '_B', '_A2']],
+  ];
+  for (const [prefix, wanted, bindings] of rows) {
+    const body = wanted.map((name, i) => `v${i} = ${q(name)};\n`).join('');
+    const r = transformSync('a.js', prefix + body);
+    const imports = wanted.map((name, i) => imp(bindings[i], gen(name))).join('');
+    const uses = wanted.map((_, i) => `v${i} = ${bindings[i]};\n`).join('');
+    assert.deepEqual(r, { code: imports + prefix + uses, errors: [] }, `${prefix} ${wanted}`);
+  }
+});
+
+test('templates are found in every expression slot', () => {
+  const t = 'graphql`query A { x }`';
+  const a = imp('_A', gen('A'));
+  // [file, source, expected code]
+  const rows = [
+    ['a.js', `@dec(${t}) class C {}\n`, `${a}@dec(_A) class C {}\n`],
+    ['a.js', `class C { q = ${t}; }\n`, `${a}class C {\n\tq = _A;\n}\n`],
+    ['a.js', `class C { static q = ${t}; }\n`, `${a}class C {\n\tstatic q = _A;\n}\n`],
+    ['a.js', `function f(q = ${t}) {}\n`, `${a}function f(q = _A) {}\n`],
+    ['a.js', `f = (q = ${t}) => q;\n`, `${a}f = (q = _A) => q;\n`],
+    ['a.js', `x = { [${t}]: 1 };\n`, `${a}x = { [_A]: 1 };\n`],
+    ['a.js', `class C { [${t}]() {} }\n`, `${a}class C {\n\t[_A]() {}\n}\n`],
+    ['a.jsx', `x = <C q={${t}} />;\n`, `${a}x = <C q={_A} />;\n`],
+    ['a.jsx', `x = <C>{${t}}</C>;\n`, `${a}x = <C>{_A}</C>;\n`],
+    ['a.js', `x = f(${t});\n`, `${a}x = f(_A);\n`],
+    ['a.js', `x = [${t}];\n`, `${a}x = [_A];\n`],
+    ['a.js', `f = () => ${t};\n`, `${a}f = () => _A;\n`],
+    ['a.js', `for (let i = ${t}; ;) break;\n`, `${a}for (let i = _A;;) break;\n`],
+    ['a.js', `export default ${t};\n`, `${a}export default _A;\n`],
+    ['a.js', `if (a) { b(${t}); }\n`, `${a}if (a) {\n\tb(_A);\n}\n`],
+    ['a.js', `x = \`\${${t}}\`;\n`, `${a}x = \`\${_A}\`;\n`],
+    ['a.js', `x = tag\`\${${t}}\`;\n`, `${a}x = tag\`\${_A}\`;\n`],
+  ];
+  for (const [file, source, code] of rows) {
+    assert.deepEqual(transformSync(file, source), { code, errors: [] }, source);
+  }
+});
+
+test('templates nested in a template substitution', () => {
+  const inner = 'graphql`fragment Inner on X { y }`';
+  const innerUnnamed = 'graphql`{ y }`';
+  // The error spans run from the tag to the closing backquote.
+  const span = (source, text, from = 0) => [source.indexOf(text, from), source.indexOf(text, from) + text.length];
+  // [source, expected code, expected error spans]
+  const rows = [
+    // The outer template is replaced whole: the inner one vanishes with it.
+    [`a = graphql\`query Outer { \${${inner}} }\`;\n`, `${imp('_Outer', gen('Outer'))}a = _Outer;\n`, () => []],
+    [`a = graphql\`query Outer { \${${innerUnnamed}} }\`;\n`, `${imp('_Outer', gen('Outer'))}a = _Outer;\n`, () => []],
+    // An unnamed outer template stays, so the walk goes on into it: an unnamed inner one is reported too.
+    [`a = graphql\`{ \${${inner}} }\`;\n`, '', (s) => [span(s, `graphql\`{ \${${inner}} }\``)]],
+    [`a = graphql\`{ \${${innerUnnamed}} }\`;\n`, '',
+      (s) => [span(s, `graphql\`{ \${${innerUnnamed}} }\``), span(s, innerUnnamed, 5)]],
+  ];
+  for (const [source, code, spans] of rows) {
     const r = transformSync('a.js', source);
-    assert.deepEqual(r.errors, []);
-    assert.ok(!r.code.includes('import'), r.code);
+    assert.equal(r.code, code, source);
+    assert.deepEqual(r.errors.map((e) => [e.message, e.labels]),
+      spans(source).map(([start, end]) => [unnamedMessage, [{ message: null, start, end }]]), source);
   }
 });
 
-test('transform equals transformSync', async () => {
+test('only a bare graphql identifier tag is rewritten', () => {
   const rows = [
-    ['src/App.js', appSource, undefined],
-    ['src/App.js', appSource, { sourcemap: true }],
-    ['a.js', 'let = ;', undefined],
-    ['a.js', 'let a; let a;', undefined],
-    ['a.js', 'x', { language: 'rust' }],
-    ['a.js', 'graphql`{ x }`', undefined],
+    ['x = (graphql)`query A { x }`;\n', 'x = graphql`query A { x }`;\n'],
+    ['x = y.graphql`query A { x }`;\n', 'x = y.graphql`query A { x }`;\n'],
+    ['x = graphql.y`query A { x }`;\n', 'x = graphql.y`query A { x }`;\n'],
+    ['x = Graphql`query A { x }`;\n', 'x = Graphql`query A { x }`;\n'],
+    ['x = graphql(`query A { x }`);\n', 'x = graphql(`query A { x }`);\n'],
+    ['x = `query A { x }`;\n', 'x = `query A { x }`;\n'],
+    ['x = graphqlx`{ x }`;\n', 'x = graphqlx`{ x }`;\n'],
+    // A local binding named graphql does not matter: the name alone decides.
+    ['let graphql;\nx = graphql`query A { x }`;\n', `${imp('_A', gen('A'))}let graphql;\nx = _A;\n`],
   ];
-  for (const [file, source, options] of rows) {
-    assert.deepEqual(await transform(file, source, options), transformSync(file, source, options));
+  for (const [source, code] of rows) {
+    assert.deepEqual(transformSync('a.js', source), { code, errors: [] }, source);
   }
-  const many = Array.from({ length: 32 }, (_, i) => [`f${i}.js`, `x${i} = graphql\`query Q${i} { a }\`;\n`]);
-  const results = await Promise.all(many.map(([f, s]) => transform(f, s)));
-  results.forEach((r, i) => assert.deepEqual(r, transformSync(...many[i])));
+});
+
+test('imports go before the first statement, after the hashbang and directives', () => {
+  const t = 'graphql`query A { x }`';
+  const a = imp('_A', gen('A'));
+  const b = imp('_B', gen('B'));
+  const rows = [
+    [`'use strict';\nx = ${t};\n`, `"use strict";\n${a}x = _A;\n`],
+    [`#!/usr/bin/env node\nx = ${t};\n`, `#!/usr/bin/env node\n${a}x = _A;\n`],
+    [`import y from "y";\nx = ${t};\n`, `${a}import y from "y";\nx = _A;\n`],
+    [`function f() { return graphql\`query B { y }\`; }\nx = ${t};\n`,
+      `${b}${a}function f() {\n\treturn _B;\n}\nx = _A;\n`],
+    [`x = [graphql\`query B { y }\`, ${t}, graphql\`query B { y }\`];\n`,
+      `${b}${a}${imp('_B2', gen('B'))}x = [\n\t_B,\n\t_A,\n\t_B2\n];\n`],
+  ];
+  for (const [source, code] of rows) {
+    assert.deepEqual(transformSync('a.js', source), { code, errors: [] }, source);
+  }
 });
