@@ -79,6 +79,35 @@ test('a template without a name: the error over the whole template and its code 
   });
 });
 
+test('code frames', () => {
+  const header = '\n  x `graphql` tagged template must contain a named GraphQL query, mutation,\n' +
+    '  | subscription, or fragment\n';
+  const redeclared = '\n  x Identifier `a` has already been declared\n';
+  // [file, source, the code frames]
+  const rows = [
+    ['a.js', 'x = graphql`\n{ a }\n`;\n',
+      [`${header}   ,-[a.js:1:5]\n 1 | ,-> x = graphql\`\n 2 | |   { a }\n 3 | \`-> \`;\n   \`----\n`]],
+    ['a.js', 'let = ;', ['\n  x Unexpected token\n   ,-[a.js:1:7]\n 1 | let = ;\n   :       ^\n   `----\n']],
+    ['a.js', '\tlet a;\n\tlet a;', [`${redeclared}   ,-[a.js:1:6]\n 1 |     let a;\n   :         |\n` +
+      '   :         `-- `a` has already been declared here\n 2 |     let a;\n   :         |\n' +
+      '   :         `-- It can not be redeclared here\n   `----\n']],
+    ['a.js', '"😀"; let a; let a;', [`${redeclared}   ,-[a.js:1:13]\n 1 | "😀"; let a; let a;\n` +
+      `   :           |      |\n   :           |      \`-- It can not be redeclared here\n` +
+      '   :           `-- `a` has already been declared here\n   `----\n']],
+    ['a.js', `${'\n'.repeat(9)}let a; let a;`, [`${redeclared}    ,-[a.js:10:5]\n  9 | \n 10 | let a; let a;\n` +
+      '    :     |      |\n    :     |      `-- It can not be redeclared here\n' +
+      '    :     `-- `a` has already been declared here\n    `----\n']],
+    ['a.js', 'x = graphql`{ a }`;\ny = graphql`{ b }`;\n', [
+      `${header}   ,-[a.js:1:5]\n 1 | x = graphql\`{ a }\`;\n   :     ${'^'.repeat(14)}\n 2 | y = graphql\`{ b }\`;\n   \`----\n`,
+      `${header}   ,-[a.js:2:5]\n 1 | x = graphql\`{ a }\`;\n 2 | y = graphql\`{ b }\`;\n   :     ${'^'.repeat(14)}\n   \`----\n`]],
+  ];
+  for (const [file, source, frames] of rows) {
+    const r = transformSync(file, source);
+    assert.equal(r.code, '', source);
+    assert.deepEqual(r.errors.map((e) => e.codeframe), frames, JSON.stringify(source));
+  }
+});
+
 test('a redeclaration: its two labels and its code frame', () => {
   const rows = [
     ['a.js', 'let a; let a;', 4, 11,
@@ -228,6 +257,7 @@ test('binding names are unique in the file', () => {
 test('templates are found in every expression slot', () => {
   const t = 'graphql`query A { x }`';
   const a = imp('_A', gen('A'));
+  const a2 = imp('_A2', gen('A'));
   // [file, source, expected code]
   const rows = [
     ['a.js', `@dec(${t}) class C {}\n`, `${a}@dec(_A) class C {}\n`],
@@ -247,6 +277,43 @@ test('templates are found in every expression slot', () => {
     ['a.js', `if (a) { b(${t}); }\n`, `${a}if (a) {\n\tb(_A);\n}\n`],
     ['a.js', `x = \`\${${t}}\`;\n`, `${a}x = \`\${_A}\`;\n`],
     ['a.js', `x = tag\`\${${t}}\`;\n`, `${a}x = tag\`\${_A}\`;\n`],
+    ['a.js', `x = new C(${t});`, `${a}x = new C(_A);\n`],
+    ['a.js', `x = a ? ${t} : b;`, `${a}x = a ? _A : b;\n`],
+    ['a.js', `x = a || ${t};`, `${a}x = a || _A;\n`],
+    ['a.js', `x = a?.(${t});`, `${a}x = a?.(_A);\n`],
+    ['a.js', `x = f(...${t});`, `${a}x = f(..._A);\n`],
+    ['a.js', `x = { ...${t} };`, `${a}x = { ..._A };\n`],
+    ['a.js', `x = { a: ${t} };`, `${a}x = { a: _A };\n`],
+    ['a.js', `x = { get [${t}]() {} };`, `${a}x = { get [_A]() {} };\n`],
+    ['a.js', `async function f() { await ${t}; }`, `${a}async function f() {\n\tawait _A;\n}\n`],
+    ['a.js', `function* f() { yield ${t}; }`, `${a}function* f() {\n\tyield _A;\n}\n`],
+    ['a.js', `throw ${t};`, `${a}throw _A;\n`],
+    ['a.js', `class A extends f(${t}) {}`, `${a}class A extends f(_A) {}\n`],
+    ['a.jsx', `x = <C {...${t}} />;`, `${a}x = <C {..._A} />;\n`],
+    ['a.jsx', `x = <C>{...${t}}</C>;`, `${a}x = <C>{..._A}</C>;\n`],
+    ['a.js', `x = (a, ${t});`, `${a}x = (a, _A);\n`],
+    ['a.js', `x = a[${t}];`, `${a}x = a[_A];\n`],
+    ['a.js', `x = ${t}.b;`, `${a}x = _A.b;\n`],
+    ['a.js', `x = ${t}\`y\`;`, `${a}x = _A\`y\`;\n`],
+    ['a.js', `for (const x of ${t}) ;`, `${a}for (const x of _A);\n`],
+    ['a.js', `for (const x in ${t}) ;`, `${a}for (const x in _A);\n`],
+    ['a.js', `while (${t}) ;`, `${a}while (_A);\n`],
+    ['a.js', `do ; while (${t});`, `${a}do;\nwhile (_A);\n`],
+    ['a.js', `if (${t}) ;`, `${a}if (_A);\n`],
+    ['a.js', `export const q = ${t};`, `${a}export const q = _A;\n`],
+    ['a.js', `export default function f(q = ${t}) {}`, `${a}export default function f(q = _A) {}\n`],
+    ['a.js', `let { a = ${t} } = b;`, `${a}let { a = _A } = b;\n`],
+    ['a.js', `let [c = ${t}] = b;`, `${a}let [c = _A] = b;\n`],
+    ['a.js', `({ a = ${t} } = b);`, `${a}({a = _A} = b);\n`],
+    ['a.js', `x = typeof ${t};`, `${a}x = typeof _A;\n`],
+    ['a.js', `x = -${t};`, `${a}x = -_A;\n`],
+    ['a.js', `l: ${t};`, `${a}l: _A;\n`],
+    ['a.js', `x = import(${t});`, `${a}x = import(_A);\n`],
+    ['a.js', `switch (${t}) { case ${t}: }`, `${a}${a2}switch (_A) {\n\tcase _A2:\n}\n`],
+    ['a.js', `x = class { [${t}] = 1; static { y = ${t}; } };`,
+      `${a}${a2}x = class {\n\t[_A] = 1;\n\tstatic {\n\t\ty = _A2;\n\t}\n};\n`],
+    ['a.js', `@dec class C { @m(${t}) x; @n(${t}) y() {} }`,
+      `${a}${a2}@dec class C {\n\t@m(_A) x;\n\t@n(_A2) y() {}\n}\n`],
   ];
   for (const [file, source, code] of rows) {
     assert.deepEqual(transformSync(file, source), { code, errors: [] }, source);
