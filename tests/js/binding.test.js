@@ -119,6 +119,34 @@ test('absent options, and options whose keys are all absent, behave alike', () =
   }
 });
 
+test('options are read with property gets: a non-object value reads as all keys absent', () => {
+  const expected = transformSync('a.jsx', 'x = <a />;\n');
+  for (const options of [5, 'str', true, false, 0, [], Symbol('s'), 0n]) {
+    assert.deepEqual(transformSync('a.jsx', 'x = <a />;\n', options), expected, String(typeof options));
+  }
+  // A function is read like any object: its lang key counts.
+  const fn = Object.assign(() => {}, { lang: 'js' });
+  assert.equal(transformSync('a.jsx', 'x = <a />;\n', fn).code, '');
+});
+
+test('texts cross the boundary as UTF-8', () => {
+  // [file, source, expected code]
+  const rows = [
+    ['a.js', 'x = "\ud800";', 'x = "\uFFFD";\n'],   // a lone surrogate arrives replaced
+    ['a.js', 'x = "é😀";', 'x = "é😀";\n'],
+    ['ü/é.js', 'x;', 'x;\n'],
+    ['a.js', 'x = "a\0b"; y;', 'x = "a\\0b";\ny;\n'],   // a NUL inside the text does not end it
+    ['a.js', 'x = "\0" + "\x001";', 'x = "\\0" + "\\x001";\n'],
+  ];
+  for (const [file, source, code] of rows) {
+    const r = transformSync(file, source, { sourcemap: true });
+    assert.equal(r.code, code, JSON.stringify(source));
+    assert.deepEqual(r.map.sources, [file]);
+    assert.deepEqual(r.map.sourcesContent, [source.toWellFormed()]);
+  }
+  assert.match(transformSync('ü/é.js', 'let a; let a;').errors[0].codeframe, /,-\[ü\/é\.js:1:5\]/);
+});
+
 test('the source type follows lang, the file name and sourceType', () => {
   const jsx = 'x = <div />;\n';
   const ambient = 'foo();\n';

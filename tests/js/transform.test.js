@@ -377,3 +377,26 @@ test('imports go before the first statement, after the hashbang and directives',
     assert.deepEqual(transformSync('a.js', source), { code, errors: [] }, source);
   }
 });
+
+test('large and deep inputs', () => {
+  const n = 2000;
+  const many = Array.from({ length: n }, (_, i) => `v${i} = graphql\`query Q { a }\`;\n`).join('');
+  const names = Array.from({ length: n }, (_, i) => (i === 0 ? '_Q' : `_Q${i + 1}`));
+  const deepArray = `x = ${'['.repeat(10000)}${']'.repeat(10000)};`;
+  const chain = `x = ${Array(100000).fill('a').join(' + ')};`;
+  const deepParens = `x = ${'('.repeat(60000)}a${')'.repeat(60000)};`;
+  // [source, expected code]
+  const rows = [
+    [many, names.map((b) => imp(b, gen('Q'))).join('') + names.map((b, i) => `v${i} = ${b};\n`).join('')],
+    [deepArray, `${deepArray}\n`],
+    [chain, `${chain}\n`],
+    [deepParens, 'x = a;\n'],
+  ];
+  for (const [source, code] of rows) {
+    assert.deepEqual(transformSync('a.js', source), { code, errors: [] }, source.slice(0, 40));
+  }
+  // Nesting beyond what the parser takes is an error, never a crash.
+  const tooDeep = transformSync('a.js', `x = ${'('.repeat(200000)}a${')'.repeat(200000)};`);
+  assert.equal(tooDeep.code, '');
+  assert.ok(tooDeep.errors.length >= 1);
+});
