@@ -3,6 +3,8 @@
 // result shapes, and the asynchronous entry against the synchronous one.
 const test = require('node:test');
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
 const addon = require('../../index.js');
 
 const { transformSync, transform, TransformTask, Severity } = addon;
@@ -26,6 +28,17 @@ test('exports', () => {
   assert.equal(transform.name, 'transform');
   assert.equal(transformSync.name, 'transformSync');
   assert.equal(TransformTask.name, 'TransformTask');
+});
+
+test('the package root loads the addon, and index.d.ts declares exactly its exports', () => {
+  const root = path.join(__dirname, '..', '..');
+  assert.equal(require(root), addon);
+  const pkg = JSON.parse(fs.readFileSync(path.join(root, 'package.json'), 'utf8'));
+  assert.equal(pkg.main, 'index.js');
+  assert.equal(pkg.types, 'index.d.ts');
+  const dts = fs.readFileSync(path.join(root, 'index.d.ts'), 'utf8');
+  const declared = [...dts.matchAll(/^export declare (?:function|class|const) (\w+)/gm)].map((m) => m[1]);
+  assert.deepEqual(declared.sort(), Object.keys(addon).sort());
 });
 
 test('Severity has three read-only, non-enumerable properties', () => {
