@@ -88,6 +88,32 @@ test('exact mappings', () => {
   }
 });
 
+test('decoded mappings of single constructs', () => {
+  const tA = 'graphql`query A { x }`';
+  const tB = 'graphql`query B { y }`';
+  // [file, source, options, [generated line, generated column, source line, source column, name index?]..., names]
+  const rows = [
+    ['a.js', 'f(a);', {}, [[0, 0, 0, 0], [0, 2, 0, 2], [0, 3, 0, 3]], []],
+    // After a call printed as a member object: an end mapping at the call's end, then the property.
+    ['a.js', 'f(a).b;', {}, [[0, 0, 0, 0], [0, 2, 0, 2], [0, 3, 0, 3], [0, 4, 0, 4], [0, 5, 0, 5]], []],
+    ['a.js', 'x = [1, 2];', {}, [[0, 0, 0, 0], [0, 4, 0, 4], [0, 5, 0, 5], [0, 8, 0, 8], [0, 9, 0, 9]], []],
+    ['a.js', 'x = {};', {}, [[0, 0, 0, 0], [0, 4, 0, 4], [0, 5, 0, 5]], []],
+    ['a.js', 'function f() {}', {}, [[0, 0, 0, 0], [0, 9, 0, 9], [0, 13, 0, 13], [0, 14, 0, 14]], []],
+    ['a.js', 'function f(){\r\nreturn;}', {},
+      [[0, 0, 0, 0], [0, 9, 0, 9], [0, 13, 0, 12], [1, 1, 1, 0], [2, 0, 1, 7]], []],
+    ['a.js', `x = ${tA};`, { eagerEsModules: false }, [[0, 0, 0, 0], [0, 42, 0, 25]], []],
+    ['a.js', `x = ${tA}; y = ${tB};`, {}, [[2, 0, 0, 0], [2, 4, 0, 4, 0], [3, 0, 0, 28], [3, 4, 0, 32, 1]], [tA, tB]],
+  ];
+  for (const [file, source, options, expected, names] of rows) {
+    const r = transformSync(file, source, { ...options, sourcemap: true });
+    assert.deepEqual(r.errors, [], source);
+    const got = decodeMappings(r.map.mappings).map((s) => [s.generatedLine, s.generatedColumn, s.sourceLine,
+      s.sourceColumn, s.name].filter((v) => v !== undefined));
+    assert.deepEqual(got, expected, `${source} -> ${r.map.mappings}`);
+    assert.deepEqual(r.map.names, names, source);
+  }
+});
+
 test('every mapping points at the same token in the source and the output', () => {
   const rows = [
     ['a.js', 'let a = 1;\nlet b = a;\n'],
