@@ -137,6 +137,10 @@ test('directives and a leading string statement', () => {
     ['x;\n"a";', 'x;\n"a";\n'],
     ['function f() { ("a"); }', 'function f() {\n\t("a");\n}\n'],
     ['`a`;', '`a`;\n'],
+    ["'it\\'s';", '"it\\\'s";\n'],          // the only quote is escaped: the configured quote
+    ["'a\\\"b';", '"a\\"b";\n'],
+    ['import y from "y";\nawait x;', 'import y from "y";\nawait x;\n'],
+    ['await(x);', 'await(x);\n'],
     ["function f() { 'use strict'; return 1; }", 'function f() {\n\t"use strict";\n\treturn 1;\n}\n'],
   ]);
 });
@@ -240,6 +244,35 @@ test('comments: leading ones kept, trailing ones dropped', () => {
     ['x;\n// end', 'x;\n// end\n'],
     ['{\n  // c\n}', '{}\n'],
     ['{\n  /*! lic */\n}', '{\n\t/*! lic */\n}\n'],
+    ['x = `${/* c */ a}`;', 'x = `${/* c */ a}`;\n'],
+    ['x = a ? b : /* c */ d;', 'x = a ? b : /* c */ d;\n'],
+    ['x = a ? /* c */ b : d;', 'x = a ? b : d;\n'],                       // only annotations there
+    ['x = a ? /* @__PURE__ */ b() : d;', 'x = a ? /* @__PURE__ */ b() : d;\n'],
+    ['x = a || /* c */ b;', 'x = a || b;\n'],
+    ['x = a || /* @__PURE__ */ b();', 'x = a || /* @__PURE__ */ b();\n'],
+    ['x = { a: /* c */ 1 };', 'x = { a: /* c */ 1 };\n'],
+    ['x = /* c */ {a: 1};', 'x = (/* c */ { a: 1 });\n'],
+    ['x = (/* c */ () => 1);', 'x = (/* c */ () => 1);\n'],
+    ['try {} catch (e) /* c */ {}', 'try {} catch (e) /* c */ {}\n'],
+    ['class A {\n  // c\n  m() {}\n}', 'class A {\n\t// c\n\tm() {}\n}\n'],
+    ['switch (a) {\n  // c\n  case 1:\n}', 'switch (a) {\n\t// c\n\tcase 1:\n}\n'],
+    ['x = {\n  // c\n  a: 1,\n  b: 2\n};', 'x = {\n\t// c\n\ta: 1,\n\tb: 2\n};\n'],
+    ['x = {\n  /*! lic */\n  a: 1, b: 2 };', 'x = {\n\t/*! lic */\n\ta: 1,\n\tb: 2\n};\n'],
+    ['x = [\n  /* c */ 1, 2, 3];', 'x = [\n\t1,\n\t2,\n\t3\n];\n'],
+    ['f(\n  // c\n  a\n);', 'f(\n\t// c\n\ta\n);\n'],
+    ['x = import(/* webpackChunkName: "a" */ "a");', 'x = import(\n\t/* webpackChunkName: "a" */\n\t"a"\n);\n'],
+    ['/* c */ import a from "a";', '/* c */ import a from "a";\n'],
+    ['// c\nexport default 1;', '// c\nexport default 1;\n'],
+    ['function f() {\n  return; // t\n  // c\n}', 'function f() {\n\treturn;\n\t// c\n}\n'],
+    ['function f() { /* c */ }', 'function f() {/* c */}\n'],
+    ['x = { a() { /* c */ } };', 'x = { a() {/* c */} };\n'],
+    ['if (a) {\n  // c\n  b();\n} else {\n  // d\n  c();\n}', 'if (a) {\n\t// c\n\tb();\n} else {\n\t// d\n\tc();\n}\n'],
+    ['/*\n * multi\n */\nx;', '/*\n* multi\n*/\nx;\n'],
+    ['<!-- x\nfoo();', '<!-- x\nfoo();\n'],
+    ['x;\n--> c\ny;', 'x;\n--> c\ny;\n'],
+    ['x = /* @__NO_SIDE_EFFECTS__ */ () => 1;', 'x = /* @__NO_SIDE_EFFECTS__ */ () => 1;\n'],
+    ['/* @__NO_SIDE_EFFECTS__ */ function f() {}', '/* @__NO_SIDE_EFFECTS__ */\nfunction f() {}\n'],
+    ['/* @__NO_SIDE_EFFECTS__ */ export function f() {}', '/* @__NO_SIDE_EFFECTS__ */\nexport function f() {}\n'],
     ['function f() {\n  if (a) {\n    /* x\n       y */\n    b();\n  }\n}',
       'function f() {\n\tif (a) {\n\t\t/* x\n\t\ty */\n\t\tb();\n\t}\n}\n'],
   ]);
@@ -336,5 +369,14 @@ test('JSX', () => {
     ['x = <div>\n    text\n  <b />\n</div>;', 'x = <div>\n    text\n  <b />\n</div>;\n'],
     ['x = <a b=<c /> />;', 'x = <a b=<c /> />;\n'],
     ['x = <div>{/* a */ b}</div>;', 'x = <div>{/* a */ b}</div>;\n'],
+    ['x = <a>\n  {/* c */}\n</a>;', 'x = <a>\n  {/* c */}\n</a>;\n'],
+    ['x = <a {/* c */ ...p} />;', 'x = <a {/* c */ ...p} />;\n'],
   ], 'a.jsx');
+});
+
+test('a comment before catch', { todo: 'the pending space of the comment lands after `)` instead of before `catch`' }, () => {
+  assertPrints([
+    ['try {} /* c */ catch (e) {}', 'try {} /* c */ catch (e) {}\n'],
+    ['try {} /* c */ catch {}', 'try {} /* c */ catch {}\n'],
+  ]);
 });
