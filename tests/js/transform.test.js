@@ -100,6 +100,18 @@ test('code frames', () => {
     ['a.js', 'x = graphql`{ a }`;\ny = graphql`{ b }`;\n', [
       `${header}   ,-[a.js:1:5]\n 1 | x = graphql\`{ a }\`;\n   :     ${'^'.repeat(14)}\n 2 | y = graphql\`{ b }\`;\n   \`----\n`,
       `${header}   ,-[a.js:2:5]\n 1 | x = graphql\`{ a }\`;\n 2 | y = graphql\`{ b }\`;\n   :     ${'^'.repeat(14)}\n   \`----\n`]],
+    ['a.js', 'let a = 1 let b = 2', ['\n  x Expected a semicolon or an implicit semicolon after a statement, but found\n' +
+      '  | none\n   ,-[a.js:1:10]\n 1 | let a = 1 let b = 2\n   :          ^\n   `----\n' +
+      '  help: Try inserting a semicolon here\n']],
+    ['a.d.ts', 'foo();\n', ['\n  x TS(1036): Statements are not allowed in ambient contexts.\n   ,-[a.d.ts:1:1]\n' +
+      ' 1 | foo();\n   : ^^^^^^\n   `----\n']],
+    ['a.js', 'f(a;', ['\n  x Expected `,` or `)` but found `;`\n   ,-[a.js:1:4]\n 1 | f(a;\n   :  | |\n' +
+      '   :  | `-- `,` or `)` expected\n   :  `-- Opened here\n   `----\n']],
+    // Labels far apart are drawn in two blocks, each with its own number width.
+    ['a.js', `x;\nx;\nlet a;\n${'x;\n'.repeat(36)}let a;\nx;\nx;\n`, [`${redeclared}   ,-[a.js:3:5]\n` +
+      ' 2 | x;\n 3 | let a;\n   :     |\n   :     `-- `a` has already been declared here\n 4 | x;\n   `----\n' +
+      '    ,-[a.js:40:5]\n 39 | x;\n 40 | let a;\n    :     |\n    :     `-- It can not be redeclared here\n' +
+      ' 41 | x;\n    `----\n']],
   ];
   for (const [file, source, frames] of rows) {
     const r = transformSync(file, source);
