@@ -120,6 +120,43 @@ test('code frames', () => {
   }
 });
 
+test('which declarations collide', () => {
+  // [source, number of redeclaration errors]
+  const rows = [
+    ['let x; let x;', 1],
+    ['var x; var x;', 0],
+    ['function f(){} function f(){}', 0],
+    ['var a; let a;', 1],
+    ['let a; var a;', 1],
+    ['class A {} class A {}', 1],
+    ['import a from "a"; import a from "b";', 1],
+    ['import a from "a"; let a;', 0],   // an import and a later let: an early error, which the road leaves off
+    ['function f(a, a) {}', 0],
+    ['"use strict"; function f(a, a) {}', 1],
+    ['function f(a = 1, a) {}', 1],
+    ['x = (a, a) => 1;', 1],
+    ['{ var x; } let x;', 1],
+    ['{ var x; let x; }', 1],
+    ['(function f(){ var f; });', 0],
+    ['try {} catch (e) { var e; }', 0],
+    ['try {} catch ([e]) { let e; }', 1],
+    ['let a; { let a; }', 0],
+    ['const a = 1; function a() {}', 1],
+    ['let [a, a] = x;', 1],
+    ['let { a, b: a } = x;', 1],
+    ['switch (x) { case 1: let a; case 2: let a; }', 1],
+    ['for (let a;;) { let a; }', 0],
+    ['let a, a;', 1],
+    ['let a; let a; let a;', 2],
+  ];
+  for (const [source, count] of rows) {
+    const r = transformSync('a.js', source);
+    assert.equal(r.errors.length, count, source);
+    assert.equal(r.code === '', count > 0, source);
+    for (const e of r.errors) assert.match(e.message, /^Identifier `\w+` has already been declared$/, source);
+  }
+});
+
 test('a redeclaration: its two labels and its code frame', () => {
   const rows = [
     ['a.js', 'let a; let a;', 4, 11,
