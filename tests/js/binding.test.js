@@ -195,6 +195,11 @@ test('the source type follows lang, the file name and sourceType', () => {
     ['a.js', { sourceType: 'script' }, 'import x from "m";\n', '', undefined],
     ['a.cjs', { sourceType: 'unambiguous' }, 'import x from "m";\n', 'import x from "m";\n', null],
     ['a.js', undefined, 'import x from "m";\n', 'import x from "m";\n', null],
+    ['a.js', undefined, '<!-- c\nx;\n', '<!-- c\nx;\n', null],
+    ['a.js', undefined, 'import x from "m";\n<!-- c\n', '', 'HTML comments are not allowed in modules'],
+    ['a.mjs', undefined, '<!-- c\nx;\n', '', 'HTML comments are not allowed in modules'],
+    ['a.js', { sourceType: 'script' }, 'x = await;\n', 'x = await;\n', null],
+    ['a.js', { sourceType: 'module' }, 'await x;\n', 'await x;\n', null],
   ];
   assertSourceTypeRows(rows);
 });
