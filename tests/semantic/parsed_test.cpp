@@ -23,13 +23,15 @@ struct Parsed {
   std::string invariants;
 };
 
-std::unique_ptr<Parsed> analyse(std::string_view source, SourceType type) {
+std::unique_ptr<Parsed> analyse(std::string_view source, SourceType type, bool node_table = false) {
   auto p = std::make_unique<Parsed>();
   ParseOptions options;
   options.keep_parentheses = 1;
   options.hash_identifier_names = 1;
   p->parse = parse_program(p->arena, source, type, options);
-  p->semantic = build_semantic(new_semantic_builder(), p->parse.program);
+  SemanticBuilder b = new_semantic_builder();
+  b.build_node_table = node_table;
+  p->semantic = build_semantic(std::move(b), p->parse.program);
   p->invariants = check_semantic_invariants(p->parse.program, p->semantic.scoping);
   return p;
 }
@@ -125,6 +127,79 @@ TEST(ParsedResolution, GlobalsAndFlags) {
   ASSERT_EQ(xs.size(), 2u);
   EXPECT_EQ(get_reference(s, xs[0]).flags, ReferenceFlags::Write);
   EXPECT_EQ(get_reference(s, xs[1]).flags, ReferenceFlags::Read | ReferenceFlags::Write);
+}
+
+}  // namespace
+}  // namespace zeq
+
+namespace zeq {
+namespace {
+
+// Every reference of the source as (start offset, declaration start or -1, flags).
+struct RefExpectation {
+  uint32_t at;
+  int declared_at;
+  uint8_t flags;
+};
+
+TEST(ParsedResolution, Table) {
+  struct Case {
+    const char* source;
+    SourceType type;
+    std::vector<RefExpectation> refs;
+  };
+  const Case cases[] = {
+      // f(); function f(){}
+      {"f(); function f(){}", js_script(), {{0, 14, 0x1}}},
+      // function f(a = b) { var b; } : b never binds the body's var
+      {"function f(a = b) { var b; }", js_script(), {{15, -1, 0x1}}},
+      // let b; function f(a = b) { var b; }
+      {"let b; function f(a = b) { var b; }", js_script(), {{22, 4, 0x1}}},
+      // let x; { x = 1; } x += 1; x++;
+      {"let x; { x = 1; } x += 1; x++;", js_script(), {{9, 4, 0x2}, {18, 4, 0x3}, {26, 4, 0x3}}},
+      // a.b = 1; a[b] = 1;
+      {"a.b = 1; a[b] = 1;", js_script(), {{0, -1, 0x21}, {9, -1, 0x21}, {11, -1, 0x1}}},
+      // ({ x } = y); [z] = w;
+      {"({ x } = y); [z] = w;", js_script(), {{3, -1, 0x2}, {9, -1, 0x1}, {14, -1, 0x2}, {19, -1, 0x1}}},
+      // try {} catch (e) { e; }
+      {"try {} catch (e) { e; }", js_script(), {{19, 14, 0x1}}},
+      // { function g(){} } g();  sloppy: hoisted to the script scope
+      {"{ function g(){} } g();", js_script(), {{19, 11, 0x1}}},
+      // (function f(){ f; })
+      {"(function f(){ f; });", js_script(), {{15, 10, 0x1}}},
+      // class C { m() { C; } }
+      {"class C { m() { C; } }", js_script(), {{16, 6, 0x1}}},
+      // for (const k of ks) k;
+      {"for (const k of ks) k;", js_script(), {{16, -1, 0x1}, {20, 11, 0x1}}},
+      // delete o.p;
+      {"delete o.p;", js_script(), {{7, -1, 0x21}}},
+      // export default v; let v;
+      {"export default v; let v;", js_module(), {{15, 22, 0x1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    auto p = analyse(c.source, c.type, true);
+    ASSERT_TRUE(p->parse.errors.empty()) << p->parse.errors[0].inner->message.view();
+    EXPECT_EQ(p->invariants, "");
+    const Scoping& s = p->semantic.scoping;
+    const NodeTable& table = *p->semantic.nodes;
+    ASSERT_EQ(reference_count(s), c.refs.size());
+    // Rows are created in source order.
+    for (uint32_t i = 0; i < c.refs.size(); ++i) {
+      const Reference& row = get_reference(s, ReferenceId::from_index(i));
+      const RefExpectation& e = c.refs[i];
+      SCOPED_TRACE(i);
+      ASSERT_EQ(table.kinds[row.node_id.index()], NodeKind::IdentifierReference);
+      EXPECT_EQ(static_cast<const IdentifierReference*>(table.nodes[row.node_id.index()])->span.start, e.at);
+      EXPECT_EQ(uint8_t(row.flags), e.flags);
+      if (e.declared_at < 0) {
+        EXPECT_TRUE(row.symbol_id.is_none());
+      } else {
+        ASSERT_TRUE(row.symbol_id.is_some());
+        EXPECT_EQ(symbol_span(s, row.symbol_id).start, uint32_t(e.declared_at));
+      }
+    }
+  }
 }
 
 }  // namespace
