@@ -109,6 +109,13 @@ TEST(ParsedInvariants, AssortedSources) {
     EXPECT_EQ(p->invariants, "");
     EXPECT_TRUE(p->semantic.errors.empty());
   }
+  const SourceType jsx{SourceLanguage::JavaScript, ModuleKind::Module, SyntaxVariant::Jsx, FileExtension::Jsx};
+  for (const char* source : {"const A = {}; <A.B x={y} {...z}>{w}<div/><></></A.B>;", "<Foo bar=\"1\">text</Foo>;"}) {
+    SCOPED_TRACE(source);
+    auto p = analyse(source, jsx);
+    ASSERT_TRUE(p->parse.errors.empty()) << p->parse.errors[0].inner->message.view();
+    EXPECT_EQ(p->invariants, "");
+  }
 }
 
 TEST(ParsedResolution, GlobalsAndFlags) {
