@@ -64,7 +64,7 @@ struct Parser {
   // Keyed by the start of the shorthand property; ordered so leftovers report in source order.
   std::map<uint32_t, CoverInitializedName> cover_initialized_names;
   // Start of an array or object literal -> the comma after its final spread element.
-  std::unordered_map<uint32_t, Span> trailing_commas;
+  std::map<uint32_t, Span> trailing_commas;
 
   // An IdentifierReference named `await` was read while Await was clear.
   bool await_as_identifier = false;
