@@ -383,8 +383,8 @@ void set_top_level_await(Parser& p) {
   set_module_syntax(p.module_record);
 }
 
-DepthGuard::DepthGuard(Parser& parser) : p(parser) {
-  if (++p.depth > kMaxNestingDepth && p.fatal.empty()) {
+void report_nesting_too_deep(Parser& p) {
+  if (p.fatal.empty()) {
     record_fatal(p, prebuilt_error(set_span_label(new_error("Maximum nesting depth exceeded"), cur_span(p))));
   }
 }

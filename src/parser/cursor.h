@@ -143,9 +143,12 @@ inline bool range_empty(AnnotationRange r) { return r.start == r.end; }
 void set_top_level_await(Parser& p);
 
 // Nesting guard: every recursive grammar entry that can nest without bound holds one.
+void report_nesting_too_deep(Parser& p);
 struct DepthGuard {
   Parser& p;
-  explicit DepthGuard(Parser& parser);
+  explicit DepthGuard(Parser& parser) : p(parser) {
+    if (++p.depth > kMaxNestingDepth) [[unlikely]] report_nesting_too_deep(p);
+  }
   ~DepthGuard() { --p.depth; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
