@@ -33,8 +33,27 @@ TSTypeAnnotation* parse_ts_return_type_annotation(Parser& p) {
 }
 
 TSEntityName parse_type_name(Parser& p) {
-  report_unexpected(p);
-  return TSEntityName(TSEntityName::ThisExpression, new_node<ThisExpression>(p, Span{0, 0}));
+  uint32_t start = cur_start(p);
+  TSEntityName name;
+  if (at(p, K::This)) {
+    Span span = cur_span(p);
+    advance_keyword(p);
+    name = TSEntityName(TSEntityName::ThisExpression, new_node<ThisExpression>(p, span));
+  } else {
+    IdentifierName id = parse_identifier_name(p);
+    auto* ref = new_node<IdentifierReference>(p, id.span);
+    ref->name = id.name;
+    name = TSEntityName(TSEntityName::IdentifierReference, ref);
+  }
+  while (at(p, K::Dot) && !has_fatal(p)) {
+    bump(p);
+    auto* q = new_node<TSQualifiedName>(p, Span{start, start});
+    q->left = name;
+    q->right = parse_identifier_name(p);
+    q->span = span_from(p, start);
+    name = TSEntityName(TSEntityName::TSQualifiedName, q);
+  }
+  return name;
 }
 
 bool is_start_of_type(Parser&, bool) { return false; }
@@ -48,7 +67,17 @@ TSTypeAssertion* parse_ts_type_assertion(Parser& p) {
   return n;
 }
 
-void parse_ts_implements_list(Parser& p, ArenaVec<TSClassImplements>&) { report_unexpected(p); }
+void parse_ts_implements_list(Parser& p, ArenaVec<TSClassImplements>& list) {
+  for (;;) {
+    uint32_t start = cur_start(p);
+    TSClassImplements item{};
+    item.expression = parse_type_name(p);
+    item.type_arguments = at(p, K::LAngle) ? parse_type_arguments(p) : nullptr;
+    init_node(item, span_from(p, start));
+    list.push(item);
+    if (has_fatal(p) || !eat(p, K::Comma)) break;
+  }
+}
 
 TypeParameterList parse_ts_type_parameters(Parser& p, bool) {
   report_unexpected(p);
