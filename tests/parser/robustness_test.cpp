@@ -18,7 +18,7 @@ const char* const kSeeds[] = {
     "for (let i = 0; i < 10; i++) { if (a?.b?.[c]) continue; else break; }\nswitch (x) { case 1: y(); default: z }\n"
     "try { throw new Error(`a${b}c`) } catch ({ message }) { label: while (1) break label; } finally {}\n",
     "const f = async (x, y = () => {}) => { await x; return (a, b) => a ** b ** -c; };\n"
-    "({ a, b: [c, ...d], ...e } = obj); [a, , b = 1, ...c] = arr; x ??= y ||= z &&= w;\n",
+    "({ a, b: [c, ...d], ...e } = obj); [a, , b = 1, ...c] = arr; x ?" "?= y ||= z &&= w;\n",
     "const el = <div className=\"a\" {...props} on={() => f(1)}>text {value} <b.c d:e='f'/><></></div>;\n",
     "/* @__PURE__ */ foo(); // comment\n/re[/]gex/gi.test(s) ? `${`nested ${x}`}` : 0x1f + 1e3 + 1_000n;\n",
 };
@@ -37,7 +37,9 @@ TEST(Robustness, EveryPrefixOfTheSeeds) {
     for (size_t n = 0; n <= s.size(); ++n) {
       Parsed p;
       parse_into(p, std::string_view(s.data(), n), source_of(variant++), false);
-      if (p.result.panicked) EXPECT_EQ(p.result.program.body.size(), 0u);
+      if (p.result.panicked) {
+        EXPECT_EQ(p.result.program.body.size(), 0u);
+      }
     }
   }
 }
@@ -60,7 +62,9 @@ TEST(Robustness, RandomMutationsOfTheSeeds) {
       }
       Parsed p;
       parse_into(p, s, source_of(variant++), false);
-      if (p.result.panicked) EXPECT_EQ(p.result.program.body.size(), 0u);
+      if (p.result.panicked) {
+        EXPECT_EQ(p.result.program.body.size(), 0u);
+      }
     }
   }
 }
