@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "allocator/arena.h"
 #include "parser/errors/parse_error.h"
@@ -37,6 +38,11 @@ struct LexerStorage {
 };
 struct LexerSnapshotStorage {
   alignas(16) unsigned char bytes[kLexerSnapshotBytes];
+};
+
+// One enum slot of the tree (a tag byte and a node address) as raw bytes, for list building.
+struct RawSlot {
+  alignas(8) unsigned char bytes[16];
 };
 
 struct Parser {
@@ -76,6 +82,9 @@ struct Parser {
   bool top_level_await = false;
 
   uint32_t depth = 0;
+
+  // Lists of slots are gathered here and copied into the arena once, at their final size.
+  std::vector<RawSlot> scratch;
 
   Parser(Arena& a, std::string_view text, SourceType type, ParseOptions opts);
   Parser(const Parser&) = delete;
