@@ -65,7 +65,7 @@ const std::vector<std::string>& corpus() {
 }
 
 // After these a `/` is division; elsewhere it starts a regular expression.
-bool ends_operand(TokenKind k) {
+constexpr bool ends_operand_kind(TokenKind k) {
   switch (k) {
     case TokenKind::Ident:
     case TokenKind::This:
@@ -89,6 +89,14 @@ bool ends_operand(TokenKind k) {
   }
 }
 
+struct KindTable {
+  bool ends_operand[256] = {};
+  constexpr KindTable() {
+    for (int k = 0; k < int(kTokenKindCount); ++k) ends_operand[k] = ends_operand_kind(TokenKind(k));
+  }
+};
+constexpr KindTable kKinds;
+
 size_t lex_file(const std::string& text) {
   Arena arena;
   Lexer lexer;
@@ -102,7 +110,7 @@ size_t lex_file(const std::string& text) {
   int open = 0;
   for (;;) {
     Token t = next_token(lexer);
-    if ((t.kind == TokenKind::Slash || t.kind == TokenKind::SlashEq) && !ends_operand(prev)) {
+    if ((t.kind == TokenKind::Slash || t.kind == TokenKind::SlashEq) && !kKinds.ends_operand[kind_value(prev)]) {
       read_regexp(lexer, t);
     } else if (t.kind == TokenKind::LCurly && open > 0) {
       ++depth[open - 1];

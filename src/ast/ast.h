@@ -136,12 +136,17 @@ constexpr bool slot_widens() {
   }
 }
 
-// The first tag of `E` whose variant holds a `T`, or -1.
+// The only tag of `E` whose variant holds a `T`; -1 when none does, -2 when several do (a
+// class or function under both an expression and a declaration tag, two kinds of string name).
 template <typename E, typename T>
-constexpr int first_slot_tag() {
-  for (size_t t = 0; t < 255; ++t)
-    if (SlotInfo<E>::kinds[t] == uint8_t(node_kind_of<T>)) return int(t);
-  return -1;
+constexpr int unique_slot_tag() {
+  int found = -1;
+  for (size_t t = 0; t < 255; ++t) {
+    if (SlotInfo<E>::kinds[t] != uint8_t(node_kind_of<T>)) continue;
+    if (found >= 0) return -2;
+    found = int(t);
+  }
+  return found;
 }
 
 #define ZEQ_SLOT_MEMBERS(E)                                                             \
@@ -165,7 +170,7 @@ constexpr int first_slot_tag() {
   /* The node, which must be a T. */                                                    \
   template <typename T>                                                                 \
   T* as() const;                                                                        \
-  /* A slot of the first variant that holds a T. */                                     \
+  /* A slot of the one variant that holds a T. */                                       \
   template <typename T>                                                                 \
   static E from(T* n);                                                                  \
   NodeKind kind() const;                                                                \
@@ -217,8 +222,9 @@ void slot_tag_defined_twice();
   }                                                                                       \
   template <typename T>                                                                   \
   inline E E::from(T* n) {                                                                \
-    constexpr int t = first_slot_tag<E, T>();                                             \
-    static_assert(t >= 0, "no variant of this slot holds that node type");                \
+    constexpr int t = unique_slot_tag<E, T>();                                            \
+    static_assert(t != -1, "no variant of this slot holds that node type");               \
+    static_assert(t != -2, "several variants hold that node type: give the tag");         \
     return E(Tag(t), n);                                                                  \
   }                                                                                       \
   inline NodeKind E::kind() const {                                                       \

@@ -21,8 +21,8 @@ inline T* new_node(Arena& arena, const T& value) {
   return arena_new<T>(arena, value);
 }
 
-// Moves a filled record into the arena and returns it as a slot of the enum `E` (the first
-// variant of `E` that holds a `T`).
+// Moves a filled record into the arena and returns it as a slot of the enum `E` (the one
+// variant of `E` that holds a `T`; where several do, make the slot with its tag).
 template <SlotEnum E, AstNode T>
 inline E new_slot(Arena& arena, const T& value) {
   return E::from(new_node(arena, value));

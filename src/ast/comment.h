@@ -68,6 +68,11 @@ struct Comment {
   constexpr Span content_span() const { return {content_start(), content_end()}; }
 };
 
+inline constexpr Span comment_span(const Comment& c) { return c.span(); }
+inline constexpr bool is_block_comment(const Comment& c) { return c.is_block(); }
+inline constexpr bool is_leading_comment(const Comment& c) { return c.is_leading(); }
+inline constexpr Span comment_content_span(const Comment& c) { return c.content_span(); }
+
 static_assert(sizeof(Comment) == 16);
 static_assert(std::is_trivially_copyable_v<Comment> && std::is_trivially_destructible_v<Comment>);
 

@@ -48,7 +48,24 @@ using ScopeId = Id<ScopeIdTag>;
 using SymbolId = Id<SymbolIdTag>;
 using ReferenceId = Id<ReferenceIdTag>;
 
-static_assert(sizeof(NodeId) == 4 && sizeof(ScopeId) == 4);
-static_assert(NodeId::from_index(0).stored == 0xFFFFFFFFu);
+// Free-function forms of the same operations.
+template <typename Tag>
+constexpr std::optional<uint32_t> get_index(Id<Tag> id) {
+  return id.get();
+}
+template <typename Tag>
+constexpr void set_index(Id<Tag>& cell, uint32_t index) {
+  cell.set(index);
+}
+template <typename Tag>
+constexpr Id<Tag> id_from_stored(uint32_t stored) {
+  return Id<Tag>::from_stored(stored);
+}
+
+// What the parser writes into every node-id cell.
+inline constexpr NodeId kInitialNodeId = NodeId::from_index(0);
+
+static_assert(sizeof(NodeId) == 4 && sizeof(ScopeId) == 4 && sizeof(SymbolId) == 4 && sizeof(ReferenceId) == 4);
+static_assert(kInitialNodeId.stored == 0xFFFFFFFFu);
 
 }  // namespace zeq

@@ -58,6 +58,18 @@ inline void slot(V& v, E& s) {
     }
 #include "ast/nodes.def"
 
+// Calls `f(node)` with a node known only by its kind and address (an ancestry entry, say).
+template <typename F>
+inline decltype(auto) dispatch_node(NodeKind kind, void* node, F&& f) {
+  switch (kind) {
+#define NODE_BEGIN(Name, k) \
+  case NodeKind::Name:      \
+    return f(*static_cast<Name*>(node));
+#include "ast/nodes.def"
+  }
+  fatal("node kind out of range");
+}
+
 #define NODE_BEGIN(Name, kind)                                          \
   template <typename N, typename V>                                     \
     requires std::is_same_v<std::remove_const_t<N>, Name>               \

@@ -46,6 +46,10 @@ struct Stack {
     return *--top;
   }
   void clear() { top = start; }
+  // Makes room for at least `entries` entries up front.
+  void reserve_entries(size_t entries) {
+    if (size_t(end - start) < entries) rebuild(entries * sizeof(T));
+  }
 
   void grow_stack(size_t limit = kMaxBytes) {
     size_t cur = capacity_bytes();

@@ -41,8 +41,8 @@ struct EnumMemberValue {
 
 template <typename Tag>
 struct TableIdOps {
-  static uint32_t hash(const TableId<Tag>& k) { return mix_u32(k.stored); }
-  static bool eq(const TableId<Tag>& a, const TableId<Tag>& b) { return a == b; }
+  static uint32_t hash(const Id<Tag>& k) { return mix_u32(k.stored); }
+  static bool eq(const Id<Tag>& a, const Id<Tag>& b) { return a == b; }
 };
 using SymbolIdOps = TableIdOps<SymbolIdTag>;
 

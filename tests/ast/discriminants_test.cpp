@@ -296,12 +296,12 @@ TEST(ByteEnumsDeathTest, OutOfRangeNamesTheEnum) {
 TEST(Ids, ComplementEncoding) {
   EXPECT_TRUE(NodeId().is_none());
   EXPECT_EQ(NodeId::from_index(0).stored, 0xFFFFFFFFu);
-  EXPECT_TRUE(NodeId::from_stored(0xFFFFFFFFu).is_some());
-  EXPECT_EQ(NodeId::from_stored(0xFFFFFFFFu).index(), 0u);
+  EXPECT_TRUE(id_from_stored<NodeIdTag>(0xFFFFFFFFu).is_some());
+  EXPECT_EQ(id_from_stored<NodeIdTag>(0xFFFFFFFFu).index(), 0u);
   EXPECT_EQ(ScopeId::from_index(5).stored, ~5u);
   EXPECT_EQ(SymbolId::from_index(0xFFFFFFFEu).stored, 1u);
-  EXPECT_EQ(ReferenceId::from_stored(0).get(), std::nullopt);
-  EXPECT_EQ(ReferenceId::from_index(3).get(), 3u);
+  EXPECT_EQ(get_index(id_from_stored<ReferenceIdTag>(0)), std::nullopt);
+  EXPECT_EQ(get_index(ReferenceId::from_index(3)), 3u);
   EXPECT_EQ(BlockStatement{}.node_id.index(), 0u);  // made with index 0
   EXPECT_TRUE(BlockStatement{}.scope_id.is_none());
   EXPECT_TRUE(BindingIdentifier{}.symbol_id.is_none());
@@ -327,6 +327,39 @@ TEST(SlotRemapping, SimpleTargetsAndChainElements) {
   EXPECT_EQ(uint8_t(chain_element_from_expression(Expression::from(&non_null))->tag), 1);
   EXPECT_FALSE(chain_element_from_expression(Expression::from(&id)));
   EXPECT_EQ(uint8_t(expression_from_chain_element(*c).tag), 14);
+}
+
+}  // namespace
+}  // namespace zeq
+
+namespace zeq {
+namespace {
+
+TEST(IdsDeathTest, AllOnesIsNotAnIndex) {
+  NodeId cell;
+  set_index(cell, 0xFFFFFFFEu);
+  EXPECT_EQ(cell.stored, 1u);
+  EXPECT_DEATH(set_index(cell, 0xFFFFFFFFu), "index_vec index overflow");
+}
+
+TEST(Comments, ContentBetweenDelimiters) {
+  struct Case {
+    CommentKind kind;
+    uint32_t start, end;
+    Span content;
+  } cases[] = {
+      {CommentKind::Line, 10, 20, {12, 20}},            // `// ...` up to the line end
+      {CommentKind::Block, 10, 20, {12, 18}},           // `/* ... */`
+      {CommentKind::BlockMultiline, 0, 9, {2, 7}},
+      {CommentKind::HtmlClose, 5, 12, {8, 12}},         // `-->`
+      {CommentKind::HtmlOpen, 5, 12, {9, 12}},          // `<!--`
+  };
+  for (const Case& c : cases) {
+    Comment comment{.start = c.start, .end = c.end, .kind = c.kind};
+    EXPECT_EQ(comment_content_span(comment), c.content) << int(c.kind);
+    EXPECT_EQ(comment_span(comment), (Span{c.start, c.end}));
+  }
+  EXPECT_FALSE(is_leading_comment(Comment{}));  // trailing until attached
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ struct Numberer {
 
   template <typename T>
   void visit_node(T& node) {
-    node.node_id.set(nodes++);
-    if constexpr (requires { node.scope_id; }) node.scope_id.set(scopes++);
-    if constexpr (requires { node.symbol_id; }) node.symbol_id.set(symbols++);
-    if constexpr (requires { node.reference_id; }) node.reference_id.set(references++);
+    set_index(node.node_id, nodes++);
+    if constexpr (requires { node.scope_id; }) set_index(node.scope_id, scopes++);
+    if constexpr (requires { node.symbol_id; }) set_index(node.symbol_id, symbols++);
+    if constexpr (requires { node.reference_id; }) set_index(node.reference_id, references++);
     visit_children(node, *this);
   }
 };

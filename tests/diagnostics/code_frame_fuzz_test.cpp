@@ -11,14 +11,14 @@ namespace zeq {
 namespace {
 
 std::string random_source(std::mt19937& rng) {
-  static const char* const kPieces[] = {
+  static const char* const kFragments[] = {
       "a", "b", " ", "  ", "\t", "\n", "\r\n", "\r", "let", "=", ";", "\xC3\xA9", "\xE4\xB8\xAD",
       "\xF0\x9F\x98\x80", "e\xCC\x81", "\x1B[31m", "m", "\xEF\xBD\x81", "-", "\xE2\x80\x8B",
   };
-  std::uniform_int_distribution<int> pieces(0, int(std::size(kPieces)) - 1);
+  std::uniform_int_distribution<int> fragments(0, int(std::size(kFragments)) - 1);
   std::uniform_int_distribution<int> length(0, 40);
   std::string s;
-  for (int i = length(rng); i > 0; --i) s += kPieces[pieces(rng)];
+  for (int i = length(rng); i > 0; --i) s += kFragments[fragments(rng)];
   return s;
 }
 

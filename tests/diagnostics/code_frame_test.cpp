@@ -190,6 +190,11 @@ TEST(CodeFrame, SnippetTable) {
        "\n  x m\n   ,-[a.js:1:6]\n 1 | let a\n   `----\n"},
       {"empty label after the final LF", "let a\n", {{"end", 6, 6}},
        "\n  x m\n   ,-[a.js:2:1]\n 1 | let a\n   `----\n"},
+      // Only LF splits rows; a last row ending in a lone CR still gets the next number.
+      {"lone CR after the last LF", "x\ny\r", {{"y", 2, 3}},
+       "\n  x m\n   ,-[a.js:2:1]\n 1 | x\n 2 | y\r\n   : |\n   : `-- y\n   `----\n"},
+      {"lone CR without any LF", "ab\r", {{nullptr, 0, 1}},
+       "\n  x m\n   ,-[a.js:1:1]\n 1 | ab\r\n   : ^\n   `----\n"},
       {"CR LF line ends", "a = 1;\r\nb = ;\r\nc\r\n", {{"here", 12, 12}},
        "\n  x m\n   ,-[a.js:2:5]\n 1 | a = 1;\n 2 | b = ;\n   :     ^\n   :     `-- here\n 3 | c\n   `----\n"},
   };

@@ -56,5 +56,42 @@ TEST(CodeFrameUnicode, WideHeaderFitsByDisplayWidth) {
   EXPECT_EQ(render_code_frame(renderable(pair)), "\n  x " + message + "\n");
 }
 
+std::string repeat(std::string_view unit, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += unit;
+  return s;
+}
+
+std::string header_and_help(std::string message, std::string help) {
+  ZeqDiagnostic d = new_error_owned(std::move(message));
+  if (!help.empty()) d = set_help_owned(std::move(d), std::move(help));
+  DiagnosticWithSource pair{make_diagnostic_source("", "a.js"), std::move(d)};
+  return render_code_frame(renderable(pair));
+}
+
+TEST(CodeFrameUnicode, Wrapping) {
+  const std::string han = "\xE4\xB8\xAD";
+  struct WrapCase {
+    const char* name;
+    std::string message;
+    std::string help;
+    std::string expected;
+  };
+  const WrapCase cases[] = {
+      // Ideographs break anywhere: 34 of them (68 columns) fill the first help line exactly.
+      {"wide help", "m", repeat(han, 40),
+       "\n  x m\n  help: " + repeat(han, 34) + "\n        " + repeat(han, 6) + "\n"},
+      // Splitting after the hyphen (gap 2, two penalties of 25) beats a gap of 14 on line one.
+      {"hyphen split", repeat("x", 60) + " abcdefghij-klmnopqrst", "",
+       "\n  x " + repeat("x", 60) + " abcdefghij-\n  | klmnopqrst\n"},
+      // A wide message wraps at 74 columns after the indent.
+      {"wide header", repeat(han, 40), "",
+       "\n  x " + repeat(han, 37) + "\n  | " + repeat(han, 3) + "\n"},
+  };
+  for (const WrapCase& c : cases) {
+    EXPECT_EQ(header_and_help(c.message, c.help), c.expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace zeq

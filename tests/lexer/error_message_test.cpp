@@ -12,7 +12,10 @@ struct Reported {
   std::string labels;  // "start-end" per label
 };
 
-std::vector<Reported> report(test::Lexed& l, ParseErrorList& list) {
+std::vector<Reported> report(test::Lexed& l, LexErrorList& lexer_list) {
+  ParseErrorList list;
+  take_lexer_errors(lexer_list, list);
+  EXPECT_TRUE(lexer_list.empty());
   std::vector<ZeqDiagnostic> out;
   convert_parse_errors(list, out);
   std::vector<Reported> r;

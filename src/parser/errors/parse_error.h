@@ -163,8 +163,14 @@ struct ParseErrorList {
   void push(const ParseErrorRecord& record) { records.push_back(record); }
   uint32_t size() const { return uint32_t(records.size()); }
   bool empty() const { return records.empty(); }
-  ParseErrorRecord& operator[](size_t i) { return records.at(i); }
-  const ParseErrorRecord& operator[](size_t i) const { return records.at(i); }
+  ParseErrorRecord& operator[](size_t i) {
+    ZEQ_ASSERT(i < records.size(), "error list index out of bounds");
+    return records[i];
+  }
+  const ParseErrorRecord& operator[](size_t i) const {
+    ZEQ_ASSERT(i < records.size(), "error list index out of bounds");
+    return records[i];
+  }
   ParseErrorRecord* begin() { return records.data(); }
   ParseErrorRecord* end() { return records.data() + records.size(); }
   const ParseErrorRecord* begin() const { return records.data(); }

@@ -332,8 +332,8 @@ void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType sour
   L.source_end = L.source_start + source.size();
   L.cur = L.source_start;
   L.token = Token{};
-  L.errors.clear();
-  L.deferred_errors.clear();
+  L.errors = LexErrorList(arena);
+  L.deferred_errors = LexErrorList(arena);
   L.trivia = TriviaBuilder{};
   L.trivia.comments = ArenaVec<Comment>(arena);
   L.trivia.irregular_whitespaces = ArenaVec<Span>(arena);
@@ -376,7 +376,8 @@ LexerSnapshot lexer_snapshot(const Lexer& L, bool whole_list) {
       return s;
     }
     s.form = ErrorStateForm::WholeList;
-    s.list = list.clone();
+    s.list = LexErrorList::with_capacity(*L.arena, list.size());
+    for (const ParseErrorRecord& r : list) s.list.push(r);
     return s;
   };
   LexerSnapshot snap;
@@ -398,7 +399,8 @@ void restore_lexer(Lexer& L, const LexerSnapshot& snap) {
         list.truncate(s.count);
         break;
       case ErrorStateForm::WholeList:
-        list = s.list.clone();  // the snapshot may be restored again
+        list.clear();
+        for (const ParseErrorRecord& r : s.list) list.push(r);
         break;
     }
   };
@@ -419,6 +421,11 @@ Token peek_token(Lexer& L) {
 }
 
 void lexer_move_to_end(Lexer& L) { L.cur = L.source_end; }
+
+void take_lexer_errors(LexErrorList& list, ParseErrorList& out) {
+  for (const ParseErrorRecord& r : list) out.push(r);
+  list.clear();
+}
 
 bool relex_left_angle(Lexer& L, Token& current) {
   uint32_t back = 0;

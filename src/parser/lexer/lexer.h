@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "allocator/arena.h"
 #include "allocator/arena_str.h"
@@ -17,7 +18,9 @@ namespace zeq {
 struct Lexer;
 using ByteHandler = TokenKind (*)(Lexer&);
 
-using LexErrorList = ParseErrorList;
+// Lexer errors are plain records (the lexer never makes one that owns a diagnostic), kept in
+// the arena so that the lexer and its snapshots stay trivially copyable and destructible.
+using LexErrorList = ArenaVec<ParseErrorRecord>;
 
 // Decoded text of an escaped string, identifier or private name, keyed by token start.
 struct DecodedText {
@@ -56,10 +59,9 @@ enum class ErrorStateForm : uint8_t { Empty, Count, WholeList };
 struct LexErrorState {
   ErrorStateForm form = ErrorStateForm::Empty;
   uint32_t count = 0;
-  LexErrorList list;  // WholeList only: a copy of the records
+  LexErrorList list;  // WholeList only: a copy of the records in the arena
 };
 
-// Move-only when it holds a whole error list.
 struct LexerSnapshot {
   uint32_t cursor = 0;
   LexErrorState errors;
@@ -90,6 +92,8 @@ struct Lexer {
   }
 };
 
+static_assert(std::is_trivially_destructible_v<Lexer> && std::is_trivially_copyable_v<LexerSnapshot>);
+
 void lexer_init(Lexer& lexer, Arena& arena, std::string_view source, SourceType source_type);
 
 // The next-token loop; returns the finished token.
@@ -100,6 +104,10 @@ Token peek_token(Lexer& lexer);
 // `whole_list` saves a copy of the error list instead of its length.
 LexerSnapshot lexer_snapshot(const Lexer& lexer, bool whole_list = false);
 void restore_lexer(Lexer& lexer, const LexerSnapshot& snapshot);
+
+// Moves the records of a lexer error list (errors or deferred errors) to the end of `out`, in
+// order, and empties the lexer's list; the records then convert like any parse error.
+void take_lexer_errors(LexErrorList& list, ParseErrorList& out);
 
 // Moves the cursor to the source end: every later token is `Eof` (used after a fatal error).
 void lexer_move_to_end(Lexer& lexer);

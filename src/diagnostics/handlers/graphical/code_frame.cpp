@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "diagnostics/handlers/graphical/block.h"
-#include "unicode/wrap.h"
 #include "diagnostics/source_impls.h"
 #include "unicode/width.h"
+#include "unicode/wrap.h"
 
 namespace zeq {
 namespace {

@@ -12,15 +12,16 @@ struct Marked {
   size_t mid;  // column of the label's mark after the gutter
 };
 
-// Calls piece(text, index, count) for each LF-separated piece; a final LF gives an empty piece.
-template <typename Piece>
-void for_each_piece(std::string_view text, Piece&& piece) {
+// Calls visit(line, index, count) for each LF-separated line of a label text; a final LF gives
+// an empty last line.
+template <typename Visit>
+void for_each_text_line(std::string_view text, Visit&& visit) {
   size_t count = size_t(std::count(text.begin(), text.end(), '\n')) + 1;
   size_t pos = 0;
   for (size_t i = 0; i < count; ++i) {
     size_t lf = text.find('\n', pos);
     size_t stop = lf == std::string_view::npos ? text.size() : lf;
-    piece(text.substr(pos, stop - pos), i, count);
+    visit(text.substr(pos, stop - pos), i, count);
     pos = stop + 1;
   }
 }
@@ -67,7 +68,7 @@ void render_single_line_labels(std::string& out, uint32_t number_width, uint32_t
   for (uint32_t k = marked.size(); k-- > 0;) {
     const BlockLabel& current = *marked[k].label;
     if (!current.text) continue;
-    for_each_piece(*current.text, [&](std::string_view piece, size_t index, size_t count) {
+    for_each_text_line(*current.text, [&](std::string_view segment, size_t index, size_t count) {
       render_row_prefix(out, number_width);
       render_gutter(out, widest, line, labels, GutterMode::Single);
       size_t column = 0;
@@ -91,7 +92,7 @@ void render_single_line_labels(std::string& out, uint32_t number_width, uint32_t
           out += t.vertical;
           out += ' ';
         }
-        out += piece;
+        out += segment;
         break;
       }
       out += '\n';
@@ -103,7 +104,7 @@ void render_multi_line_text(std::string& out, uint32_t number_width, uint32_t wi
                             const SourceLine& line, std::span<const BlockLabel> labels,
                             std::string_view text) {
   const FrameTheme& t = kFrameTheme;
-  for_each_piece(text, [&](std::string_view piece, size_t index, size_t count) {
+  for_each_text_line(text, [&](std::string_view segment, size_t index, size_t count) {
     render_row_prefix(out, number_width);
     char lead;
     if (index == 0) {
@@ -115,7 +116,7 @@ void render_multi_line_text(std::string& out, uint32_t number_width, uint32_t wi
     }
     out += lead;
     out += ' ';
-    out += piece;
+    out += segment;
     out += '\n';
   });
 }

@@ -1,0 +1,129 @@
+// The code printer: turns a Program back into source text, optionally with a source map.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ast/ast.h"
+#include "codegen/sourcemap_builder.h"
+#include "data_structures/code_buffer.h"
+#include "data_structures/stack.h"
+#include "sourcemap/source_map.h"
+
+namespace zeq {
+
+struct Scoping;
+
+enum class LicenseCommentMode : uint8_t { Drop, InPlace, AtEnd, Linked, Returned };
+
+struct PrintOptions {
+  std::optional<std::string> map_source_path;
+  LicenseCommentMode license_comments = LicenseCommentMode::InPlace;
+  std::string license_link_path;  // the path of the Linked mode
+  bool keep_plain_comments = true;
+  bool keep_jsdoc_comments = true;
+  bool keep_annotation_comments = true;
+  uint32_t indent_width = 1;
+  uint32_t start_indent_level = 0;
+  bool prefer_single_quote = false;
+  bool compact_output = false;
+  bool escape_non_ascii = false;
+  uint8_t indent_char = '\t';
+};
+
+struct PrintResult {
+  std::string code;
+  std::vector<Comment> license_comments;
+  std::optional<SourceMap> map;
+};
+
+// Precedence levels; higher binds tighter.
+enum class Precedence : uint8_t {
+  Lowest = 0,
+  Comma = 1,
+  Spread = 2,
+  Yield = 3,
+  Assignment = 4,
+  Conditional = 5,
+  NullishCoalescing = 6,
+  LogicalOr = 7,
+  LogicalAnd = 8,
+  BitOr = 9,
+  BitXor = 10,
+  BitAnd = 11,
+  Equals = 12,
+  Compare = 13,
+  Shift = 14,
+  Additive = 15,
+  Multiplicative = 16,
+  Exponentiation = 17,
+  Prefix = 18,
+  Postfix = 19,
+  New = 20,
+  Call = 21,
+  Member = 22,
+};
+
+// Expression context flags.
+inline constexpr uint8_t kCtxForbidIn = 1;
+inline constexpr uint8_t kCtxForbidCall = 2;
+inline constexpr uint8_t kCtxTypeScript = 4;
+inline constexpr uint8_t kCtxTaggedTemplate = 8;
+
+enum class PrevOpKind : uint8_t { None, Binary, Unary, Update };
+
+// One binary or logical expression of a chain being printed.
+struct BinaryFrame {
+  const void* node;
+  uint8_t is_logical;
+  uint8_t op;
+  uint8_t wrap;
+  uint8_t precedence;
+  uint8_t left_precedence;
+  uint8_t right_precedence;
+  uint8_t context;
+};
+
+// Leading comments attached at one offset; one comment inline, more on the heap.
+struct CommentList {
+  std::vector<Comment> items;
+};
+
+struct CodePrinter {
+  std::optional<SourcemapBuilder> sourcemap_builder;
+  CodeBuffer code;
+  PrintOptions options;
+  uint8_t quote = '"';
+  bool has_source_text = false;
+  std::string_view source_text;
+  const Scoping* scoping = nullptr;
+  Stack<uint32_t> class_stack;
+  uint32_t class_counter = 0;
+  Stack<BinaryFrame> binary_stack;
+  std::unordered_map<uint32_t, CommentList> comment_map;
+  std::unordered_map<uint32_t, Comment> annotation_map;
+  std::vector<uint32_t> pending_license_positions;
+  bool key_comment_seen = false;
+  uint32_t indent_level = 0;
+  bool pending_space = false;
+  bool owed_semicolon = false;
+  PrevOpKind prev_op_kind = PrevOpKind::None;
+  uint8_t prev_op_value = 0;
+  size_t prev_op_end = 0;
+  size_t last_word_end = SIZE_MAX;
+  size_t last_integer_end = SIZE_MAX;
+  size_t statement_start = SIZE_MAX;
+  size_t arrow_body_start = SIZE_MAX;
+  size_t export_default_start = SIZE_MAX;
+  bool jsx = false;
+};
+
+CodePrinter new_code_printer();
+CodePrinter& apply_options(CodePrinter& printer, PrintOptions options);
+PrintResult generate(CodePrinter&& printer, const Program& program);
+
+}  // namespace zeq

@@ -1,0 +1,101 @@
+// Shared routines of the printer's node printers.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "codegen/printer.h"
+
+namespace zeq {
+
+inline constexpr size_t kNoOffset = SIZE_MAX;
+
+// ---- output primitives
+void print_indent(CodePrinter& p);
+void print_word_separator(CodePrinter& p);
+inline void print_soft_space(CodePrinter& p) {
+  if (!p.options.compact_output) p.code.print_ascii_byte(' ');
+}
+inline void print_byte(CodePrinter& p, char c) { p.code.print_ascii_byte(uint8_t(c)); }
+inline void print_text(CodePrinter& p, std::string_view s) { p.code.print_str(s); }
+inline void print_newline(CodePrinter& p) {
+  if (!p.options.compact_output) p.code.print_ascii_byte('\n');
+}
+void print_statement_end(CodePrinter& p);
+void flush_owed_semicolon(CodePrinter& p);
+inline void indent_more(CodePrinter& p) { ++p.indent_level; }
+inline void indent_less(CodePrinter& p) { --p.indent_level; }
+
+// ---- source map
+void add_mapping(CodePrinter& p, Span span);  // at span.start, when the span is not empty
+void add_mapping_at(CodePrinter& p, uint32_t offset);
+void add_named_mapping(CodePrinter& p, Span span, std::string_view printed_name);
+void add_end_mapping(CodePrinter& p, Span span);
+void add_closing_mapping(CodePrinter& p, Span span);  // at end - 1 when inside the source
+
+// ---- previous-operator spacing
+void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value);
+
+// ---- comments
+void gather_comments(CodePrinter& p, const Program& program);
+bool has_comments_at(const CodePrinter& p, uint32_t offset);
+void print_comments_at(CodePrinter& p, uint32_t offset);      // the list, no trailing indentation
+void print_leading_comments(CodePrinter& p, uint32_t offset);  // the list, then indentation
+bool print_comments_on_own_lines(CodePrinter& p, uint32_t offset);
+void print_annotation_comments(CodePrinter& p, Expression e);
+void print_pending_license_comments(CodePrinter& p, uint32_t offset);
+bool has_pending_license_before(const CodePrinter& p, uint32_t offset);
+void print_key_comments(CodePrinter& p, uint32_t offset);
+enum class AnnotationKind : uint8_t { Pure, NoSideEffects };
+void print_pure_annotation(CodePrinter& p, uint32_t start, AnnotationKind kind, bool own_line);
+void print_end_license_comments(CodePrinter& p, const Program& program, PrintResult& result);
+
+// ---- expressions
+void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx);
+void print_identifier_reference(CodePrinter& p, const IdentifierReference& id);
+void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id);
+void print_identifier_name(CodePrinter& p, const IdentifierName& id);
+void print_label(CodePrinter& p, const LabelIdentifier& id);
+void print_string_literal(CodePrinter& p, const StringLiteral& s, bool allow_template);
+void print_fixed_quote_string(CodePrinter& p, const StringLiteral& s);
+void print_arguments(CodePrinter& p, Span call_span, const ArenaVec<Argument>& args);
+void print_property_key(CodePrinter& p, PropertyKey key, bool computed);
+void print_private_identifier(CodePrinter& p, const PrivateIdentifier& id);
+Expression skip_parens(Expression e);
+
+// ---- statements
+void print_statement(CodePrinter& p, Statement s, uint8_t ctx);
+void print_statement_list(CodePrinter& p, const ArenaVec<Directive>& directives,
+                          const ArenaVec<Statement>& body, uint32_t end);
+void print_block(CodePrinter& p, Span span, const ArenaVec<Statement>& body);
+void print_block_statement(CodePrinter& p, const BlockStatement& b);
+void print_variable_declaration(CodePrinter& p, const VariableDeclaration& d, uint8_t ctx);
+
+// ---- functions, classes, patterns
+void print_function(CodePrinter& p, const Function& f, uint8_t ctx);
+void print_function_body(CodePrinter& p, const FunctionBody& body, uint8_t ctx);
+void print_formal_parameters(CodePrinter& p, const FormalParameters& params, uint8_t ctx);
+void print_this_and_parameters(CodePrinter& p, const ThisParameter* this_param, const FormalParameters& params,
+                               uint8_t ctx);
+void print_class(CodePrinter& p, const Class& c, uint8_t ctx);
+void print_binding_pattern(CodePrinter& p, BindingPattern pattern);
+void print_simple_target(CodePrinter& p, SimpleTarget t, Precedence prec, uint8_t ctx);
+void print_assignment_target(CodePrinter& p, AssignmentTarget t, Precedence prec, uint8_t ctx);
+void print_arrow_function(CodePrinter& p, const ArrowFunctionExpression& a, Precedence prec, uint8_t ctx);
+
+// ---- modules and JSX
+void print_module_declaration(CodePrinter& p, Statement s, uint8_t ctx);
+void print_jsx_element(CodePrinter& p, const JSXElement& e, uint8_t ctx);
+void print_jsx_fragment(CodePrinter& p, const JSXFragment& f, uint8_t ctx);
+
+// ---- TypeScript dispatch points
+void print_ts_type(CodePrinter& p, TSType t, uint8_t ctx);
+void print_ts_type_annotation(CodePrinter& p, const TSTypeAnnotation* annotation, uint8_t ctx);  // ": T"
+void print_ts_type_parameters(CodePrinter& p, const TSTypeParameterDeclaration* params, uint8_t ctx);
+void print_ts_type_arguments(CodePrinter& p, const TSTypeParameterInstantiation* args, uint8_t ctx);
+void print_ts_entity_name(CodePrinter& p, TSEntityName name);
+void print_ts_index_signature(CodePrinter& p, const TSIndexSignature& s, uint8_t ctx);
+void print_ts_declaration(CodePrinter& p, Statement s, uint8_t ctx);  // Declaration tags 35 to 41
+void print_ts_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx);  // tags 35 to 39
+
+}  // namespace zeq

@@ -1,0 +1,52 @@
+// The Relay rewrite: every `graphql` tagged template becomes a reference to its generated
+// artifact module, either an identifier bound by a new default import or a `require` call.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "allocator/arena.h"
+#include "ast/ast.h"
+#include "diagnostics/diagnostic.h"
+#include "relay/artifact_path.h"
+#include "semantic/scoping.h"
+#include "traverse/walk_context.h"
+
+namespace zeq {
+
+struct RelayOptions {
+  std::optional<std::string> artifact_directory;
+  bool eager_es_modules = true;
+  RelayLanguage language = RelayLanguage::JavaScript;
+};
+
+// One pending default import.
+struct RelayImport {
+  HashedName binding;
+  SymbolId symbol;
+  ArenaStr path;
+};
+
+struct RelayTransform {
+  std::vector<RelayImport> imports;
+  std::vector<ZeqDiagnostic> errors;
+  RelayOptions options;
+  std::optional<std::string> relative_artifact_directory;
+
+  void enter_expression(Expression& slot, WalkContext& ctx);
+  void exit_program(Program& program, WalkContext& ctx);
+};
+
+RelayTransform new_relay_transform(RelayOptions options, std::string_view file_name);
+
+// The first name declared by the template's quasis, each scanned on its own raw text.
+std::optional<ArenaStr> find_operation_name(const TemplateLiteral& quasi);
+
+// Walks the program with the rewrite; returns the tables and the rewrite's diagnostics.
+std::pair<Scoping, std::vector<ZeqDiagnostic>> traverse_program(RelayTransform& transform, Arena& arena,
+                                                                Program& program, Scoping scoping);
+
+}  // namespace zeq

@@ -1,0 +1,106 @@
+// The semantic walk: one source-order pass over a parsed program that numbers every node, opens
+// the scopes, declares the names, records and resolves every identifier reference and collects
+// redeclaration errors.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "ast/ast.h"
+#include "data_structures/stack.h"
+#include "diagnostics/diagnostic.h"
+#include "semantic/binder.h"
+#include "semantic/resolution.h"
+#include "semantic/scoping.h"
+#include "semantic/stats.h"
+#include "span/span.h"
+
+namespace zeq {
+
+struct NodeEntry {
+  NodeKind kind;
+  const void* node;
+};
+
+// Every node by id: its kind, address, the scope current when it was entered and its parent.
+struct NodeTable {
+  std::vector<NodeKind> kinds;
+  std::vector<const void*> nodes;
+  std::vector<ScopeId> scope_ids;
+  std::vector<NodeId> parent_ids;
+  std::vector<uint8_t> flags;  // always 0
+
+  uint32_t size() const { return uint32_t(kinds.size()); }
+};
+
+struct LabelRecord {
+  HashedName name;
+  NodeId node;
+  bool used;
+};
+
+// Placeholder for the class table, which only the early-error checker needs.
+struct ClassTable {};
+
+struct SemanticBuilder {
+  // Settings; the transform driver keeps every default.
+  bool check_syntax_errors = false;  // also turns build_class_table on
+  bool build_class_table = false;
+  bool evaluate_enums = false;
+  bool build_node_table = false;
+  std::optional<SemanticStats> given_stats;
+  double excess_capacity = 0.0;
+
+  // State of the walk.
+  SourceType source_type{SourceLanguage::JavaScript, ModuleKind::Module, SyntaxVariant::Standard, FileExtension::None};
+  std::string_view source_text;
+  BinderState binder;
+  NodeId current_node_id = NodeId::from_index(0);
+  uint32_t node_count = 0;
+  ScopeId current_scope_id = ScopeId::from_index(0);
+  std::optional<NodeTable> node_table;
+  Stack<NodeEntry> ancestry;
+  ReferenceFlags pending_reference_flags = ReferenceFlags::None;
+  uint32_t ambient_depth = 0;
+  std::vector<LabelRecord> labels;
+  std::vector<NodeId> unreferenced_labels;
+  std::vector<PendingReference> pending_references;
+  HeapMap<const void*, uint8_t> module_instance_cache;
+  ClassTable class_table;
+  std::vector<ZeqDiagnostic> errors;
+
+  SemanticBuilder();
+};
+
+struct SemanticResult {
+  std::optional<NodeTable> nodes;
+  Scoping scoping;
+  ClassTable class_table;
+  std::vector<NodeId> unreferenced_labels;
+  SourceType source_type;
+  std::string_view source_text;
+  const ArenaVec<Comment>* comments = nullptr;
+  uint32_t node_count = 0;
+  std::vector<ZeqDiagnostic> errors;
+};
+
+SemanticBuilder new_semantic_builder();
+// Consumes the builder. The program's id cells are overwritten.
+SemanticResult build_semantic(SemanticBuilder&& builder, Program& program);
+// Moves the tables out of the result and releases the rest of it.
+Scoping take_scoping(SemanticResult&& result);
+
+void push_semantic_error(SemanticBuilder& b, ZeqDiagnostic diagnostic);
+
+// Ancestry queries for the binder and the checker.
+NodeEntry parent_entry(const SemanticBuilder& b);
+NodeKind nth_ancestor_kind(const SemanticBuilder& b, uint32_t n);
+
+// After a build: every node-id, scope-id, symbol and reference cell the walk reaches is filled, and
+// every reference is bound both ways or listed under its name among the free names. Returns an
+// empty text when all holds, else what failed first.
+std::string check_semantic_invariants(const Program& program, const Scoping& scoping);
+
+}  // namespace zeq
