@@ -9,7 +9,6 @@
 #include <type_traits>
 #include <vector>
 
-#include "ast/helpers.h"
 #include "ast/visit.h"
 
 namespace zeq::conformance {
@@ -146,7 +145,9 @@ std::string show(const HashedName& v) { return quoted(v.view()); }
 std::string show(const std::optional<ArenaStr>& v) { return v ? quoted(v->view()) : "absent"; }
 std::string show(RegExpFlags v) {
   std::string out = "/";
-  append_regexp_flags(v, out);
+  constexpr std::string_view kLetters = "gimsuydv";  // bit order
+  for (size_t i = 0; i < kLetters.size(); ++i)
+    if (v.contains(uint8_t(1u << i))) out += kLetters[i];
   return out;
 }
 std::string show(SourceType v) {
