@@ -1,6 +1,7 @@
 // The printer's round trip over the pass files of the public parser test corpus: the printed
-// text parses without an error, gives the same tree as the source (spans, ids, parentheses and
-// source spellings aside; see tree_compare.h), and printing it again gives the same text.
+// text parses without an error, gives the same tree as the source (spans, ids, parentheses,
+// source spellings and the printer's deliberate rewrites aside; see tree_compare.h), and printing
+// it again gives the same text.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -70,7 +71,7 @@ std::string round_trip(const CorpusFile& file, std::string& printed) {
       }
     return "printed text does not parse: " + error + " near " + excerpt(printed, at);
   }
-  if (auto d = compare_trees(first.program, second.program)) return "reparsed tree differs: " + d->to_string();
+  if (auto d = compare_trees(first.program, second.program, {.printer_rewrites = true})) return "reparsed tree differs: " + d->to_string();
   std::string again = print(second.program);
   if (again != printed) {
     size_t at = 0;

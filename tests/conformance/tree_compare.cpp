@@ -5,6 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -197,16 +198,27 @@ std::optional<std::string> hole_detail(std::string_view node, std::string_view f
 
 // The plain values of one node, and the shape facts the child visit does not show (holes, an
 // empty list against an absent one).
-#define NODE_BEGIN(Name, kind)                                                         \
-  [[maybe_unused]] std::optional<std::string> data_difference(const Name& a, const Name& b) { \
-    [[maybe_unused]] constexpr std::string_view node = #Name;                          \
-    (void)a;                                                                           \
-    (void)b;
+struct PassOver {
+  bool computed = false;
+  bool shorthand = false;
+  bool skips(std::string_view field) const {
+    return (computed && field == "computed") || (shorthand && field == "shorthand");
+  }
+};
+
+#define NODE_BEGIN(Name, kind)                                                               \
+  [[maybe_unused]] std::optional<std::string> data_difference(const Name& a, const Name& b, \
+                                                              const PassOver& pass_over) {  \
+    [[maybe_unused]] constexpr std::string_view node = #Name;                                \
+    (void)a;                                                                                 \
+    (void)b;                                                                                 \
+    (void)pass_over;
 #define NODE_END(Name) \
   return std::nullopt; \
   }
-#define VALUE(compared, field) \
-  if (auto d = value_difference<(compared)>(node, #field, a.field, b.field)) return d;
+#define VALUE(compared, field)                                                   \
+  if (!pass_over.skips(#field))                                                  \
+    if (auto d = value_difference<(compared)>(node, #field, a.field, b.field)) return d;
 #define DATA(Type, field) VALUE(kComparedType<Type> && !is_spelling_field(#field), field)
 #define OPT_ENUM(Type, field) VALUE(true, field)
 #define OPT_DATA(Type, field) VALUE(std::string_view(#field) != "raw", field)
@@ -235,10 +247,71 @@ NodeRef look_through_parentheses(NodeRef r) {
   }
 }
 
+template <SlotEnum E>
+NodeRef ref_of(E slot) {
+  return look_through_parentheses({slot.node, slot.kind(), int(uint8_t(slot.tag))});
+}
+
+// ---- the printer's rewrites
+
+bool is_positive_infinity(NodeRef r) {
+  return r.kind == NodeKind::NumericLiteral &&
+         std::bit_cast<uint64_t>(static_cast<const NumericLiteral*>(r.node)->value) ==
+             std::bit_cast<uint64_t>(std::numeric_limits<double>::infinity());
+}
+
+// `Infinity` read as an identifier (a reference, or the name of a key).
+bool is_infinity_name(NodeRef r) {
+  if (r.kind == NodeKind::IdentifierReference) return static_cast<const IdentifierReference*>(r.node)->name.view() == "Infinity";
+  if (r.kind == NodeKind::IdentifierName) return static_cast<const IdentifierName*>(r.node)->name.view() == "Infinity";
+  return false;
+}
+
+bool infinity_pair(NodeRef a, NodeRef b) {
+  return (is_positive_infinity(a) && (is_infinity_name(b) || is_positive_infinity(b))) ||
+         (is_positive_infinity(b) && is_infinity_name(a));
+}
+
+// The key slot of a node with a `computed` flag, if it has one.
+template <typename T>
+std::optional<NodeRef> computed_key(const T& n) {
+  if constexpr (requires { n.computed; n.key.tag; }) {
+    return ref_of(n.key);
+  } else if constexpr (requires { n.computed; n.name.tag; }) {
+    return ref_of(n.name);
+  } else {
+    return std::nullopt;
+  }
+}
+
+bool names_proto(NodeRef key) {
+  return key.kind == NodeKind::IdentifierName && static_cast<const IdentifierName*>(key.node)->name.view() == "__proto__";
+}
+
+template <typename T>
+PassOver pass_over_for(const T& a, const T& b, bool printer_rewrites) {
+  PassOver p;
+  if (!printer_rewrites) return p;
+  if constexpr (std::is_same_v<T, Property> || std::is_same_v<T, BindingProperty>) {
+    // `a: a` prints as `a` whatever the source wrote; only `__proto__` keeps its form.
+    p.shorthand = !names_proto(ref_of(a.key)) && !names_proto(ref_of(b.key));
+  }
+  if constexpr (requires { a.computed; }) {
+    // A key of +Infinity prints as `[Infinity]`.
+    std::optional<NodeRef> ka = computed_key(a), kb = computed_key(b);
+    if (a.computed != b.computed && ka && kb) p.computed = infinity_pair(*ka, *kb);
+  }
+  return p;
+}
+
+// The field number that stands for the operands of a flattened logical chain in paths.
+constexpr uint16_t kOperandsField = kFieldCount;
+
 struct Child {
   uint16_t field;
   NodeRef ref;
-  const void* at;  // the slot or the inline node inside its holder
+  const void* at;       // the slot or the inline node inside its holder
+  int64_t index = -1;   // set for flattened lists, where `at` says nothing
 };
 
 struct Collector {
@@ -252,9 +325,46 @@ struct Collector {
   }
   template <typename E>
   void visit_slot(const E& slot) {
-    out.push_back({field, look_through_parentheses({slot.node, slot.kind(), int(uint8_t(slot.tag))}), &slot});
+    out.push_back({field, ref_of(slot), &slot});
   }
 };
+
+// `(a, b), c` and `a, (b, c)` print as `a, b, c`: the expressions of nested sequences in order.
+void flatten_sequence(const SequenceExpression& root, uint16_t field, std::vector<Child>& out) {
+  out.clear();
+  std::vector<NodeRef> pending;
+  for (auto it = root.expressions.end(); it != root.expressions.begin();) pending.push_back(ref_of(*--it));
+  while (!pending.empty()) {
+    NodeRef r = pending.back();
+    pending.pop_back();
+    if (r.kind == NodeKind::SequenceExpression) {
+      const auto& inner = static_cast<const SequenceExpression*>(r.node)->expressions;
+      for (auto it = inner.end(); it != inner.begin();) pending.push_back(ref_of(*--it));
+    } else {
+      out.push_back({field, r, nullptr, int64_t(out.size())});
+    }
+  }
+}
+
+// `a || (b || c)` prints as `a || b || c`: the operands of a chain of one logical operator, in
+// order, whichever way the chain leans.
+void flatten_logical(const LogicalExpression& root, std::vector<Child>& out) {
+  out.clear();
+  std::vector<NodeRef> pending{ref_of(root.right), ref_of(root.left)};
+  while (!pending.empty()) {
+    NodeRef r = pending.back();
+    pending.pop_back();
+    if (r.kind == NodeKind::LogicalExpression) {
+      const auto* inner = static_cast<const LogicalExpression*>(r.node);
+      if (inner->operator_ == root.operator_) {
+        pending.push_back(ref_of(inner->right));
+        pending.push_back(ref_of(inner->left));
+        continue;
+      }
+    }
+    out.push_back({kOperandsField, r, nullptr, int64_t(out.size())});
+  }
+}
 
 struct Step {
   uint32_t parent;  // index of the parent step; kNoStep at the root
@@ -270,6 +380,7 @@ struct Item {
 };
 
 struct Walk {
+  CompareOptions options;
   std::vector<Step> steps;
   std::vector<Item> stack;
   std::vector<std::string> pending;
@@ -284,7 +395,7 @@ struct Walk {
       const Step& s = steps[*it];
       if (s.field == 0) continue;
       out += '.';
-      out += kFields[s.field].name;
+      out += s.field == kOperandsField ? std::string_view("operands") : kFields[s.field].name;
       if (s.index >= 0) out += "[" + std::to_string(s.index) + "]";
     }
     return out;
@@ -293,45 +404,73 @@ struct Walk {
   TreeDifference difference(uint32_t step, std::string detail) const { return {path(step), std::move(detail)}; }
 
   template <typename T>
+  void collect(const T& a, const T& b);
+  template <typename T>
   std::optional<TreeDifference> node(const T& a, const T& b, uint32_t step);
   std::optional<TreeDifference> run(NodeRef a, NodeRef b);
 };
 
 int64_t list_index(const ListStorage& storage, const void* at) {
-  if (storage.base == nullptr || storage.element_size == 0) return -1;
+  if (storage.base == nullptr || storage.element_size == 0 || at == nullptr) return -1;
   auto offset = static_cast<const char*>(at) - static_cast<const char*>(storage.base);
   return int64_t(offset) / int64_t(storage.element_size);
 }
 
 template <typename T>
-std::optional<TreeDifference> Walk::node(const T& a, const T& b, uint32_t step) {
-  if (auto d = data_difference(a, b)) return difference(step, std::move(*d));
+void Walk::collect(const T& a, const T& b) {
+  if constexpr (std::is_same_v<T, SequenceExpression>) {
+    if (options.printer_rewrites) {
+      uint16_t field = kFirstChildField[uint8_t(NodeKind::SequenceExpression)];
+      flatten_sequence(a, field, ca);
+      flatten_sequence(b, field, cb);
+      return;
+    }
+  }
+  if constexpr (std::is_same_v<T, LogicalExpression>) {
+    if (options.printer_rewrites) {
+      flatten_logical(a, ca);
+      flatten_logical(b, cb);
+      return;
+    }
+  }
   ca.clear();
   cb.clear();
   Collector collect_a{ca};
   visit_children(a, collect_a);
   Collector collect_b{cb};
   visit_children(b, collect_b);
+}
 
-  // One group per child field, in declared order; each group's items go on the stack in reverse
-  // so that they come off it in order.
+template <typename T>
+std::optional<TreeDifference> Walk::node(const T& a, const T& b, uint32_t step) {
+  if (auto d = data_difference(a, b, pass_over_for(a, b, options.printer_rewrites))) {
+    return difference(step, std::move(*d));
+  }
+  collect(a, b);
+
+  // One group per child field, in declared order (the flattened operands form one group of
+  // their own); each group's items go on the stack in reverse so that they come off it in order.
   constexpr NodeKind kind = node_kind_of<T>;
   const uint16_t first = kFirstChildField[uint8_t(kind)];
   const uint16_t end = kFirstChildField[uint8_t(kind) + 1];
+  std::vector<uint16_t> fields;
+  for (uint16_t f = first; f < end; ++f) fields.push_back(f);
+  if (!ca.empty() && ca[0].field == kOperandsField) fields = {kOperandsField};
   std::vector<Item> items;
   size_t ia = 0, ib = 0;
-  for (uint16_t field = first; field < end; ++field) {
+  for (uint16_t field : fields) {
     size_t na = 0, nb = 0;
     while (ia + na < ca.size() && ca[ia + na].field == field) ++na;
     while (ib + nb < cb.size() && cb[ib + nb].field == field) ++nb;
-    const FieldInfo& info = kFields[field];
-    ListStorage sa = info.list ? list_storage(a, uint16_t(field - first)) : ListStorage{};
-    ListStorage sb = info.list ? list_storage(b, uint16_t(field - first)) : ListStorage{};
+    const bool list = field == kOperandsField || kFields[field].list;
+    const std::string_view name = field == kOperandsField ? std::string_view("operands") : kFields[field].name;
+    ListStorage sa = list && field != kOperandsField ? list_storage(a, uint16_t(field - first)) : ListStorage{};
+    ListStorage sb = list && field != kOperandsField ? list_storage(b, uint16_t(field - first)) : ListStorage{};
     for (size_t k = 0; k < na && k < nb; ++k) {
       const Child& x = ca[ia + k];
       const Child& y = cb[ib + k];
-      int64_t index = info.list ? list_index(sa, x.at) : -1;
-      int64_t index_b = info.list ? list_index(sb, y.at) : -1;
+      int64_t index = !list ? -1 : x.index >= 0 ? x.index : list_index(sa, x.at);
+      int64_t index_b = !list ? -1 : y.index >= 0 ? y.index : list_index(sb, y.at);
       steps.push_back({step, field, index});
       uint32_t child_step = uint32_t(steps.size() - 1);
       if (index != index_b) {
@@ -343,8 +482,8 @@ std::optional<TreeDifference> Walk::node(const T& a, const T& b, uint32_t step) 
       }
     }
     if (na != nb) {
-      std::string detail = std::string(node_kind_name(kind)) + "." + std::string(info.name) + ": ";
-      if (info.list) {
+      std::string detail = std::string(node_kind_name(kind)) + "." + std::string(name) + ": ";
+      if (list) {
         detail += std::to_string(na) + " vs " + std::to_string(nb) + " entries";
       } else {
         detail += na != 0 ? "present vs absent" : "absent vs present";
@@ -370,6 +509,10 @@ std::optional<TreeDifference> Walk::run(NodeRef a, NodeRef b) {
     Item item = stack.back();
     stack.pop_back();
     if (item.pending >= 0) return difference(item.step, pending[size_t(item.pending)]);
+    if (options.printer_rewrites && infinity_pair(item.a, item.b)) {
+      // +Infinity prints as the word `Infinity`.
+      if (item.a.kind != NodeKind::NumericLiteral || item.b.kind != NodeKind::NumericLiteral) continue;
+    }
     if (item.a.kind != item.b.kind) {
       return difference(item.step, "kind " + std::string(node_kind_name(item.a.kind)) + " vs " +
                                        std::string(node_kind_name(item.b.kind)));
@@ -393,8 +536,9 @@ std::optional<TreeDifference> Walk::run(NodeRef a, NodeRef b) {
 
 }  // namespace
 
-std::optional<TreeDifference> compare_node_refs(NodeRef a, NodeRef b) {
+std::optional<TreeDifference> compare_node_refs(NodeRef a, NodeRef b, CompareOptions options) {
   Walk walk;
+  walk.options = options;
   return walk.run(a, b);
 }
 

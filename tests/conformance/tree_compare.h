@@ -29,6 +29,20 @@ struct TreeDifference {
   std::string to_string() const { return path + ": " + detail; }
 };
 
+struct CompareOptions {
+  // Also take as equal what the printer writes differently on purpose and what reads back as
+  // another tree of the same meaning:
+  //   - +Infinity prints as the word `Infinity` (a reference, or a key's name), and a key of
+  //     +Infinity as the computed key `[Infinity]`;
+  //   - a property or binding property `a: a` prints as `a` (only `__proto__` keeps its form), so
+  //     their `shorthand` flags do not count;
+  //   - a sequence inside a sequence prints without parentheses: nested sequences count as the
+  //     one flat list of their expressions;
+  //   - a logical operand that is the same logical operator prints without parentheses: a chain
+  //     of one logical operator counts as its list of operands, whichever way it leans.
+  bool printer_rewrites = false;
+};
+
 // A node reached through a slot or held directly; the slot tag is -1 for a node held inline or
 // boxed (and for the roots).
 struct NodeRef {
@@ -37,24 +51,24 @@ struct NodeRef {
   int tag = -1;
 };
 
-std::optional<TreeDifference> compare_node_refs(NodeRef a, NodeRef b);
+std::optional<TreeDifference> compare_node_refs(NodeRef a, NodeRef b, CompareOptions options = {});
 
-inline std::optional<TreeDifference> compare_trees(const Program& a, const Program& b) {
-  return compare_node_refs({&a, NodeKind::Program}, {&b, NodeKind::Program});
+inline std::optional<TreeDifference> compare_trees(const Program& a, const Program& b, CompareOptions options = {}) {
+  return compare_node_refs({&a, NodeKind::Program}, {&b, NodeKind::Program}, options);
 }
 
 template <AstNode T>
-std::optional<TreeDifference> compare_nodes(const T& a, const T& b) {
-  return compare_node_refs({&a, node_kind_of<T>}, {&b, node_kind_of<T>});
+std::optional<TreeDifference> compare_nodes(const T& a, const T& b, CompareOptions options = {}) {
+  return compare_node_refs({&a, node_kind_of<T>}, {&b, node_kind_of<T>}, options);
 }
 
 template <SlotEnum E>
-std::optional<TreeDifference> compare_slots(E a, E b) {
+std::optional<TreeDifference> compare_slots(E a, E b, CompareOptions options = {}) {
   if (a.is_absent() || b.is_absent()) {
     if (a.is_absent() && b.is_absent()) return std::nullopt;
     return TreeDifference{"", a.is_absent() ? "absent vs present" : "present vs absent"};
   }
-  return compare_node_refs({a.node, a.kind(), int(uint8_t(a.tag))}, {b.node, b.kind(), int(uint8_t(b.tag))});
+  return compare_node_refs({a.node, a.kind(), int(uint8_t(a.tag))}, {b.node, b.kind(), int(uint8_t(b.tag))}, options);
 }
 
 }  // namespace zeq::conformance

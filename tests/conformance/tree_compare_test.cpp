@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -77,13 +78,13 @@ struct Case {
   const char* expected;  // "" for equal trees
 };
 
-std::string outcome(const Case& c) {
+std::string outcome(const Case& c, CompareOptions options = {}) {
   Arena arena;
   Kit ka{arena, 0}, kb{arena, 100};
   Program a = c.a(ka);
   Program b = c.b(kb);
   Stamp{}.visit_node(b);
-  auto d = compare_trees(a, b);
+  auto d = compare_trees(a, b, options);
   return d ? d->to_string() : "";
 }
 
@@ -199,6 +200,86 @@ TEST(TreeCompare, Table) {
        "Program.body[0].expression: Function.async: false vs true"},
   };
   for (const Case& c : cases) EXPECT_EQ(outcome(c), c.expected) << c.name;
+}
+
+Expression logical(Kit& k, LogicalOperator op, Expression left, Expression right) {
+  return k.slot(LogicalExpression{.operator_ = op, .left = left, .right = right});
+}
+Expression sequence(Kit& k, std::initializer_list<Expression> items) {
+  return k.slot(SequenceExpression{.expressions = k.list(items)});
+}
+Expression infinity(Kit& k) { return k.num(std::numeric_limits<double>::infinity(), "2e308"); }
+Expression property_object(Kit& k, PropertyKey key, Expression value, bool shorthand, bool computed) {
+  auto* p = new_property(k.arena, k.at(1, 4), PropertyKind::Init, false, shorthand, computed, key, value);
+  return k.slot(ObjectExpression{.properties = k.list({ObjectLiteralElement::from(p)})});
+}
+PropertyKey name_key(Kit& k, std::string_view name) {
+  return PropertyKey::from(new_node(k.arena, IdentifierName{.name = make_name(name)}));
+}
+
+// What the printer writes differently on purpose: equal with the printer's rewrites, different
+// without them (the second expectation).
+TEST(TreeCompare, PrinterRewrites) {
+  using LO = LogicalOperator;
+  struct RewriteCase {
+    Case c;
+    const char* plain;  // the outcome without the rewrites
+  };
+  const std::vector<RewriteCase> cases = {
+      {{"+Infinity as a word", [](Kit& k) { return one_expression(k, infinity(k)); },
+        [](Kit& k) { return one_expression(k, k.ref("Infinity")); }, ""},
+       "Program.body[0].expression: kind NumericLiteral vs IdentifierReference"},
+      {{"another word is another tree", [](Kit& k) { return one_expression(k, infinity(k)); },
+        [](Kit& k) { return one_expression(k, k.ref("NaN")); },
+        "Program.body[0].expression: kind NumericLiteral vs IdentifierReference"},
+       "Program.body[0].expression: kind NumericLiteral vs IdentifierReference"},
+      {{"key of +Infinity as [Infinity]",
+        [](Kit& k) { return one_expression(k, property_object(k, PropertyKey(infinity(k)), k.num(1, "1"), false, false)); },
+        [](Kit& k) { return one_expression(k, property_object(k, PropertyKey(k.ref("Infinity")), k.num(1, "1"), false, true)); },
+        ""},
+       "Program.body[0].expression.properties[0]: Property.computed: false vs true"},
+      {{"a: a as a",
+        [](Kit& k) { return one_expression(k, property_object(k, name_key(k, "a"), k.ref("a"), false, false)); },
+        [](Kit& k) { return one_expression(k, property_object(k, name_key(k, "a"), k.ref("a"), true, false)); }, ""},
+       "Program.body[0].expression.properties[0]: Property.shorthand: false vs true"},
+      {{"__proto__ keeps its form",
+        [](Kit& k) { return one_expression(k, property_object(k, name_key(k, "__proto__"), k.ref("__proto__"), false, false)); },
+        [](Kit& k) { return one_expression(k, property_object(k, name_key(k, "__proto__"), k.ref("__proto__"), true, false)); },
+        "Program.body[0].expression.properties[0]: Property.shorthand: false vs true"},
+       "Program.body[0].expression.properties[0]: Property.shorthand: false vs true"},
+      {{"(a, b), c as a, b, c",
+        [](Kit& k) { return one_expression(k, sequence(k, {k.paren(sequence(k, {k.ref("a"), k.ref("b")})), k.ref("c")})); },
+        [](Kit& k) { return one_expression(k, sequence(k, {k.ref("a"), k.ref("b"), k.ref("c")})); }, ""},
+       "Program.body[0].expression.expressions[0]: kind SequenceExpression vs IdentifierReference"},
+      {{"(a, b), c as a, (b, c)",
+        [](Kit& k) { return one_expression(k, sequence(k, {sequence(k, {k.ref("a"), k.ref("b")}), k.ref("c")})); },
+        [](Kit& k) { return one_expression(k, sequence(k, {k.ref("a"), sequence(k, {k.ref("b"), k.ref("c")})})); }, ""},
+       "Program.body[0].expression.expressions[0]: kind SequenceExpression vs IdentifierReference"},
+      {{"a flat sequence still counts its expressions",
+        [](Kit& k) { return one_expression(k, sequence(k, {k.ref("a"), sequence(k, {k.ref("b"), k.ref("c")})})); },
+        [](Kit& k) { return one_expression(k, sequence(k, {k.ref("a"), k.ref("b"), k.ref("d")})); },
+        "Program.body[0].expression.expressions[2]: IdentifierReference.name: `c` vs `d`"},
+       "Program.body[0].expression.expressions[1]: kind SequenceExpression vs IdentifierReference"},
+      {{"a || (b || c) as (a || b) || c",
+        [](Kit& k) { return one_expression(k, logical(k, LO::Or, k.ref("a"), k.paren(logical(k, LO::Or, k.ref("b"), k.ref("c"))))); },
+        [](Kit& k) { return one_expression(k, logical(k, LO::Or, logical(k, LO::Or, k.ref("a"), k.ref("b")), k.ref("c"))); },
+        ""},
+       "Program.body[0].expression.left: kind IdentifierReference vs LogicalExpression"},
+      {{"operands in order",
+        [](Kit& k) { return one_expression(k, logical(k, LO::And, k.ref("a"), logical(k, LO::And, k.ref("b"), k.ref("c")))); },
+        [](Kit& k) { return one_expression(k, logical(k, LO::And, logical(k, LO::And, k.ref("a"), k.ref("c")), k.ref("b"))); },
+        "Program.body[0].expression.operands[1]: IdentifierReference.name: `b` vs `c`"},
+       "Program.body[0].expression.left: kind IdentifierReference vs LogicalExpression"},
+      {{"another operator ends the chain",
+        [](Kit& k) { return one_expression(k, logical(k, LO::Or, k.ref("a"), logical(k, LO::And, k.ref("b"), k.ref("c")))); },
+        [](Kit& k) { return one_expression(k, logical(k, LO::Or, logical(k, LO::And, k.ref("a"), k.ref("b")), k.ref("c"))); },
+        "Program.body[0].expression.operands[0]: kind IdentifierReference vs LogicalExpression"},
+       "Program.body[0].expression.left: kind IdentifierReference vs LogicalExpression"},
+  };
+  for (const RewriteCase& rc : cases) {
+    EXPECT_EQ(outcome(rc.c, {.printer_rewrites = true}), rc.c.expected) << rc.c.name;
+    EXPECT_EQ(outcome(rc.c), rc.plain) << rc.c.name << " (without the rewrites)";
+  }
 }
 
 // `[a, , b]` against `[a, b, ]` and `[, a]` against `[, b]`: holes keep their places.
