@@ -4,6 +4,17 @@
 // Every node is a plain record in the call's arena: `Span span`, `NodeId node_id`, then its
 // fields in declared order. An enum slot is a one-byte tag and the address of the boxed node;
 // tag 255 is an absent optional slot or a hole in a list. Nothing here has a destructor.
+//
+// Working with slots:
+//   Expression e = Expression::from(call);        // the tag of the one variant holding the type
+//   Statement s(Statement::FunctionDeclaration, f); // explicit tag where several variants hold it
+//   if (e.tag == Expression::CallExpression) e.as<CallExpression>()->callee ...
+//   Argument a = e;                               // a narrower slot widens for free
+//   if (fits_slot<Expression>(a)) narrow_slot<Expression>(a) ...
+//   dispatch(e, [](auto& node) { ... });          // the node, typed by its tag
+//   e.kind(), e.span(), get_node_id_cell(e)
+// Records: designated initialisers in field order, e.g. `IfStatement{.span = s, .test = t}`;
+// builders.h moves them into the arena. visit.h visits children in declared order.
 #pragma once
 
 #include <array>

@@ -150,6 +150,7 @@ void print_comment_list(CodePrinter& p, const Comment* list, size_t n, bool forc
 }
 
 bool take_comments(CodePrinter& p, uint32_t offset, CommentList& out) {
+  if (p.comment_map.empty()) return false;
   auto it = p.comment_map.find(offset);
   if (it == p.comment_map.end()) return false;
   out = std::move(it->second);
@@ -354,7 +355,9 @@ void gather_comments(CodePrinter& p, const Program& program) {
   }
 }
 
-bool has_comments_at(const CodePrinter& p, uint32_t offset) { return p.comment_map.count(offset) != 0; }
+bool has_comments_at(const CodePrinter& p, uint32_t offset) {
+  return !p.comment_map.empty() && p.comment_map.count(offset) != 0;
+}
 
 void print_comments_at(CodePrinter& p, uint32_t offset) {
   CommentList list;
@@ -387,6 +390,7 @@ bool print_comments_on_own_lines(CodePrinter& p, uint32_t offset) {
 }
 
 void print_annotation_comments(CodePrinter& p, Expression e) {
+  if (p.comment_map.empty()) return;
   while (true) {
     if (e.tag == Expression::ArrowFunctionExpression && e.as<ArrowFunctionExpression>()->parenthesized) return;
     if (e.tag == Expression::FunctionExpression && e.as<Function>()->parenthesized) return;
@@ -441,7 +445,7 @@ bool has_pending_license_before(const CodePrinter& p, uint32_t offset) {
 }
 
 void print_key_comments(CodePrinter& p, uint32_t offset) {
-  if (!p.key_comment_seen) return;
+  if (!p.key_comment_seen || p.comment_map.empty()) return;
   auto it = p.comment_map.find(offset);
   if (it == p.comment_map.end()) return;
   for (const Comment& c : it->second.items) {

@@ -12,12 +12,22 @@ void report_redeclaration(BinderState& b, const HashedName& name, Span first, Sp
 
 }  // namespace
 
+void remember_hoisted(BinderState& b, ScopeId scope, const HashedName& name, SymbolId symbol) {
+  uint32_t i = scope.index();
+  if (i >= b.hoisted_through.size()) b.hoisted_through.resize(size_t(i) + 1, 0);
+  b.hoisted_through[i] = 1;
+  b.hoisting_map.insert(scoped_name(scope, name), symbol);
+}
+
 SymbolId lookup_conflicting_symbol(BinderState& b, ScopeId scope, Span span, const HashedName& name,
                                    SymbolFlags excludes) {
   Scoping& s = b.scoping;
   SymbolId found = get_binding(s, scope, name);
   if (found.is_none()) {
-    if (const SymbolId* hoisted = b.hoisting_map.find(scoped_name(scope, name))) found = *hoisted;
+    uint32_t i = scope.index();
+    if (i < b.hoisted_through.size() && b.hoisted_through[i] != 0) {
+      if (const SymbolId* hoisted = b.hoisting_map.find(scoped_name(scope, name))) found = *hoisted;
+    }
   }
   if (found.is_none()) return found;
   SymbolFlags flags = symbol_flags(s, found);
@@ -65,7 +75,7 @@ SymbolId declare_var(BinderState& b, ScopeId current, Span span, const HashedNam
   const HashedName& stored = symbol_name(s, symbol);
   at = current;
   for (uint32_t i = 0; i < intermediate; ++i, at = scope_parent_id(s, at))
-    b.hoisting_map.insert(scoped_name(at, stored), symbol);
+    remember_hoisted(b, at, stored, symbol);
   return symbol;
 }
 
@@ -77,7 +87,7 @@ void hoist_block_function(BinderState& b, ScopeId current, SymbolId symbol) {
   const HashedName& name = symbol_name(s, symbol);
   if (has_binding(s, target, name)) return;
   move_binding(s, current, target, symbol);
-  b.hoisting_map.insert(scoped_name(current, name), symbol);
+  remember_hoisted(b, current, name, symbol);
 }
 
 }  // namespace zeq

@@ -31,6 +31,10 @@ inline ScopedName scoped_name(ScopeId scope, const HashedName& name) {
   return ScopedName{scope, name.text.ptr, name.text.len, name.hash};
 }
 
+struct BinderState;
+// Enters (scope, name) -> symbol in the hoisting map.
+void remember_hoisted(BinderState& b, ScopeId scope, const HashedName& name, SymbolId symbol);
+
 // A collision found while declaring: the earlier declaration's name span and the new one's.
 struct RedeclarationReport {
   std::string name;
@@ -41,6 +45,9 @@ struct RedeclarationReport {
 struct BinderState {
   Scoping scoping;
   HoistingMap hoisting_map;
+  // Per scope index: whether the hoisting map holds an entry for that scope, so that most
+  // lookups skip the map.
+  std::vector<uint8_t> hoisted_through;
   std::vector<RedeclarationReport> redeclaration_reports;
 };
 

@@ -97,6 +97,43 @@ void push_semantic_error(SemanticBuilder& b, ZeqDiagnostic diagnostic);
 // Ancestry queries for the binder and the checker.
 NodeEntry parent_entry(const SemanticBuilder& b);
 NodeKind nth_ancestor_kind(const SemanticBuilder& b, uint32_t n);
+// The innermost `Class` among the current node and its ancestors; null when there is none.
+const void* nearest_class_ancestor(const SemanticBuilder& b);
+
+// Climbs from the current node outward to the first node whose kind fails `test`; returns its
+// kind (and address through `node`), or the Program's when every node passes.
+template <typename Test>
+NodeKind first_ancestor_failing(const SemanticBuilder& b, Test&& test, const void** node = nullptr) {
+  const void* found = nullptr;
+  NodeKind kind = NodeKind::Program;
+  if (b.node_table) {
+    const NodeTable& t = *b.node_table;
+    ZEQ_ASSERT(t.size() != 0, "the ancestry is empty");
+    uint32_t at = b.current_node_id.index();
+    for (;;) {
+      if (!test(t.kinds[at])) {
+        kind = t.kinds[at];
+        found = t.nodes[at];
+        break;
+      }
+      uint32_t parent = t.parent_ids[at].index();
+      if (parent == at) break;
+      at = parent;
+    }
+  } else {
+    Stack<NodeEntry>& stack = const_cast<Stack<NodeEntry>&>(b.ancestry);
+    ZEQ_ASSERT(!stack.empty(), "the ancestry is empty");
+    for (size_t i = stack.size(); i-- > 0;) {
+      if (!test(stack[i].kind)) {
+        kind = stack[i].kind;
+        found = stack[i].node;
+        break;
+      }
+    }
+  }
+  if (node) *node = found;
+  return kind;
+}
 
 // After a build: every node-id, scope-id, symbol and reference cell the walk reaches is filled, and
 // every reference is bound both ways or listed under its name among the free names. Returns an

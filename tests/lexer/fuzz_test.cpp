@@ -1,5 +1,6 @@
 // Random bytes and random mutations of valid sources: the lexer must stay inside the source
-// (run under the sanitizer build) and always make progress.
+// (run under the sanitizer build) and always make progress. --gtest_random_seed varies the
+// inputs for longer local runs.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -153,7 +154,7 @@ SourceType random_type(std::mt19937& rng) {
 }
 
 TEST(LexerFuzz, RandomBytes) {
-  std::mt19937 rng(12345);
+  std::mt19937 rng(12345u + uint32_t(GTEST_FLAG_GET(random_seed)));
   const char alphabet[] = "abcxyz019_$\\u{}()[]<>=!&|?.:;,'\"`/*#@+-%^~ \t\n\r";
   for (int round = 0; round < 4000; ++round) {
     size_t len = rng() % 96;
@@ -180,7 +181,7 @@ TEST(LexerFuzz, MutatedSources) {
       "a\\u0061 \\u{62}c #\\u0064 i\\u0066",
       "08.5 09e1 017 0b101 0o7n 1e400 0.0000001e-5",
   };
-  std::mt19937 rng(987);
+  std::mt19937 rng(987u + uint32_t(GTEST_FLAG_GET(random_seed)));
   const char inserts[] = "\\'\"`/*${}<>!-_.0eEnxu\n\r";
   for (const char* seed : seeds) {
     for (int round = 0; round < 600; ++round) {

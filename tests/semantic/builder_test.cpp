@@ -369,11 +369,13 @@ TEST(Binder, NamespaceInstanceStates) {
        [](Tree& t) { return t.program(ts_module(), {t.namespace_("N", {t.namespace_("M", {t.let("x")})})}); },
        SF::ValueModule},
   };
+  for (bool table : {false, true})
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
+    SCOPED_TRACE(table ? "node table" : "ancestry stack");
     Tree t(c.source);
     Program p = c.build(t);
-    Analysis a = analyse(p);
+    Analysis a = analyse(p, table);
     EXPECT_EQ(a.invariants, "");
     EXPECT_TRUE(a.result.errors.empty());
     const TSNamespaceDeclaration& ns = *p.body[p.body.size() - 1].as<TSNamespaceDeclaration>();
@@ -502,6 +504,132 @@ TEST(Invariants, ReportWhatIsMissing) {
   x.node_id = get_reference(a.result.scoping, saved).node_id;
   p.scope_id = ScopeId::none();
   EXPECT_EQ(check_semantic_invariants(p, a.result.scoping), "Program has no scope");
+}
+
+}  // namespace
+}  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Binder, SymbolFlagsAndScopes) {
+  Tree t("(function fe() {}); (class ce {}); declare function df(): void; function* gen() {} const pure = () => {}; declare const dc: number;");
+  Function* fe = t.function_node(FunctionForm::FunctionExpression, "fe", t.params({}), t.body({}));
+  Class* ce = t.class_node(ClassForm::ClassExpression, "ce");
+  Function* df = t.function_node(FunctionForm::TSDeclareFunction, "df", t.params({}), nullptr);
+  df->declare = true;
+  Function* gen = t.function_node(FunctionForm::FunctionDeclaration, "gen", t.params({}), t.body({}));
+  gen->generator = true;
+  Expression arrow = t.arrow(t.params({}, ParameterListKind::ArrowParameters), t.body({}));
+  arrow.as<ArrowFunctionExpression>()->no_side_effects = true;
+  Statement pure = t.const_("pure", arrow);
+  Statement dc = t.const_("dc");
+  dc.as<VariableDeclaration>()->declare = true;
+  Program p = t.program(ts_module(), {t.expr(t.function_expr(fe)), t.expr(Expression::from<Class>(ce)),
+                                      t.function_decl(df), t.function_decl(gen), pure, dc});
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  EXPECT_TRUE(a.result.errors.empty());
+  const Scoping& s = a.result.scoping;
+  EXPECT_EQ(symbol_flags(s, fe->id->symbol_id), SF::Function | SF::FunctionExpressionName);
+  EXPECT_EQ(symbol_scope_id(s, fe->id->symbol_id), fe->scope_id);
+  EXPECT_EQ(symbol_flags(s, ce->id->symbol_id), SF::Class);
+  EXPECT_EQ(symbol_scope_id(s, ce->id->symbol_id), ce->scope_id);
+  EXPECT_EQ(symbol_flags(s, df->id->symbol_id), SF::Function | SF::Ambient);
+  EXPECT_EQ(symbol_flags(s, gen->id->symbol_id), SF::Function | SF::AsyncOrGenerator);
+  SymbolId pure_id = pure.as<VariableDeclaration>()->declarations[0].id.as<BindingIdentifier>()->symbol_id;
+  EXPECT_TRUE(s.pure_function_symbols.contains(pure_id));
+  EXPECT_EQ(s.pure_function_symbols.size(), 1u);
+  SymbolId dc_id = dc.as<VariableDeclaration>()->declarations[0].id.as<BindingIdentifier>()->symbol_id;
+  EXPECT_EQ(symbol_flags(s, dc_id), SF::BlockScopedVariable | SF::ConstVariable | SF::Ambient);
+  EXPECT_EQ(symbol_declaration(s, dc_id), dc.as<VariableDeclaration>()->declarations[0].node_id);
+  EXPECT_EQ(symbol_declaration(s, fe->id->symbol_id), fe->node_id);
+  EXPECT_EQ(symbol_span(s, gen->id->symbol_id), (Span{74, 77}));
+}
+
+}  // namespace
+}  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Resolution, ParameterDecoratorsResolveOutsideTheFunction) {
+  Tree t("let dec; class C { m(@dec a) { let dec; } }");
+  Statement outer = t.let("dec");
+  Class* c = t.class_node(ClassForm::ClassDeclaration, "C");
+  FormalParameters* ps = t.params({t.bind("a")});
+  Decorator d;
+  IdentifierReference* dec_ref = t.ref_node("dec");
+  d.expression = Expression::from(dec_ref);
+  ps->parameters[0].decorators = t.list({d});
+  c->body->body = t.list({t.method("m", MethodKind::Method, ps, t.body({t.let("dec")}))});
+  Program p = t.program(ts_module(), {outer, Statement::from<Class>(c)});
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  const Reference& r = get_reference(a.result.scoping, dec_ref->reference_id);
+  EXPECT_EQ(r.scope_id, c->scope_id);
+  EXPECT_EQ(r.symbol_id, outer.as<VariableDeclaration>()->declarations[0].id.as<BindingIdentifier>()->symbol_id);
+}
+
+}  // namespace
+}  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Statistics, SourceLengthEstimateCoversTheCounts) {
+  Tree t("function f(a, b) { let c = a + b; if (c) { var d = c; } return g(d, c); }");
+  auto* bin = t.make<BinaryExpression>();
+  bin->left = t.ref("a");
+  bin->right = t.ref("b");
+  Function* f = t.function_node(FunctionForm::FunctionDeclaration, "f", t.params({t.bind("a"), t.bind("b")}),
+                                t.body({t.let("c", Expression::from(bin)), t.if_(t.ref("c"), t.block({t.var("d", t.ref("c"))})),
+                                        t.ret(t.call(t.ref("g"), {t.ref("d"), t.ref("c")}))}));
+  Program p = t.program(script(), {t.function_decl(f)});
+  SemanticStats exact = count_program(p);
+  SemanticStats guess = estimate_from_source_length(p.source_text.len);
+  EXPECT_EQ(exact.scopes, 3u);  // root, function, if block
+  EXPECT_EQ(exact.symbols, 5u);
+  EXPECT_EQ(exact.references, 7u);
+  EXPECT_GE(guess.scopes, exact.scopes);
+  EXPECT_GE(guess.symbols, exact.symbols);
+  EXPECT_GE(guess.references, exact.references);
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  EXPECT_EQ(scope_count(a.result.scoping), exact.scopes);
+  EXPECT_EQ(symbol_count(a.result.scoping), exact.symbols);
+  EXPECT_EQ(reference_count(a.result.scoping), exact.references);
+}
+
+}  // namespace
+}  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Builder, DeepNestingFits) {
+  // 200000 nested blocks around one reference, built without recursion.
+  Tree t("x");
+  IdentifierReference* x = t.make<IdentifierReference>();
+  x->name = t.name("x");
+  Statement inner = t.expr(Expression::from(x));
+  constexpr int kDepth = 200000;
+  for (int i = 0; i < kDepth; ++i) {
+    auto* b = t.make<BlockStatement>();
+    b->body = ArenaVec<Statement>(t.arena);
+    b->body.push(inner);
+    inner = Statement::from(b);
+  }
+  Program p;
+  p.source_text = ArenaStr(t.source);
+  p.source_type = module();
+  p.body = ArenaVec<Statement>(t.arena);
+  p.body.push(inner);
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  EXPECT_EQ(scope_count(a.result.scoping), uint32_t(kDepth + 1));
+  EXPECT_EQ(get_reference(a.result.scoping, x->reference_id).scope_id, ScopeId::from_index(kDepth));
+  EXPECT_EQ(count_program(p).nodes, a.result.node_count);
 }
 
 }  // namespace

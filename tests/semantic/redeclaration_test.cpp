@@ -227,11 +227,13 @@ std::vector<Case> cases() {
 }
 
 TEST(Redeclaration, Table) {
+  for (bool table : {false, true})
   for (Case& c : cases()) {
     SCOPED_TRACE(c.label);
+    SCOPED_TRACE(table ? "node table" : "ancestry stack");
     Tree t(c.source);
     Program p = c.build(t);
-    Analysis a = analyse(p);
+    Analysis a = analyse(p, table);
     EXPECT_EQ(a.invariants, "");
     ASSERT_EQ(a.result.errors.size(), c.reports.size());
     for (size_t i = 0; i < c.reports.size(); ++i) {

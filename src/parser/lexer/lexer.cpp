@@ -30,7 +30,13 @@ TokenKind handle_invalid_byte(Lexer& L) {
 
 TokenKind handle_unreachable(Lexer&) { fatal("internal error: entered unreachable code"); }
 
-TokenKind handle_space(Lexer& L) { return one_byte(L, TokenKind::Skip); }
+// Spaces and tabs have no other effect, so a whole run is stepped over at once.
+TokenKind handle_space(Lexer& L) {
+  const uint8_t* p = L.cur + 1;
+  while (p < L.source_end && (*p == ' ' || *p == '\t')) ++p;
+  L.cur = p;
+  return TokenKind::Skip;
+}
 
 TokenKind handle_vt_ff(Lexer& L) {
   record_irregular_whitespace(L, L.offset(), 1);
@@ -42,7 +48,11 @@ TokenKind handle_line_break(Lexer& L) {
   ++L.cur;
   on_line_break(L);
   skip_after_break(L);
-  return TokenKind::Skip;
+  // A line break is mostly followed by a token: read it at once (what the next-token loop would
+  // do next) instead of going back through the loop.
+  if (L.cur == L.source_end) return TokenKind::Skip;
+  L.token_start = L.offset();
+  return dispatch_byte(L, *L.cur);
 }
 
 constexpr bool is_irregular_whitespace_cp(uint32_t cp) {
@@ -137,12 +147,20 @@ TokenKind handle_plus(Lexer& L) {
   return one_byte(L, TokenKind::Plus);
 }
 
+// The token being built starts a line: a line break precedes it, or no token precedes it at all
+// (the start of the source is the start of a line).
+inline bool at_line_start(const Lexer& L) {
+  const Token& prev = L.trivia.previous_token;
+  bool first_token = prev.kind == TokenKind::Undetermined && prev.end == 0;
+  return (L.token_flags & kTokenFlagNewLine) != 0 || first_token;
+}
+
 // HTML-like comments by module kind; returns true when one was read (kind in *out).
 bool html_comment(Lexer& L, uint32_t len, CommentKind kind, TokenKind* out) {
   uint32_t start = L.offset();
   switch (L.source_type.module_kind) {
     case ModuleKind::Module:
-      if (kind == CommentKind::HtmlClose || !L.token.is_on_new_line) return false;
+      if (kind == CommentKind::HtmlClose || !at_line_start(L)) return false;
       push_error(L, ParseErrorKind::HtmlCommentInModule, Span{start, start + len});
       break;
     case ModuleKind::Unambiguous:
@@ -161,7 +179,7 @@ TokenKind handle_minus(Lexer& L) {
   if (next_is(L, 1, '=')) return L.cur += 2, TokenKind::MinusEq;
   if (next_is(L, 1, '-')) {
     TokenKind k;
-    if (next_is(L, 2, '>') && L.token.is_on_new_line && html_comment(L, 3, CommentKind::HtmlClose, &k)) return k;
+    if (next_is(L, 2, '>') && at_line_start(L) && html_comment(L, 3, CommentKind::HtmlClose, &k)) return k;
     return L.cur += 2, TokenKind::Minus2;
   }
   return one_byte(L, TokenKind::Minus);
@@ -305,12 +323,10 @@ void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
 }
 
 [[gnu::always_inline]] inline Token finish_token_inline(Lexer& L, TokenKind kind) {
-  // Assembled in registers: the handlers wrote the flag bytes singly, and a wider load of
-  // them (or of the record's padding) would stall on store forwarding.
-  uint64_t lo = uint64_t(L.token.start) | (uint64_t(L.offset()) << 32);
-  uint64_t hi = uint64_t(kind_value(kind)) | (uint64_t(L.token.is_on_new_line) << 8) |
-                (uint64_t(L.token.escaped) << 16) | (uint64_t(L.token.lone_surrogates) << 24) |
-                (uint64_t(L.token.has_separator) << 32);
+  // Assembled in registers from the start and the flag word: the flag word lays out the four
+  // flag bytes of the token, so one shift places them all.
+  uint64_t lo = uint64_t(L.token_start) | (uint64_t(L.offset()) << 32);
+  uint64_t hi = uint64_t(kind_value(kind)) | (uint64_t(L.token_flags) << 8);
   Token t;
   std::memcpy(static_cast<void*>(&t), &lo, 8);
   std::memcpy(reinterpret_cast<char*>(&t) + 8, &hi, 8);
@@ -319,7 +335,8 @@ void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
   tb.previous_token = t;
   tb.line_break_since_token = false;
   tb.line_break_before_next_comment = false;
-  L.token = Token{};
+  L.token_start = 0;
+  L.token_flags = 0;
   return t;
 }
 
@@ -331,7 +348,8 @@ void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType sour
   L.source_start = reinterpret_cast<const uint8_t*>(source.data());
   L.source_end = L.source_start + source.size();
   L.cur = L.source_start;
-  L.token = Token{};
+  L.token_start = 0;
+  L.token_flags = 0;
   L.errors = LexErrorList(arena);
   L.deferred_errors = LexErrorList(arena);
   L.trivia = TriviaBuilder{};
@@ -351,7 +369,7 @@ Token next_token(Lexer& L) {
   for (;;) {
     const uint8_t* c = L.cur;
     if (c == end) {
-      L.token.start = L.offset(end);
+      L.token_start = L.offset(end);
       kind = TokenKind::Eof;
       break;
     }
@@ -359,7 +377,7 @@ Token next_token(Lexer& L) {
       L.cur = c + 1;
       continue;
     }
-    L.token.start = L.offset(c);
+    L.token_start = L.offset(c);
     kind = kByteHandlers[*c](L);
     if (kind != TokenKind::Skip) break;
   }
@@ -410,7 +428,8 @@ void restore_lexer(Lexer& L, const LexerSnapshot& snap) {
   L.cur = L.source_start + snap.cursor;
   L.trivia.pending_pure = snap.pending_pure;
   L.trivia.pending_no_side_effects = snap.pending_no_side_effects;
-  L.token = Token{};
+  L.token_start = 0;
+  L.token_flags = 0;
 }
 
 Token peek_token(Lexer& L) {
@@ -473,7 +492,7 @@ void relex_right_angle(Lexer& L, Token& current) {
 }
 
 Token read_hashbang_comment(Lexer& L) {
-  L.token.start = L.offset();
+  L.token_start = L.offset();
   const uint8_t* p = L.cur;
   const uint8_t* end = L.source_end;
   while (p < end) {

@@ -1,6 +1,7 @@
 // The byte-driven lexer: one token per call, dispatched on the token's first byte.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -14,6 +15,13 @@
 #include "span/span.h"
 
 namespace zeq {
+
+inline constexpr uint32_t kTokenFlagNewLine = 1u << 0;
+inline constexpr uint32_t kTokenFlagEscaped = 1u << 8;
+inline constexpr uint32_t kTokenFlagLoneSurrogates = 1u << 16;
+inline constexpr uint32_t kTokenFlagSeparator = 1u << 24;
+static_assert(offsetof(Token, is_on_new_line) == 9 && offsetof(Token, escaped) == 10 &&
+              offsetof(Token, lone_surrogates) == 11 && offsetof(Token, has_separator) == 12);
 
 struct Lexer;
 using ByteHandler = TokenKind (*)(Lexer&);
@@ -43,12 +51,19 @@ struct CommentRange {
   constexpr bool empty() const { return first == end; }
 };
 
+// Comments, their attachment state and the irregular whitespace met so far.
 struct TriviaBuilder {
+  // The last finished token; `Undetermined` before the first, so that comments at the very
+  // start are leading.
   Token previous_token{0, 0, TokenKind::Undetermined};
-  ArenaVec<Comment> comments;
+  ArenaVec<Comment> comments;  // source order; becomes the program's comment list
   uint32_t attached_count = 0;
+  // `Pure` and `NoSideEffects` comments met before the token just read (reset by every
+  // next-token loop): the grammar takes them when it starts a call or a function.
   CommentRange pending_pure;
   CommentRange pending_no_side_effects;
+  // Both start set (the start of the file counts as a line break) and are cleared whenever a
+  // token is finished; a block comment clears the second one too.
   bool line_break_since_token = true;
   bool line_break_before_next_comment = true;
   ArenaVec<Span> irregular_whitespaces;
@@ -75,7 +90,10 @@ struct Lexer {
   const uint8_t* source_start = nullptr;
   const uint8_t* source_end = nullptr;
   const uint8_t* cur = nullptr;
-  Token token;  // being built
+  // The token being built: its start, and its flags laid out as the token's four flag bytes
+  // (little-endian), so that handlers set them with one word and the loop moves them at once.
+  uint32_t token_start = 0;
+  uint32_t token_flags = 0;
   LexErrorList errors;
   LexErrorList deferred_errors;
   TriviaBuilder trivia;

@@ -37,7 +37,7 @@ DigitsResult decimal_digits(Lexer& L) {
   for (;;) {
     while (L.cur < end && is_digit(*L.cur)) ++L.cur;
     if (L.cur < end && *L.cur == '_') {
-      L.token.has_separator = true;
+      L.token_flags |= kTokenFlagSeparator;
       ++L.cur;
       if (L.cur < end && is_digit(*L.cur)) continue;
       separator_error(L);
@@ -127,7 +127,7 @@ TokenKind prefixed_integer(Lexer& L, uint32_t base, TokenKind kind, TokenKind bi
   for (;;) {
     while (L.cur < end && is_base_digit(*L.cur, base)) ++L.cur;
     if (L.cur < end && *L.cur == '_') {
-      L.token.has_separator = true;
+      L.token_flags |= kTokenFlagSeparator;
       ++L.cur;
       if (L.cur < end && is_base_digit(*L.cur, base)) continue;
       return fail();

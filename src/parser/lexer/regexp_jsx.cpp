@@ -1,4 +1,4 @@
-// Tokens the grammar asks for by context: regular-expression literals and JSX pieces.
+// Tokens the grammar asks for by context: regular-expression literals and JSX tokens.
 #include "parser/lexer/lexer_internal.h"
 
 namespace zeq {
@@ -44,9 +44,8 @@ RegExpToken read_regexp(Lexer& L, Token& current) {
   ZEQ_ASSERT(current.kind == TokenKind::Slash || current.kind == TokenKind::SlashEq, "regexp re-read off a slash");
   const uint8_t* end = L.source_end;
   const uint8_t* start = L.source_start + current.start;
-  L.token = Token{};
-  L.token.start = current.start;
-  L.token.is_on_new_line = current.is_on_new_line;
+  L.token_start = current.start;
+  L.token_flags = current.is_on_new_line ? kTokenFlagNewLine : 0;
   const uint8_t* p = start + 1;
   bool in_class = false;
   const uint8_t* body_end = nullptr;
@@ -95,8 +94,8 @@ RegExpToken read_regexp(Lexer& L, Token& current) {
 }
 
 Token read_jsx_child(Lexer& L) {
-  L.token = Token{};
-  L.token.start = L.offset();
+  L.token_start = L.offset();
+  L.token_flags = 0;
   const uint8_t* end = L.source_end;
   if (L.cur == end) return finish_token(L, TokenKind::Eof);
   if (*L.cur == '<') {
@@ -125,16 +124,16 @@ Token read_jsx_attribute_value(Lexer& L) {
   for (;;) {
     const uint8_t* c = L.cur;
     if (c == end) {
-      L.token.start = L.offset(end);
+      L.token_start = L.offset(end);
       kind = TokenKind::Eof;
       break;
     }
-    L.token.start = L.offset(c);
+    L.token_start = L.offset(c);
     if (*c == '"' || *c == '\'') {
       const uint8_t* p = c + 1;
       while (p < end && *p != *c) ++p;
       if (p == end) {
-        push_error(L, ParseErrorKind::UnterminatedString, Span{L.token.start, L.source_length()});
+        push_error(L, ParseErrorKind::UnterminatedString, Span{L.token_start, L.source_length()});
         L.cur = end;
         kind = TokenKind::Eof;
       } else {

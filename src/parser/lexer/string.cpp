@@ -32,7 +32,7 @@ void append_marked(StringBuilder& sb, uint32_t unit) {
 
 // Appends a decoded code point; a real U+FFFD takes the marked form once lone surrogates occur.
 void append_cp(Lexer& L, StringBuilder& sb, uint32_t cp) {
-  if (cp == 0xFFFD && L.token.lone_surrogates) {
+  if (cp == 0xFFFD && (L.token_flags & kTokenFlagLoneSurrogates)) {
     append_marked(sb, 0xFFFD);
     return;
   }
@@ -40,8 +40,8 @@ void append_cp(Lexer& L, StringBuilder& sb, uint32_t cp) {
 }
 
 void append_lone_surrogate(Lexer& L, StringBuilder& sb, uint32_t unit) {
-  if (!L.token.lone_surrogates) {
-    L.token.lone_surrogates = true;
+  if ((L.token_flags & kTokenFlagLoneSurrogates) == 0) {
+    L.token_flags |= kTokenFlagLoneSurrogates;
     // Every U+FFFD already decoded is rewritten in the marked form.
     std::string_view old = sb.view();
     if (old.find("\xEF\xBF\xBD") != std::string_view::npos) {
@@ -61,20 +61,6 @@ void append_lone_surrogate(Lexer& L, StringBuilder& sb, uint32_t unit) {
 }
 
 enum class EscapeResult : uint8_t { Valid, Invalid, AtEnd };
-
-// Peeks for `\uXXXX` forming a low surrogate at the cursor; consumes it and returns its unit.
-uint32_t eat_low_surrogate(Lexer& L) {
-  const uint8_t* p = L.cur;
-  if (L.source_end - p < 6 || p[0] != '\\' || p[1] != 'u') return 0;
-  uint32_t v = 0;
-  for (int i = 2; i < 6; ++i) {
-    if (!is_hex_digit(p[i])) return 0;
-    v = v * 16 + hex_value(p[i]);
-  }
-  if (v < 0xDC00 || v > 0xDFFF) return 0;
-  L.cur += 6;
-  return v;
-}
 
 inline bool is_octal(uint8_t c) { return c >= '0' && c <= '7'; }
 
@@ -180,14 +166,14 @@ EscapeResult decode_escape(Lexer& L, StringBuilder& sb, bool template_mode) {
 }
 
 TokenKind unterminated_to_end(Lexer& L) {
-  push_error(L, ParseErrorKind::UnterminatedString, Span{L.token.start, L.source_length()});
+  push_error(L, ParseErrorKind::UnterminatedString, Span{L.token_start, L.source_length()});
   L.cur = L.source_end;
   return TokenKind::Undetermined;
 }
 
 TokenKind unterminated_at_break(Lexer& L, const uint8_t* brk) {
   L.cur = brk + 1;
-  push_error(L, ParseErrorKind::UnterminatedString, Span{L.token.start, L.offset()});
+  push_error(L, ParseErrorKind::UnterminatedString, Span{L.token_start, L.offset()});
   return TokenKind::Undetermined;
 }
 
@@ -206,8 +192,8 @@ TokenKind string_escape_path(Lexer& L, uint8_t quote, const uint8_t* body, const
     uint8_t b = *p;
     if (b == quote) {
       L.cur = p + 1;
-      record_decoded_text(L.strings, L.token.start, sb.finish());
-      L.token.escaped = true;
+      record_decoded_text(L.strings, L.token_start, sb.finish());
+      L.token_flags |= kTokenFlagEscaped;
       return TokenKind::Str;
     }
     if (b == '\n' || b == '\r') return unterminated_at_break(L, p);
@@ -240,8 +226,8 @@ TokenKind template_slow_path(Lexer& L, bool from_backquote, const uint8_t* body,
   bool valid = true;
   L.cur = p;
   auto finish = [&](bool substitution) {
-    record_by_start(L.templates, TemplateCooked{L.token.start, valid, valid ? sb.finish() : ArenaStr()});
-    L.token.escaped = true;
+    record_by_start(L.templates, TemplateCooked{L.token_start, valid, valid ? sb.finish() : ArenaStr()});
+    L.token_flags |= kTokenFlagEscaped;
     return template_end_kind(from_backquote, substitution);
   };
   for (;;) {
@@ -335,8 +321,8 @@ TokenKind handle_template(Lexer& L) {
 void read_template_continuation(Lexer& L, Token& current) {
   ZEQ_ASSERT(current.start < L.source_length(), "template continuation outside the source");
   L.cur = L.source_start + current.start + 1;
-  L.token = Token{};
-  L.token.start = current.start;
+  L.token_start = current.start;
+  L.token_flags = 0;
   TokenKind kind = read_template_text(L, false);
   current = finish_token(L, kind);
 }

@@ -108,7 +108,7 @@ TokenKind read_block_comment(Lexer& L, uint32_t start) {
     }
     break;  // a line break
   }
-  L.token.is_on_new_line = true;
+  L.token_flags |= kTokenFlagNewLine;
   std::string_view rest(reinterpret_cast<const char*>(p), size_t(end - p));
   size_t close = rest.find("*/");
   if (close == std::string_view::npos) return unterminated_block(L, start);
@@ -267,7 +267,9 @@ TokenKind read_line_comment(Lexer& L, uint32_t start, CommentKind kind) {
   record_comment(L, Comment{start, L.offset(), 0, kind});
   if (terminator) {
     L.cur += terminator;
-    L.token.is_on_new_line = true;
+    L.token_flags |= kTokenFlagNewLine;
+    // The indentation of the next line (spaces and tabs have no other effect).
+    while (L.cur < end && (*L.cur == ' ' || *L.cur == '\t')) ++L.cur;
   }
   return TokenKind::Skip;
 }

@@ -1,0 +1,122 @@
+// Printer throughput over a synthetic program built in an arena: declarations with calls,
+// strings, numbers and arrays, branches with operator chains and object literals, functions.
+// Reports output bytes per second.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "allocator/arena.h"
+#include "ast/ast.h"
+#include "ast/builders.h"
+#include "codegen/printer.h"
+
+namespace {
+
+using namespace zeq;
+
+struct Builder {
+  Arena& arena;
+
+  HashedName name(std::string_view s) { return make_name(arena_copy_str(arena, s)); }
+  Expression ident(std::string_view s) { return Expression::from(new_identifier_reference(arena, {}, name(s))); }
+  Expression num(double v) { return new_slot<Expression>(arena, NumericLiteral{.value = v}); }
+  Expression str(std::string_view v) {
+    return new_slot<Expression>(arena, StringLiteral{.value = arena_copy_str(arena, v)});
+  }
+  Expression bin(BinaryOperator op, Expression l, Expression r) {
+    return new_slot<Expression>(arena, BinaryExpression{.operator_ = op, .left = l, .right = r});
+  }
+  Expression logical(LogicalOperator op, Expression l, Expression r) {
+    return new_slot<Expression>(arena, LogicalExpression{.operator_ = op, .left = l, .right = r});
+  }
+  Expression member(Expression o, std::string_view p) {
+    return Expression::from(new_named_member_expression(arena, {}, o, IdentifierName{.name = name(p)}, false));
+  }
+  Expression call(Expression callee, std::initializer_list<Expression> args) {
+    ArenaVec<Argument> v(arena);
+    for (Expression e : args) v.push(Argument(e));
+    return new_slot<Expression>(arena, CallExpression{.callee = callee, .arguments = v});
+  }
+  Expression array(std::initializer_list<Expression> items) {
+    ArenaVec<ArrayLiteralElement> v(arena);
+    for (Expression e : items) v.push(ArrayLiteralElement(e));
+    return new_slot<Expression>(arena, ArrayExpression{.elements = v});
+  }
+  Expression object(std::initializer_list<std::pair<std::string_view, Expression>> props) {
+    ArenaVec<ObjectLiteralElement> v(arena);
+    for (auto& [k, e] : props)
+      v.push(ObjectLiteralElement::from(
+          new_init_property(arena, {}, PropertyKey::from(new_node(arena, IdentifierName{.name = name(k)})), e, false)));
+    return new_slot<Expression>(arena, ObjectExpression{.properties = v});
+  }
+  template <typename... S>
+  ArenaVec<Statement> list(S... s) {
+    ArenaVec<Statement> v(arena);
+    (v.push(s), ...);
+    return v;
+  }
+  Statement expr_stmt(Expression e) { return new_slot<Statement>(arena, ExpressionStatement{.expression = e}); }
+  Statement block(ArenaVec<Statement> body) { return new_slot<Statement>(arena, BlockStatement{.body = body}); }
+  Statement decl(std::string_view id, Expression init) {
+    ArenaVec<VariableDeclarator> d(arena);
+    d.push(VariableDeclarator{.id = BindingPattern::from(new_binding_identifier(arena, {}, name(id))), .init = init});
+    return new_slot<Statement>(arena, VariableDeclaration{.kind = VariableKind::Const, .declarations = d});
+  }
+};
+
+Program make_program(Arena& arena, int repeats) {
+  Builder b{arena};
+  ArenaVec<Statement> body(arena);
+  for (int i = 0; i < repeats; ++i) {
+    body.push(b.decl("value", b.call(b.member(b.ident("module"), "load"),
+                                     {b.member(b.ident("options"), "path"), b.str("some string value"),
+                                      b.num(123.5 + i), b.array({b.num(1), b.num(2), b.num(3)})})));
+    Expression test = b.logical(LogicalOperator::Or,
+                                b.logical(LogicalOperator::And, b.bin(BinaryOperator::GreaterThan, b.ident("count"),
+                                                                      b.num(10)),
+                                          b.ident("enabled")),
+                                b.bin(BinaryOperator::StrictEquality, b.ident("mode"), b.str("fast")));
+    Statement then = b.block(b.list(b.expr_stmt(b.call(b.member(b.ident("target"), "update"),
+                                                       {b.object({{"alpha", b.num(1)}, {"beta", b.ident("beta")}})}))));
+    Statement other = b.block(b.list(b.expr_stmt(b.bin(BinaryOperator::Addition, b.ident("total"),
+                                                      b.bin(BinaryOperator::Multiplication, b.ident("rate"),
+                                                            b.num(0.25))))));
+    body.push(new_slot<Statement>(arena, IfStatement{.test = test, .consequent = then, .alternate = other}));
+    ArenaVec<FormalParameter> params(arena);
+    params.push(FormalParameter{.pattern = BindingPattern::from(new_binding_identifier(arena, {}, b.name("input")))});
+    FunctionBody* fb = new_node(arena, FunctionBody{.directives = ArenaVec<Directive>(arena),
+                                                    .statements = b.list(new_slot<Statement>(
+                                                        arena, ReturnStatement{.argument = b.call(
+                                                                                   b.ident("transform"),
+                                                                                   {b.ident("input"), b.str("key")})}))});
+    Function* f = new_node(arena, Function{.id = BindingIdentifier{.name = b.name("handler")},
+                                           .params = new_node(arena, FormalParameters{.parameters = params}),
+                                           .body = fb,
+                                           .form = FunctionForm::FunctionDeclaration});
+    body.push(Statement(Statement::FunctionDeclaration, f));
+  }
+  Program p;
+  p.comments = ArenaVec<Comment>(arena);
+  p.directives = ArenaVec<Directive>(arena);
+  p.body = body;
+  return p;
+}
+
+void BM_PrintProgram(benchmark::State& state) {
+  Arena arena;
+  Program program = make_program(arena, int(state.range(0)));
+  size_t bytes = 0;
+  for (auto _ : state) {
+    CodePrinter printer = new_code_printer();
+    PrintResult result = generate(std::move(printer), program);
+    bytes += result.code.size();
+    benchmark::DoNotOptimize(result.code.data());
+  }
+  state.SetBytesProcessed(int64_t(bytes));
+  state.counters["tree_bytes"] = double(arena.allocated_bytes());
+}
+BENCHMARK(BM_PrintProgram)->Arg(20)->Arg(2000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
