@@ -7,7 +7,8 @@
 // transform_file. The report gives MB/s of source per stage and whole, the median of
 // ZEQ_BENCH_RUNS runs (default 7) after one warm-up run, and the memory of one call: arena bytes
 // (the call's arena plus the scoping tables' arena) and heap bytes in use at the end of each stage,
-// per source byte. ZEQ_BENCH_JSON names a file that receives the same figures as JSON.
+// per source byte. A .js file that only parses with JSX on is taken under its .jsx name.
+// ZEQ_BENCH_JSON names a file that receives the same figures as JSON.
 //
 // This is a plain timing tool, not a Google Benchmark suite: the stages feed one another, so a
 // single pass times them all.
@@ -170,7 +171,7 @@ void json_text(std::FILE* out, std::string_view s) {
   std::fputc('"', out);
 }
 
-int run(const std::vector<SourceFile>& corpus, int runs) {
+int run(std::vector<SourceFile>& corpus, int runs) {
   // Which files go through every stage; the memory of each call comes from the first pass.
   std::vector<char> staged(corpus.size(), 0);
   std::vector<CallMemory> memory(corpus.size());
@@ -182,6 +183,14 @@ int run(const std::vector<SourceFile>& corpus, int runs) {
     for (size_t i = 0; i < corpus.size(); ++i) {
       total_bytes += corpus[i].text.size();
       staged[i] = run_stages(corpus[i], t, &memory[i]);
+      // A .js file with JSX in it gets the .jsx name.
+      if (!staged[i] && std::filesystem::path(corpus[i].name).extension() == ".js") {
+        SourceFile jsx{corpus[i].name + "x", corpus[i].text};
+        if (run_stages(jsx, t, &memory[i])) {
+          corpus[i].name = std::move(jsx.name);
+          staged[i] = 1;
+        }
+      }
       if (staged[i]) {
         staged_bytes += corpus[i].text.size();
       } else {
