@@ -6,6 +6,7 @@
 #include "codegen/printer_internal.h"
 #include "codegen/string_escape.h"
 #include "ecmascript/number_text.h"
+#include "semantic/scoping.h"
 
 namespace zeq {
 
@@ -79,7 +80,10 @@ void print_number_text(CodePrinter& p, double v) {
     text = lit.view();
   }
   p.code.print_str(text);
-  if (text.find_first_of(".ex") == std::string_view::npos) p.last_integer_end = p.code.len();
+  bool integer = true;
+  for (char c : text)
+    if (c == '.' || c == 'e' || c == 'x') integer = false;
+  if (integer) p.last_integer_end = p.code.len();
 }
 
 void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec, uint8_t ctx) {
@@ -727,8 +731,6 @@ void print_value_comments(CodePrinter& p, Expression value) {
   }
 }
 
-std::string_view printed_reference_name(const IdentifierReference& r) { return r.name.view(); }
-
 void print_property(CodePrinter& p, const Property& prop) {
   Expression value = prop.value;
   bool method_like = prop.method || prop.kind != PropertyKind::Init;
@@ -763,7 +765,7 @@ void print_property(CodePrinter& p, const Property& prop) {
       shorthand = prop.shorthand;
     else
       shorthand = inner.tag == Expression::IdentifierReference &&
-                  printed_reference_name(*inner.as<IdentifierReference>()) == key_name;
+                  printed_name(p, *inner.as<IdentifierReference>()) == key_name;
     if (shorthand && inner.tag == Expression::IdentifierReference) {
       print_value_comments(p, value);
       print_expression(p, value, Precedence::Comma, 0);
@@ -896,6 +898,16 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
   close_paren_if(p, wrap);
 }
 
+void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
+  print_word_separator(p);
+  add_named_mapping(p, span, name);
+  print_name_text(p, name);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- shared entry points
+
 void print_name_text(CodePrinter& p, std::string_view name) {
   bool non_ascii = false;
   if (p.options.escape_non_ascii)
@@ -909,32 +921,49 @@ void print_name_text(CodePrinter& p, std::string_view name) {
   }
 }
 
-void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
-  print_word_separator(p);
-  add_named_mapping(p, span, name);
-  print_name_text(p, name);
-}
-
-}  // namespace
-
-// ---------------------------------------------------------------- shared entry points
 
 Expression skip_parens(Expression e) {
   while (e.tag == Expression::ParenthesizedExpression) e = e.as<ParenthesizedExpression>()->expression;
   return e;
 }
 
+std::string_view printed_name(const CodePrinter& p, const IdentifierReference& id) {
+  if (p.scoping && id.reference_id.is_some()) {
+    SymbolId symbol = get_reference(*p.scoping, id.reference_id).symbol_id;
+    if (symbol.is_some()) return symbol_name(*p.scoping, symbol).view();
+  }
+  return id.name.view();
+}
+
+std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id) {
+  if (p.scoping && id.symbol_id.is_some()) return symbol_name(*p.scoping, id.symbol_id).view();
+  return id.name.view();
+}
+
 void print_identifier_reference(CodePrinter& p, const IdentifierReference& id) {
-  print_identifier_text(p, id.span, printed_reference_name(id));
+  print_identifier_text(p, id.span, printed_name(p, id));
 }
 void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id) {
-  print_identifier_text(p, id.span, id.name.view());
+  print_identifier_text(p, id.span, printed_name(p, id));
 }
 void print_identifier_name(CodePrinter& p, const IdentifierName& id) { print_identifier_text(p, id.span, id.name.view()); }
 void print_label(CodePrinter& p, const LabelIdentifier& id) { print_identifier_text(p, id.span, id.name.view()); }
 
 void print_private_identifier(CodePrinter& p, const PrivateIdentifier& id) {
   std::string_view name = id.name.view();
+  if (p.private_names && !p.class_stack.empty()) {
+    // Innermost class first; the first replacement found wins.
+    for (size_t i = p.class_stack.size(); i-- > 0;) {
+      uint32_t cls = p.class_stack[i];
+      if (cls >= p.private_names->size() || !(*p.private_names)[cls]) continue;
+      const PrivateNameMap& map = *(*p.private_names)[cls];
+      auto it = map.find(std::string(name));
+      if (it != map.end()) {
+        name = it->second;
+        break;
+      }
+    }
+  }
   if (p.sourcemap_builder && !id.span.is_empty()) {
     std::string_view src = p.sourcemap_builder->source_text;
     std::optional<std::string_view> mapped_name;

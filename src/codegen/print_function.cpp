@@ -84,10 +84,10 @@ void print_object_pattern(CodePrinter& p, const ObjectPattern& o) {
       std::string_view key = prop.key.as<IdentifierName>()->name.view();
       BindingPattern v = prop.value;
       if (v.tag == BindingPattern::BindingIdentifier)
-        shorthand = v.as<BindingIdentifier>()->name.view() == key;
+        shorthand = printed_name(p, *v.as<BindingIdentifier>()) == key;
       else if (v.tag == BindingPattern::AssignmentPattern) {
         BindingPattern left = v.as<AssignmentPattern>()->left;
-        shorthand = left.tag == BindingPattern::BindingIdentifier && left.as<BindingIdentifier>()->name.view() == key;
+        shorthand = left.tag == BindingPattern::BindingIdentifier && printed_name(p, *left.as<BindingIdentifier>()) == key;
       }
     }
     if (!shorthand) {
@@ -186,6 +186,14 @@ void print_object_assignment_pattern(CodePrinter& p, const ObjectAssignmentPatte
     AssignmentProperty prop = o.properties[i];
     if (prop.tag == AssignmentProperty::ShorthandAssignmentProperty) {
       const auto* sp = prop.as<ShorthandAssignmentProperty>();
+      std::string_view own = sp->binding.name.view();
+      if (printed_name(p, sp->binding) != own) {
+        // Renamed: `{own: renamed}` keeps the property name.
+        print_word_separator(p);
+        p.code.print_str(own);
+        p.code.print_ascii_byte(':');
+        print_soft_space(p);
+      }
       print_identifier_reference(p, sp->binding);
       if (sp->init) {
         print_soft_space(p);
@@ -201,10 +209,10 @@ void print_object_assignment_pattern(CodePrinter& p, const ObjectAssignmentPatte
       std::string_view key = kp->name.as<IdentifierName>()->name.view();
       AssignmentElement b = kp->binding;
       if (b.tag == AssignmentElement::IdentifierReference)
-        omit_key = b.as<IdentifierReference>()->name.view() == key;
+        omit_key = printed_name(p, *b.as<IdentifierReference>()) == key;
       else if (b.tag == AssignmentElement::AssignmentTargetWithInitializer) {
         AssignmentTarget t = b.as<AssignmentTargetWithInitializer>()->binding;
-        omit_key = t.tag == AssignmentTarget::IdentifierReference && t.as<IdentifierReference>()->name.view() == key;
+        omit_key = t.tag == AssignmentTarget::IdentifierReference && printed_name(p, *t.as<IdentifierReference>()) == key;
       }
     }
     if (!omit_key) {

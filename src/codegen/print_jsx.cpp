@@ -11,8 +11,9 @@ void print_jsx_identifier(CodePrinter& p, const JSXIdentifier& id) {
 }
 
 void print_jsx_reference(CodePrinter& p, const IdentifierReference& r) {
-  add_named_mapping(p, r.span, r.name.view());
-  p.code.print_str(r.name.view());
+  std::string_view name = printed_name(p, r);
+  add_named_mapping(p, r.span, name);
+  p.code.print_str(name);
 }
 
 void print_jsx_this(CodePrinter& p, Span span) {

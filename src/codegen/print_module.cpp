@@ -5,10 +5,10 @@ namespace zeq {
 
 namespace {
 
-std::string_view module_export_name_text(const ModuleExportName& n) {
+std::string_view module_export_name_text(const CodePrinter& p, const ModuleExportName& n) {
   switch (n.tag) {
     case ModuleExportName::IdentifierName: return n.as<IdentifierName>().name.view();
-    case ModuleExportName::IdentifierReference: return n.as<IdentifierReference>().name.view();
+    case ModuleExportName::IdentifierReference: return printed_name(p, n.as<IdentifierReference>());
     case ModuleExportName::StringLiteral: return n.as<StringLiteral>().value;
   }
   fatal("module export name without a member");
@@ -38,8 +38,7 @@ void print_with_clause(CodePrinter& p, const WithClause& w) {
       if (a.key.tag == AttributeKey::StringLiteral) {
         print_fixed_quote_string(p, a.key.as<StringLiteral>());
       } else {
-        std::string_view name = a.key.as<IdentifierName>().name.view();
-        p.code.print_str(name);
+        print_name_text(p, a.key.as<IdentifierName>().name.view());
       }
       p.code.print_ascii_byte(':');
       print_soft_space(p);
@@ -125,8 +124,8 @@ void print_import(CodePrinter& p, const ImportDeclaration& d) {
           }
           print_soft_space(p);
           if (s->import_kind == ValueOrType::Type) p.code.print_str("type ");
-          std::string_view local = s->local.name.view();
-          std::string_view imported = module_export_name_text(s->imported);
+          std::string_view local = printed_name(p, s->local);
+          std::string_view imported = module_export_name_text(p, s->imported);
           if (s->imported.tag == ModuleExportName::StringLiteral && imported == local) {
             print_binding_identifier(p, s->local);
           } else {
@@ -170,7 +169,7 @@ void print_export_specifier(CodePrinter& p, const ExportSpecifier& s) {
     p.pending_space = false;
   }
   print_module_export_name(p, s.local);
-  if (module_export_name_text(s.local) == module_export_name_text(s.exported)) return;
+  if (module_export_name_text(p, s.local) == module_export_name_text(p, s.exported)) return;
   print_soft_space(p);
   print_word_separator(p);
   p.code.print_str("as");

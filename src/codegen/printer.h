@@ -93,6 +93,11 @@ struct CommentList {
   std::vector<Comment> items;
 };
 
+// Replacement texts of private names, one optional map per class number (classes numbered in
+// the order their bodies start printing); names are given without '#'.
+using PrivateNameMap = std::unordered_map<std::string, std::string>;
+using PrivateNameTable = std::vector<std::optional<PrivateNameMap>>;
+
 struct CodePrinter {
   std::optional<SourcemapBuilder> sourcemap_builder;
   CodeBuffer code;
@@ -101,6 +106,7 @@ struct CodePrinter {
   bool has_source_text = false;
   std::string_view source_text;
   const Scoping* scoping = nullptr;
+  const PrivateNameTable* private_names = nullptr;
   Stack<uint32_t> class_stack;
   uint32_t class_counter = 0;
   Stack<BinaryFrame> binary_stack;

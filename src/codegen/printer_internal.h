@@ -52,7 +52,12 @@ void print_end_license_comments(CodePrinter& p, const Program& program, PrintRes
 
 // ---- expressions
 void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx);
+// The name an identifier prints: its symbol's name when the printer holds a Scoping, else its own.
+std::string_view printed_name(const CodePrinter& p, const IdentifierReference& id);
+std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id);
 void print_identifier_reference(CodePrinter& p, const IdentifierReference& id);
+// A name's bytes, escaped when non-ASCII escaping is on.
+void print_name_text(CodePrinter& p, std::string_view name);
 void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id);
 void print_identifier_name(CodePrinter& p, const IdentifierName& id);
 void print_label(CodePrinter& p, const LabelIdentifier& id);

@@ -132,18 +132,15 @@ void print_str_escaping_script_tag(CodeBuffer& out, std::string_view text) {
   size_t run = 0;
   size_t i = 0;
   const size_t n = text.size();
-  while (i + 16 <= n) {
-    if (std::memchr(text.data() + i, '<', 16) == nullptr) {
-      i += 16;
-      continue;
+  while (i < n) {
+    const void* hit = std::memchr(text.data() + i, '<', n - i);
+    if (hit == nullptr) break;
+    i = size_t(static_cast<const char*>(hit) - text.data());
+    if (starts_with_script_tag(text, i)) {
+      out.print_str(text.substr(run, i + 1 - run));
+      out.print_str("\\/");
+      run = i + 2;
     }
-    break;
-  }
-  for (; i < n; ++i) {
-    if (text[i] != '<' || !starts_with_script_tag(text, i)) continue;
-    out.print_str(text.substr(run, i + 1 - run));
-    out.print_str("\\/");
-    run = i + 2;
     ++i;
   }
   out.print_str(text.substr(run));

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/fatal.h"
+#include "parser/stack_runner.h"
 #include "semantic/module_instance.h"
 
 namespace zeq {
@@ -1965,7 +1966,11 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
   b.source_type = program.source_type;
   b.source_text = program.source_text.view();
 
-  SemanticStats stats = b.given_stats ? *b.given_stats : count_program(program);
+  // Only the node table needs the exact node count; the other tables are sized from the source
+  // length, which saves a pass over the whole tree.
+  SemanticStats stats = b.given_stats      ? *b.given_stats
+                        : b.build_node_table ? count_program_in_place(program)
+                                             : estimate_from_source_length(program.source_text.len);
   if (b.excess_capacity != 0.0) {
     double factor = 1.0 + b.excess_capacity;
     stats.scopes = uint32_t(double(stats.scopes) * factor);
@@ -1984,8 +1989,10 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
   b.pending_references.reserve(stats.references);
   if (b.check_syntax_errors) b.build_class_table = true;
 
+  // The walk recurses with the nesting of the source; run it where the deepest tree the parser
+  // accepts fits.
   Walk walk{b};
-  walk.program(program);
+  run_on_large_stack([&] { walk.program(program); });
 
   SemanticResult result;
   result.nodes = std::move(b.node_table);

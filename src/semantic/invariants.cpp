@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ast/visit.h"
+#include "parser/stack_runner.h"
 #include "semantic/builder.h"
 
 namespace zeq {
@@ -81,7 +82,7 @@ struct InvariantCheck {
 
 std::string check_semantic_invariants(const Program& program, const Scoping& scoping) {
   InvariantCheck c{scoping, {}, 0, {}};
-  c.visit_node(program);
+  run_on_large_stack([&] { c.visit_node(program); });
   c.check_lists();
   return c.failure;
 }

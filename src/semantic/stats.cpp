@@ -1,6 +1,7 @@
 #include "semantic/stats.h"
 
 #include "ast/visit.h"
+#include "parser/stack_runner.h"
 
 namespace zeq {
 
@@ -25,11 +26,17 @@ struct Counter {
 
 }  // namespace
 
-SemanticStats count_program(const Program& program) {
+SemanticStats count_program_in_place(const Program& program) {
   Counter c;
   c.stats.scopes = 1;
   c.visit_node(program);
   return c.stats;
+}
+
+SemanticStats count_program(const Program& program) {
+  SemanticStats stats;
+  run_on_large_stack([&] { stats = count_program_in_place(program); });
+  return stats;
 }
 
 }  // namespace zeq

@@ -249,3 +249,49 @@ TEST(PrinterSourceMap, NonAsciiAndCrlfPositions) {
 
 }  // namespace
 }  // namespace zeq
+
+namespace zeq {
+namespace {
+
+TEST(PrinterComments, ImportCallWithComments) {
+  TreeBuilder t;
+  t.source = "import(/* webpackChunkName: \"x\" */ \"./x\")";
+  Span src = find_span(t.source, "\"./x\"");
+  Expression e = new_slot<Expression>(
+      t.arena, ImportExpression{.span = {0, uint32_t(t.source.size())}, .source = t.str("./x", src)});
+  Comment c = comment(find_span(t.source, "/* webpackChunkName: \"x\" */"), src.start, CommentKind::Block, 0,
+                      CommentAnnotation::Webpack);
+  EXPECT_EQ(print(t.program({t.expr_stmt(e, {0, uint32_t(t.source.size())})}, {c})),
+            "import(\n\t/* webpackChunkName: \"x\" */\n\t\"./x\"\n);\n");
+  TreeBuilder u;
+  Expression plain = new_slot<Expression>(u.arena, ImportExpression{.source = u.str("m")});
+  EXPECT_EQ(print(u.program({u.expr_stmt(plain)})), "import(\"m\");\n");
+}
+
+TEST(PrinterComments, TemplateSubstitutionAndPropertyComments) {
+  TreeBuilder t;
+  t.source = "`${/* a */ x}`; ({ k: /* b */ v });";
+  Span x = find_span(t.source, "x}");
+  x.end = x.start + 1;
+  Expression tpl = t.template_lit({"", ""}, {t.ident("x", x)});
+  Comment a = comment(find_span(t.source, "/* a */"), x.start, CommentKind::Block, 0);
+  Span v = find_span(t.source, "v }");
+  v.end = v.start + 1;
+  Expression obj = t.object({t.prop("k", t.ident("v", v))});
+  Comment b = comment(find_span(t.source, "/* b */"), v.start, CommentKind::Block, 0);
+  EXPECT_EQ(print(t.program({t.expr_stmt(tpl), t.expr_stmt(t.assign(t.ident("o"), obj))}, {a, b})),
+            "`${/* a */ x}`;\no = { k: /* b */ v };\n");
+}
+
+TEST(PrinterComments, ObjectLiteralWithCommentsAtItsStart) {
+  TreeBuilder t;
+  t.source = "x = /* c */ {a: 1, b: 2}";
+  Span o = find_span(t.source, "{a: 1, b: 2}");
+  Expression obj = t.object({t.prop("a", t.num(1)), t.prop("b", t.num(2))}, o);
+  Comment c = comment(find_span(t.source, "/* c */"), o.start, CommentKind::Block, 0);
+  EXPECT_EQ(print(t.program({t.expr_stmt(t.assign(t.ident("x"), obj))}, {c})),
+            "x = (/* c */ {\n\ta: 1,\n\tb: 2\n});\n");
+}
+
+}  // namespace
+}  // namespace zeq

@@ -230,3 +230,55 @@ TEST(PrinterJsx, Elements) {
 
 }  // namespace
 }  // namespace zeq
+
+#include "semantic/scoping.h"
+
+namespace zeq {
+namespace {
+
+TEST(PrinterScoping, SymbolNamesReplaceTreeNames) {
+  TreeBuilder t;
+  Scoping scoping;
+  ScopeId scope = add_scope(scoping, ScopeId::none(), NodeId::from_index(0), ScopeFlags::Top);
+  SymbolId symbol = create_symbol(scoping, {}, make_name("renamed"), SymbolFlags::BlockScopedVariable, scope,
+                                  NodeId::from_index(0));
+  ReferenceId reference = create_reference(scoping, NodeId::from_index(0), scope, symbol, ReferenceFlags::Read);
+  // let a = 1; x = { a };
+  Statement decl = t.var(VariableKind::Let, "a", t.num(1));
+  decl.as<VariableDeclaration>()->declarations[0].id.as<BindingIdentifier>()->symbol_id = symbol;
+  Expression use = t.ident("a");
+  use.as<IdentifierReference>()->reference_id = reference;
+  ObjectLiteralElement prop = t.prop("a", use);
+  prop.as<Property>()->shorthand = true;
+  Statement obj = t.expr_stmt(t.assign(t.ident("x"), t.object({prop})));
+  CodePrinter p = new_code_printer();
+  p.scoping = &scoping;
+  EXPECT_EQ(generate(std::move(p), t.program({decl, obj})).code, "let renamed = 1;\nx = { a: renamed };\n");
+}
+
+}  // namespace
+}  // namespace zeq
+
+namespace zeq {
+namespace {
+
+TEST(PrinterPrivateNames, TableReplacesNamesOfTheInnermostClass) {
+  TreeBuilder t;
+  auto private_field = [&](std::string_view n) {
+    return ClassElement::from(new_node(
+        t.arena, PropertyDefinition{.decorators = ArenaVec<Decorator>(t.arena),
+                                    .key = PropertyKey::from(new_node(t.arena, PrivateIdentifier{.name = t.name(n)}))}));
+  };
+  Class c{.decorators = ArenaVec<Decorator>(t.arena), .id = t.binding_id("A"),
+          .implements = ArenaVec<TSClassImplements>(t.arena),
+          .body = new_node(t.arena, ClassBody{.body = t.list({private_field("x"), private_field("y")})})};
+  PrivateNameTable table;
+  table.emplace_back(PrivateNameMap{{"x", "a"}});
+  CodePrinter p = new_code_printer();
+  p.private_names = &table;
+  EXPECT_EQ(generate(std::move(p), t.program({Statement(Statement::ClassDeclaration, new_node(t.arena, c))})).code,
+            "class A {\n\t#a;\n\t#y;\n}\n");
+}
+
+}  // namespace
+}  // namespace zeq

@@ -216,3 +216,27 @@ TEST(PrinterEdges, YieldAwaitAndSpread) {
 
 }  // namespace
 }  // namespace zeq
+
+namespace zeq {
+namespace {
+
+TEST(PrinterEdges, CompactStatements) {
+  TreeBuilder t;
+  PrintOptions c = compact();
+  EXPECT_EQ(print(t.program({t.if_stmt(t.ident("a"), t.expr_stmt(t.ident("b")), t.expr_stmt(t.ident("c")))}), c),
+            "if(a)b;else c;");
+  EXPECT_EQ(print(t.program({t.if_stmt(t.ident("a"), t.block({t.ret(t.ident("b"))}), t.block({}))}), c),
+            "if(a){return b}else{}");
+  EXPECT_EQ(print(t.program({t.var(VariableKind::Let, "a", t.num(1)), t.ret(t.unary(UnaryOperator::Typeof, t.ident("a")))}), c),
+            "let a=1;return typeof a;");
+  EXPECT_EQ(print(t.program({t.expr_stmt(t.assign(t.ident("x"), t.object({t.prop("a", t.num(1)), t.prop("b", t.ident("b"))})))}), c),
+            "x={a:1,b};");
+  EXPECT_EQ(print(t.program({t.expr_stmt(t.assign(t.ident("f"), t.arrow({"x"}, t.ident("x"))))}), c), "f=x=>x;");
+  EXPECT_EQ(print(t.program({t.expr_stmt(t.new_expr(t.ident("A")))}), c), "new A;");
+  EXPECT_EQ(print(t.program({t.expr_stmt(t.member(t.new_expr(t.ident("A")), "b"))}), c), "new A().b;");
+  EXPECT_EQ(print(t.program({t.expr_stmt(t.str("a"))}), c), "`a`;");
+  EXPECT_EQ(print(t.program({t.expr_stmt(t.ident("x")), t.expr_stmt(t.str("a"))}), c), "x;`a`;");
+}
+
+}  // namespace
+}  // namespace zeq

@@ -199,6 +199,11 @@ TEST(Lexer, HtmlLikeComments) {
       {ModuleKind::Script, "a <!-- x\nb", "Ident 0-1 Ident 9-10", ""},
       {ModuleKind::Script, "a\n--> x\nb", "Ident 0-1 Ident 8-9", ""},
       {ModuleKind::Script, "a --> b", "Ident 0-1 Minus2 2-4 RAngle 4-5 Ident 6-7", ""},
+      // The start of the source is the start of a line.
+      {ModuleKind::Script, "--> x\nb", "Ident 6-7", ""},
+      {ModuleKind::Script, " /* c */ --> x\nb", "Ident 15-16", ""},
+      {ModuleKind::Module, "<!-- x\nb", "Ident 7-8", "7@0-4"},
+      {ModuleKind::Module, "--> x", "Minus2 0-2 RAngle 2-3 Ident 4-5", ""},
       {ModuleKind::Module, "a\n<!-- x\nb", "Ident 0-1 Ident 9-10", "7@2-6"},
       {ModuleKind::Module, "a <!-- x", "Ident 0-1 LAngle 2-3 Bang 3-4 Minus2 4-6 Ident 7-8", ""},
       {ModuleKind::Module, "a\n--> x", "Ident 0-1 Minus2 2-4 RAngle 4-5 Ident 6-7", ""},

@@ -573,3 +573,64 @@ TEST(Resolution, ParameterDecoratorsResolveOutsideTheFunction) {
 
 }  // namespace
 }  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Statistics, SourceLengthEstimateCoversTheCounts) {
+  Tree t("function f(a, b) { let c = a + b; if (c) { var d = c; } return g(d, c); }");
+  auto* bin = t.make<BinaryExpression>();
+  bin->left = t.ref("a");
+  bin->right = t.ref("b");
+  Function* f = t.function_node(FunctionForm::FunctionDeclaration, "f", t.params({t.bind("a"), t.bind("b")}),
+                                t.body({t.let("c", Expression::from(bin)), t.if_(t.ref("c"), t.block({t.var("d", t.ref("c"))})),
+                                        t.ret(t.call(t.ref("g"), {t.ref("d"), t.ref("c")}))}));
+  Program p = t.program(script(), {t.function_decl(f)});
+  SemanticStats exact = count_program(p);
+  SemanticStats guess = estimate_from_source_length(p.source_text.len);
+  EXPECT_EQ(exact.scopes, 3u);  // root, function, if block
+  EXPECT_EQ(exact.symbols, 5u);
+  EXPECT_EQ(exact.references, 7u);
+  EXPECT_GE(guess.scopes, exact.scopes);
+  EXPECT_GE(guess.symbols, exact.symbols);
+  EXPECT_GE(guess.references, exact.references);
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  EXPECT_EQ(scope_count(a.result.scoping), exact.scopes);
+  EXPECT_EQ(symbol_count(a.result.scoping), exact.symbols);
+  EXPECT_EQ(reference_count(a.result.scoping), exact.references);
+}
+
+}  // namespace
+}  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Builder, DeepNestingFits) {
+  // 200000 nested blocks around one reference, built without recursion.
+  Tree t("x");
+  IdentifierReference* x = t.make<IdentifierReference>();
+  x->name = t.name("x");
+  Statement inner = t.expr(Expression::from(x));
+  constexpr int kDepth = 200000;
+  for (int i = 0; i < kDepth; ++i) {
+    auto* b = t.make<BlockStatement>();
+    b->body = ArenaVec<Statement>(t.arena);
+    b->body.push(inner);
+    inner = Statement::from(b);
+  }
+  Program p;
+  p.source_text = ArenaStr(t.source);
+  p.source_type = module();
+  p.body = ArenaVec<Statement>(t.arena);
+  p.body.push(inner);
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  EXPECT_EQ(scope_count(a.result.scoping), uint32_t(kDepth + 1));
+  EXPECT_EQ(get_reference(a.result.scoping, x->reference_id).scope_id, ScopeId::from_index(kDepth));
+  EXPECT_EQ(count_program(p).nodes, a.result.node_count);
+}
+
+}  // namespace
+}  // namespace zeq::test

@@ -13,20 +13,6 @@ namespace lex {
 
 namespace {
 
-// `\uXXXX` with a low surrogate directly at the cursor; consumed when present.
-bool eat_low_surrogate_escape(Lexer& L) {
-  const uint8_t* p = L.cur;
-  if (L.source_end - p < 6 || p[0] != '\\' || p[1] != 'u') return false;
-  uint32_t v = 0;
-  for (int i = 2; i < 6; ++i) {
-    if (!is_hex_digit(p[i])) return false;
-    v = v * 16 + hex_value(p[i]);
-  }
-  if (v < 0xDC00 || v > 0xDFFF) return false;
-  L.cur += 6;
-  return true;
-}
-
 // One `\` escape inside a name, the cursor on the backslash.
 void identifier_escape(Lexer& L, StringBuilder& sb, bool at_first) {
   const uint8_t* backslash = L.cur;
@@ -44,7 +30,7 @@ void identifier_escape(Lexer& L, StringBuilder& sb, bool at_first) {
     return;
   }
   if (cp >= 0xD800 && cp <= 0xDFFF) {
-    if (cp <= 0xDBFF && !braced) eat_low_surrogate_escape(L);
+    if (cp <= 0xDBFF && !braced) eat_low_surrogate(L);
     push_error(L, ParseErrorKind::InvalidUnicodeEscape, Span{err_start, L.offset()});
     return;
   }

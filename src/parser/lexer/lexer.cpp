@@ -30,7 +30,13 @@ TokenKind handle_invalid_byte(Lexer& L) {
 
 TokenKind handle_unreachable(Lexer&) { fatal("internal error: entered unreachable code"); }
 
-TokenKind handle_space(Lexer& L) { return one_byte(L, TokenKind::Skip); }
+// Spaces and tabs have no other effect, so a whole run is stepped over at once.
+TokenKind handle_space(Lexer& L) {
+  const uint8_t* p = L.cur + 1;
+  while (p < L.source_end && (*p == ' ' || *p == '\t')) ++p;
+  L.cur = p;
+  return TokenKind::Skip;
+}
 
 TokenKind handle_vt_ff(Lexer& L) {
   record_irregular_whitespace(L, L.offset(), 1);
@@ -42,7 +48,11 @@ TokenKind handle_line_break(Lexer& L) {
   ++L.cur;
   on_line_break(L);
   skip_after_break(L);
-  return TokenKind::Skip;
+  // A line break is mostly followed by a token: read it at once (what the next-token loop would
+  // do next) instead of going back through the loop.
+  if (L.cur == L.source_end) return TokenKind::Skip;
+  L.token_start = L.offset();
+  return dispatch_byte(L, *L.cur);
 }
 
 constexpr bool is_irregular_whitespace_cp(uint32_t cp) {
@@ -137,12 +147,20 @@ TokenKind handle_plus(Lexer& L) {
   return one_byte(L, TokenKind::Plus);
 }
 
+// The token being built starts a line: a line break precedes it, or no token precedes it at all
+// (the start of the source is the start of a line).
+inline bool at_line_start(const Lexer& L) {
+  const Token& prev = L.trivia.previous_token;
+  bool first_token = prev.kind == TokenKind::Undetermined && prev.end == 0;
+  return (L.token_flags & kTokenFlagNewLine) != 0 || first_token;
+}
+
 // HTML-like comments by module kind; returns true when one was read (kind in *out).
 bool html_comment(Lexer& L, uint32_t len, CommentKind kind, TokenKind* out) {
   uint32_t start = L.offset();
   switch (L.source_type.module_kind) {
     case ModuleKind::Module:
-      if (kind == CommentKind::HtmlClose || (L.token_flags & kTokenFlagNewLine) == 0) return false;
+      if (kind == CommentKind::HtmlClose || !at_line_start(L)) return false;
       push_error(L, ParseErrorKind::HtmlCommentInModule, Span{start, start + len});
       break;
     case ModuleKind::Unambiguous:
@@ -161,7 +179,7 @@ TokenKind handle_minus(Lexer& L) {
   if (next_is(L, 1, '=')) return L.cur += 2, TokenKind::MinusEq;
   if (next_is(L, 1, '-')) {
     TokenKind k;
-    if (next_is(L, 2, '>') && (L.token_flags & kTokenFlagNewLine) && html_comment(L, 3, CommentKind::HtmlClose, &k)) return k;
+    if (next_is(L, 2, '>') && at_line_start(L) && html_comment(L, 3, CommentKind::HtmlClose, &k)) return k;
     return L.cur += 2, TokenKind::Minus2;
   }
   return one_byte(L, TokenKind::Minus);

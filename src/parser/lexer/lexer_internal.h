@@ -171,6 +171,20 @@ inline bool read_unicode_escape_value(Lexer& L, uint32_t* out, bool* braced) {
   return true;
 }
 
+// Peeks for `\uXXXX` forming a low surrogate at the cursor; consumes it and returns its unit.
+inline uint32_t eat_low_surrogate(Lexer& L) {
+  const uint8_t* p = L.cur;
+  if (L.source_end - p < 6 || p[0] != '\\' || p[1] != 'u') return 0;
+  uint32_t v = 0;
+  for (int i = 2; i < 6; ++i) {
+    if (!is_hex_digit(p[i])) return 0;
+    v = v * 16 + hex_value(p[i]);
+  }
+  if (v < 0xDC00 || v > 0xDFFF) return 0;
+  L.cur += 6;
+  return v;
+}
+
 template <typename Entry>
 void record_by_start(ArenaVec<Entry>& map, const Entry& entry) {
   // Tokens arrive in source order, except after a rewind re-reads one.

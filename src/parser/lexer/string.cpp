@@ -62,20 +62,6 @@ void append_lone_surrogate(Lexer& L, StringBuilder& sb, uint32_t unit) {
 
 enum class EscapeResult : uint8_t { Valid, Invalid, AtEnd };
 
-// Peeks for `\uXXXX` forming a low surrogate at the cursor; consumes it and returns its unit.
-uint32_t eat_low_surrogate(Lexer& L) {
-  const uint8_t* p = L.cur;
-  if (L.source_end - p < 6 || p[0] != '\\' || p[1] != 'u') return 0;
-  uint32_t v = 0;
-  for (int i = 2; i < 6; ++i) {
-    if (!is_hex_digit(p[i])) return 0;
-    v = v * 16 + hex_value(p[i]);
-  }
-  if (v < 0xDC00 || v > 0xDFFF) return 0;
-  L.cur += 6;
-  return v;
-}
-
 inline bool is_octal(uint8_t c) { return c >= '0' && c <= '7'; }
 
 // One escape; the cursor is on the backslash and ends after what the escape consumed.

@@ -268,6 +268,8 @@ TokenKind read_line_comment(Lexer& L, uint32_t start, CommentKind kind) {
   if (terminator) {
     L.cur += terminator;
     L.token_flags |= kTokenFlagNewLine;
+    // The indentation of the next line (spaces and tabs have no other effect).
+    while (L.cur < end && (*L.cur == ' ' || *L.cur == '\t')) ++L.cur;
   }
   return TokenKind::Skip;
 }

@@ -1,0 +1,495 @@
+// The addon: registration of the exports, the two entry functions, the options reader, the
+// asynchronous task and the conversion of results into JavaScript values.
+#include <node_api.h>
+
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "binding/napi/napi_table.h"
+#include "base/fatal.h"
+#include "binding/transform.h"
+
+namespace zeq::napi {
+namespace {
+
+// A failed Node-API call or conversion: the status names the `code` of the thrown error.
+struct Failure {
+  napi_status status = napi_ok;
+  std::string message;
+  bool failed() const { return status != napi_ok; }
+};
+
+Failure fail(napi_status status, std::string message) { return {status, std::move(message)}; }
+
+const char* type_name(napi_valuetype t) {
+  switch (t) {
+    case napi_undefined: return "Undefined";
+    case napi_null: return "Null";
+    case napi_boolean: return "Boolean";
+    case napi_number: return "Number";
+    case napi_string: return "String";
+    case napi_symbol: return "Symbol";
+    case napi_object: return "Object";
+    case napi_function: return "Function";
+    case napi_external: return "External";
+    case napi_bigint: return "BigInt";
+  }
+  return "Unknown";
+}
+
+std::string conversion_message(napi_env env, napi_value value, const char* target) {
+  napi_valuetype t;
+  const char* name = fn.napi_typeof(env, value, &t) == napi_ok ? type_name(t) : "Unknown";
+  return std::string("Failed to convert JavaScript value `") + name + "` into " + target;
+}
+
+// Reads a string with its exact UTF-8 length; text may hold NUL bytes.
+Failure read_text(napi_env env, napi_value value, std::string& out) {
+  size_t len = 0;
+  napi_status s = fn.napi_get_value_string_utf8(env, value, nullptr, 0, &len);
+  if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
+  out.resize(len + 1);
+  size_t copied = 0;
+  s = fn.napi_get_value_string_utf8(env, value, out.data(), len + 1, &copied);
+  if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
+  out.resize(copied);
+  return {};
+}
+
+Failure read_bool(napi_env env, napi_value value, uint8_t& out) {
+  bool b = false;
+  napi_status s = fn.napi_get_value_bool(env, value, &b);
+  if (s != napi_ok) return fail(s, conversion_message(env, value, "bool"));
+  out = b ? kOptTrue : kOptFalse;
+  return {};
+}
+
+void throw_failure(napi_env env, const Failure& f) {
+  napi_value code, message, error;
+  const char* code_text = status_name(f.status);
+  if (fn.napi_create_string_utf8(env, code_text, std::strlen(code_text), &code) != napi_ok) return;
+  if (fn.napi_create_string_utf8(env, f.message.data(), f.message.size(), &message) != napi_ok) return;
+  if (fn.napi_create_error(env, code, message, &error) != napi_ok) return;
+  fn.napi_throw(env, error);
+}
+
+Failure make_error_value(napi_env env, const Failure& f, napi_value& error) {
+  napi_value code, message;
+  const char* code_text = status_name(f.status);
+  napi_status s = fn.napi_create_string_utf8(env, code_text, std::strlen(code_text), &code);
+  if (s == napi_ok) s = fn.napi_create_string_utf8(env, f.message.data(), f.message.size(), &message);
+  if (s == napi_ok) s = fn.napi_create_error(env, code, message, &error);
+  if (s != napi_ok) return fail(s, "Failed to create error");
+  return {};
+}
+
+// ---- options ----
+
+Failure read_option_text(napi_env env, napi_value object, const char* key, std::optional<std::string>& out) {
+  napi_value v;
+  napi_status s = fn.napi_get_named_property(env, object, key, &v);
+  if (s != napi_ok) return fail(s, "Failed to get property");
+  napi_valuetype t;
+  s = fn.napi_typeof(env, v, &t);
+  if (s != napi_ok) return fail(s, "Failed to get property");
+  if (t == napi_undefined) return {};
+  std::string text;
+  Failure f = read_text(env, v, text);
+  if (f.failed()) return fail(f.status, f.message + " on TransformOptions." + key);
+  out = std::move(text);
+  return {};
+}
+
+Failure read_option_bool(napi_env env, napi_value object, const char* key, uint8_t& out) {
+  napi_value v;
+  napi_status s = fn.napi_get_named_property(env, object, key, &v);
+  if (s != napi_ok) return fail(s, "Failed to get property");
+  napi_valuetype t;
+  s = fn.napi_typeof(env, v, &t);
+  if (s != napi_ok) return fail(s, "Failed to get property");
+  if (t == napi_undefined) return {};
+  Failure f = read_bool(env, v, out);
+  if (f.failed()) return fail(f.status, f.message + " on TransformOptions." + key);
+  return {};
+}
+
+// Keys are read in this order and the first failing one is reported; later keys are not read.
+Failure read_transform_options(napi_env env, napi_value object, TransformOptions& o) {
+  Failure f;
+  if ((f = read_option_text(env, object, "lang", o.lang)).failed()) return f;
+  if ((f = read_option_text(env, object, "sourceType", o.source_type)).failed()) return f;
+  if ((f = read_option_bool(env, object, "sourcemap", o.sourcemap)).failed()) return f;
+  if ((f = read_option_text(env, object, "artifactDirectory", o.artifact_directory)).failed()) return f;
+  if ((f = read_option_text(env, object, "language", o.language)).failed()) return f;
+  if ((f = read_option_bool(env, object, "eagerEsModules", o.eager_es_modules)).failed()) return f;
+  return {};
+}
+
+struct CallArguments {
+  std::string file_name;
+  std::string source_text;
+  std::optional<TransformOptions> options;
+};
+
+Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& args) {
+  size_t argc = 3;
+  napi_value argv[3];
+  napi_status s = fn.napi_get_cb_info(env, info, &argc, argv, nullptr, nullptr);
+  if (s != napi_ok) return fail(s, "Failed to initialize napi function call.");
+  // Missing arguments arrive as undefined.
+  napi_value undefined;
+  if (argc < 3) {
+    s = fn.napi_get_undefined(env, &undefined);
+    if (s != napi_ok) return fail(s, "Failed to initialize napi function call.");
+    for (size_t i = argc; i < 3; ++i) argv[i] = undefined;
+  }
+  Failure f = read_text(env, argv[0], args.file_name);
+  if (f.failed()) return f;
+  f = read_text(env, argv[1], args.source_text);
+  if (f.failed()) return f;
+  napi_valuetype t;
+  s = fn.napi_typeof(env, argv[2], &t);
+  if (s != napi_ok) return fail(s, "Failed to read the type of an optional value");
+  if (t == napi_undefined || t == napi_null) return {};
+  TransformOptions options;
+  f = read_transform_options(env, argv[2], options);
+  if (f.failed()) return f;
+  args.options = std::move(options);
+  return {};
+}
+
+// ---- results ----
+
+constexpr napi_property_attributes kDataProperty =
+    static_cast<napi_property_attributes>(napi_writable | napi_enumerable | napi_configurable);
+
+Failure make_string(napi_env env, std::string_view text, napi_value& out) {
+  napi_status s = fn.napi_create_string_utf8(env, text.data(), text.size(), &out);
+  if (s != napi_ok) return fail(s, "Failed to create string");
+  return {};
+}
+
+Failure make_optional_string(napi_env env, const std::optional<std::string>& text, napi_value& out) {
+  if (text) return make_string(env, *text, out);
+  napi_status s = fn.napi_get_null(env, &out);
+  if (s != napi_ok) return fail(s, "Failed to get null");
+  return {};
+}
+
+Failure make_uint32(napi_env env, uint32_t v, napi_value& out) {
+  napi_status s = fn.napi_create_uint32(env, v, &out);
+  if (s != napi_ok) return fail(s, "Failed to create number");
+  return {};
+}
+
+napi_property_descriptor data_property(const char* name, napi_value value) {
+  napi_property_descriptor d{};
+  d.utf8name = name;
+  d.value = value;
+  d.attributes = kDataProperty;
+  return d;
+}
+
+Failure make_object(napi_env env, const napi_property_descriptor* props, size_t count, napi_value& out) {
+  napi_status s = fn.napi_create_object(env, &out);
+  if (s != napi_ok) return fail(s, "Failed to create object");
+  s = fn.napi_define_properties(env, out, count, props);
+  if (s != napi_ok) return fail(s, "Failed to define properties");
+  return {};
+}
+
+template <typename T, typename F>
+Failure make_array(napi_env env, const std::vector<T>& items, F&& convert, napi_value& out) {
+  napi_status s = fn.napi_create_array_with_length(env, items.size(), &out);
+  if (s != napi_ok) return fail(s, "Failed to create array");
+  for (size_t i = 0; i < items.size(); ++i) {
+    napi_value element;
+    Failure f = convert(items[i], element);
+    if (f.failed()) return f;
+    s = fn.napi_set_element(env, out, uint32_t(i), element);
+    if (s != napi_ok) return fail(s, "Failed to set element with index `" + std::to_string(i) + "`");
+  }
+  return {};
+}
+
+Failure strings_to_js(napi_env env, const std::vector<std::string>& items, napi_value& out) {
+  return make_array(env, items, [&](const std::string& t, napi_value& v) { return make_string(env, t, v); }, out);
+}
+
+Failure label_to_js(napi_env env, const ErrorLabel& label, napi_value& out) {
+  napi_value message, start, end;
+  Failure f;
+  if ((f = make_optional_string(env, label.message, message)).failed()) return f;
+  if ((f = make_uint32(env, label.start, start)).failed()) return f;
+  if ((f = make_uint32(env, label.end, end)).failed()) return f;
+  const napi_property_descriptor props[] = {data_property("message", message), data_property("start", start),
+                                            data_property("end", end)};
+  return make_object(env, props, 3, out);
+}
+
+Failure error_to_js(napi_env env, const TransformError& error, napi_value& out) {
+  static constexpr const char* kSeverityNames[] = {"Error", "Warning", "Advice"};
+  napi_value severity, message, labels, help, codeframe;
+  Failure f;
+  if ((f = make_string(env, kSeverityNames[error.severity < 3 ? error.severity : 0], severity)).failed()) return f;
+  if ((f = make_string(env, error.message, message)).failed()) return f;
+  f = make_array(env, error.labels, [&](const ErrorLabel& l, napi_value& v) { return label_to_js(env, l, v); },
+                 labels);
+  if (f.failed()) return f;
+  if ((f = make_optional_string(env, error.help_message, help)).failed()) return f;
+  if ((f = make_optional_string(env, error.codeframe, codeframe)).failed()) return f;
+  const napi_property_descriptor props[] = {data_property("severity", severity), data_property("message", message),
+                                            data_property("labels", labels), data_property("helpMessage", help),
+                                            data_property("codeframe", codeframe)};
+  return make_object(env, props, 5, out);
+}
+
+Failure set_property(napi_env env, napi_value object, const char* key, napi_value value) {
+  napi_status s = fn.napi_set_named_property(env, object, key, value);
+  if (s != napi_ok) return fail(s, std::string("Failed to set property `") + key + "`");
+  return {};
+}
+
+Failure source_map_object_to_js(napi_env env, const JsSourceMap& map, napi_value& out) {
+  napi_value mappings, names, sources, version;
+  Failure f;
+  if ((f = make_string(env, map.mappings, mappings)).failed()) return f;
+  if ((f = strings_to_js(env, map.names, names)).failed()) return f;
+  if ((f = strings_to_js(env, map.sources, sources)).failed()) return f;
+  if ((f = make_uint32(env, map.version, version)).failed()) return f;
+  const napi_property_descriptor props[] = {data_property("mappings", mappings), data_property("names", names),
+                                            data_property("sources", sources), data_property("version", version)};
+  if ((f = make_object(env, props, 4, out)).failed()) return f;
+  napi_value v;
+  if (map.file) {
+    if ((f = make_string(env, *map.file, v)).failed() || (f = set_property(env, out, "file", v)).failed()) return f;
+  }
+  if (map.source_root) {
+    if ((f = make_string(env, *map.source_root, v)).failed() || (f = set_property(env, out, "sourceRoot", v)).failed())
+      return f;
+  }
+  if (map.sources_content) {
+    if ((f = strings_to_js(env, *map.sources_content, v)).failed() ||
+        (f = set_property(env, out, "sourcesContent", v)).failed())
+      return f;
+  }
+  if (map.ignore_list) {
+    f = make_array(env, *map.ignore_list, [&](uint32_t n, napi_value& e) { return make_uint32(env, n, e); }, v);
+    if (f.failed() || (f = set_property(env, out, "ignoreList", v)).failed()) return f;
+  }
+  return {};
+}
+
+Failure result_to_js(napi_env env, const TransformResult& result, napi_value& out) {
+  napi_value code, errors;
+  Failure f;
+  if ((f = make_string(env, result.code, code)).failed()) return f;
+  f = make_array(env, result.errors, [&](const TransformError& e, napi_value& v) { return error_to_js(env, e, v); },
+                 errors);
+  if (f.failed()) return f;
+  const napi_property_descriptor props[] = {data_property("code", code), data_property("errors", errors)};
+  if ((f = make_object(env, props, 2, out)).failed()) return f;
+  if (result.map) {
+    napi_value map;
+    if ((f = source_map_object_to_js(env, *result.map, map)).failed()) return f;
+    if ((f = set_property(env, out, "map", map)).failed()) return f;
+  }
+  return {};
+}
+
+// ---- entries ----
+
+napi_value transform_sync(napi_env env, napi_callback_info info) {
+  CallArguments args;
+  Failure f = read_arguments(env, info, args);
+  if (f.failed()) {
+    throw_failure(env, f);
+    return nullptr;
+  }
+  TransformResult result = transform_file(args.file_name, args.source_text, std::move(args.options));
+  napi_value out;
+  f = result_to_js(env, result, out);
+  if (f.failed()) {
+    throw_failure(env, f);
+    return nullptr;
+  }
+  return out;
+}
+
+struct WorkItem {
+  CallArguments task;
+  TransformResult result;
+  napi_deferred deferred = nullptr;
+  napi_async_work work = nullptr;
+};
+
+void execute_task(napi_env, void* data) {
+  auto* item = static_cast<WorkItem*>(data);
+  std::optional<TransformOptions> options = std::move(item->task.options);
+  item->task.options.reset();
+  item->result = transform_file(item->task.file_name, item->task.source_text, std::move(options));
+}
+
+void complete_task(napi_env env, napi_status status, void* data) {
+  auto* item = static_cast<WorkItem*>(data);
+  if (status == napi_cancelled) {
+    napi_value error, name;
+    Failure f = make_error_value(env, fail(napi_cancelled, "AbortError"), error);
+    if (!f.failed() && fn.napi_create_string_utf8(env, "AbortError", 10, &name) == napi_ok)
+      fn.napi_set_named_property(env, error, "name", name);
+    if (f.failed() || fn.napi_reject_deferred(env, item->deferred, error) != napi_ok)
+      throw_failure(env, fail(napi_generic_failure, "Reject AbortError failed"));
+  } else {
+    napi_value out;
+    Failure f = result_to_js(env, item->result, out);
+    if (!f.failed()) {
+      if (fn.napi_resolve_deferred(env, item->deferred, out) != napi_ok)
+        throw_failure(env, fail(napi_generic_failure, "Resolve promise failed"));
+    } else {
+      napi_value error;
+      if (make_error_value(env, f, error).failed() || fn.napi_reject_deferred(env, item->deferred, error) != napi_ok)
+        throw_failure(env, fail(napi_generic_failure, "Reject promise failed"));
+    }
+  }
+  if (fn.napi_delete_async_work(env, item->work) != napi_ok)
+    throw_failure(env, fail(napi_generic_failure, "Delete async work failed"));
+  delete item;
+}
+
+napi_value transform_async(napi_env env, napi_callback_info info) {
+  CallArguments args;
+  Failure f = read_arguments(env, info, args);
+  if (f.failed()) {
+    throw_failure(env, f);
+    return nullptr;
+  }
+  napi_value undefined;
+  napi_status s = fn.napi_get_undefined(env, &undefined);
+  if (s != napi_ok) {
+    throw_failure(env, fail(s, "Get undefined failed in async_work::run"));
+    return nullptr;
+  }
+  napi_value promise;
+  napi_deferred deferred;
+  s = fn.napi_create_promise(env, &deferred, &promise);
+  if (s != napi_ok) {
+    throw_failure(env, fail(s, "Create promise failed in async_work::run"));
+    return nullptr;
+  }
+  auto* item = new (std::nothrow) WorkItem{std::move(args), {}, deferred, nullptr};
+  if (item == nullptr) fatal("out of memory");
+  napi_value resource_name;
+  s = fn.napi_create_string_utf8(env, "transform", 9, &resource_name);
+  Failure queued;
+  if (s == napi_ok) s = fn.napi_create_async_work(env, nullptr, resource_name, execute_task, complete_task, item, &item->work);
+  if (s != napi_ok) {
+    queued = fail(s, "Create async work failed in async_work::run");
+  } else {
+    s = fn.napi_queue_async_work(env, item->work);
+    if (s != napi_ok) {
+      queued = fail(s, "Queue async work failed in async_work::run");
+      fn.napi_delete_async_work(env, item->work);
+    }
+  }
+  if (queued.failed()) {
+    // The promise already exists: settle it rather than leave it pending, and free the item.
+    napi_value error;
+    if (!make_error_value(env, queued, error).failed()) fn.napi_reject_deferred(env, deferred, error);
+    delete item;
+  }
+  return promise;
+}
+
+napi_value task_constructor(napi_env env, napi_callback_info) {
+  throw_failure(env, fail(napi_generic_failure, "Class contains no `constructor`, can not new it!"));
+  return nullptr;
+}
+
+// ---- registry ----
+
+using Creator = Failure (*)(napi_env, napi_value&);
+
+struct Export {
+  const char* name;
+  Creator create;
+};
+
+Failure create_transform(napi_env env, napi_value& out) {
+  napi_status s = fn.napi_create_function(env, "transform", 9, transform_async, nullptr, &out);
+  if (s != napi_ok) return fail(s, "Failed to register function `transform`");
+  return {};
+}
+
+Failure create_transform_sync(napi_env env, napi_value& out) {
+  napi_status s = fn.napi_create_function(env, "transformSync", 13, transform_sync, nullptr, &out);
+  if (s != napi_ok) return fail(s, "Failed to register function `transform_sync`");
+  return {};
+}
+
+Failure create_transform_task(napi_env env, napi_value& out) {
+  napi_status s = fn.napi_define_class(env, "TransformTask", 13, task_constructor, nullptr, 0, nullptr, &out);
+  if (s != napi_ok) return fail(s, "Failed to register class `TransformTask`");
+  return {};
+}
+
+Failure create_severity(napi_env env, napi_value& out) {
+  napi_value error, warning, advice;
+  Failure f;
+  if ((f = make_string(env, "Error", error)).failed()) return f;
+  if ((f = make_string(env, "Warning", warning)).failed()) return f;
+  if ((f = make_string(env, "Advice", advice)).failed()) return f;
+  napi_property_descriptor props[3] = {};
+  props[0].utf8name = "Error";
+  props[0].value = error;
+  props[1].utf8name = "Warning";
+  props[1].value = warning;
+  props[2].utf8name = "Advice";
+  props[2].value = advice;
+  for (auto& p : props) p.attributes = napi_default;  // read-only, not enumerable, not configurable
+  napi_status s = fn.napi_create_object(env, &out);
+  if (s != napi_ok) return fail(s, "Failed to create object `Severity`");
+  s = fn.napi_define_properties(env, out, 3, props);
+  if (s != napi_ok) return fail(s, "Failed to define properties of `Severity`");
+  return {};
+}
+
+// The binding's registry, filled in this order when the library is loaded.
+struct Registry {
+  Export entries[4];
+  size_t count = 0;
+};
+Registry registry;
+
+struct Registration {
+  Registration(const char* name, Creator create) { registry.entries[registry.count++] = {name, create}; }
+};
+
+const Registration register_transform("transform", create_transform);
+const Registration register_transform_sync("transformSync", create_transform_sync);
+const Registration register_transform_task("TransformTask", create_transform_task);
+const Registration register_severity("Severity", create_severity);
+
+}  // namespace
+}  // namespace zeq::napi
+
+extern "C" __attribute__((visibility("default"))) napi_value napi_register_module_v1(napi_env env, napi_value exports) {
+  using namespace zeq::napi;
+  load_table();
+  for (size_t i = 0; i < registry.count; ++i) {
+    napi_value value;
+    Failure f = registry.entries[i].create(env, value);
+    if (!f.failed()) {
+      napi_status s = fn.napi_set_named_property(env, exports, registry.entries[i].name, value);
+      if (s != napi_ok) f = fail(s, std::string("Failed to register export `") + registry.entries[i].name + "`");
+    }
+    if (f.failed()) {
+      throw_failure(env, f);
+      return nullptr;
+    }
+  }
+  return exports;
+}

@@ -1,0 +1,25 @@
+// The transform driver: one call runs the whole pipeline over one file. It touches no Node-API
+// value and keeps no state between calls, so it runs on any thread.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "binding/transform_options.h"
+#include "diagnostics/diagnostic.h"
+#include "sourcemap/source_map.h"
+
+namespace zeq {
+
+TransformResult transform_file(std::string_view file_name, std::string_view source_text,
+                               std::optional<TransformOptions> options);
+
+// One error record per diagnostic, in order, each with its code frame rendered against one
+// shared copy of the source text and file name.
+std::vector<TransformError> diagnostics_to_errors(std::vector<ZeqDiagnostic> diagnostics, std::string_view file_name,
+                                                  std::string_view source_text);
+
+JsSourceMap source_map_to_js(const SourceMap& map);
+
+}  // namespace zeq

@@ -1,0 +1,158 @@
+// The token cursor the grammar drives: read, consume, expect, insert semicolons, look ahead,
+// take and rewind checkpoints, and record errors (the first fatal one stops the token stream).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "parser/parser_state.h"
+
+namespace zeq {
+
+using K = TokenKind;
+
+constexpr uint8_t kind_u8(TokenKind k) { return uint8_t(k); }
+constexpr bool kind_in(TokenKind k, uint8_t lo, uint8_t hi) { return kind_u8(k) >= lo && kind_u8(k) <= hi; }
+constexpr bool is_reserved_word_kind(TokenKind k) { return kind_in(k, 6, 38) || kind_in(k, 89, 91); }
+constexpr bool is_contextual_kind(TokenKind k) { return kind_in(k, 39, 79); }
+// `Ident`, `await`, the contextual keywords, the strict-mode words and `yield` (4, 5, 39..88).
+constexpr bool is_binding_kind(TokenKind k) { return kind_in(k, 4, 5) || kind_in(k, 39, 88); }
+constexpr bool is_literal_kind(TokenKind k) { return kind_in(k, 149, 160); }  // numbers and strings
+constexpr bool is_name_kind(TokenKind k) { return kind_in(k, 4, 91); }      // identifier or keyword
+
+// --- Reading ---
+inline TokenKind cur_kind(const Parser& p) { return p.token.kind; }
+inline bool at(const Parser& p, TokenKind k) { return p.token.kind == k; }
+inline Span cur_span(const Parser& p) { return Span{p.token.start, p.token.end}; }
+inline uint32_t cur_start(const Parser& p) { return p.token.start; }
+inline bool has_fatal(const Parser& p) { return !p.fatal.empty(); }
+// Source slice of the current token, or its decoded text when it is escaped.
+std::string_view cur_text(Parser& p);
+// Source text of a span.
+inline std::string_view span_text(const Parser& p, Span s) { return p.source.substr(s.start, s.end - s.start); }
+// A name record for `text` (hashed when the options ask for it).
+HashedName make_name(const Parser& p, std::string_view text);
+
+// --- Consuming ---
+void advance(Parser& p, TokenKind kind);
+inline void bump(Parser& p) { advance(p, p.token.kind); }
+bool eat(Parser& p, TokenKind kind);
+void expect(Parser& p, TokenKind kind);
+// A closing delimiter whose opening token is remembered ("Opened here").
+void expect_closing(Parser& p, TokenKind kind, Span opening);
+// After a list element: `sep` continues (consumed, true), `closer` ends (not consumed, false);
+// anything else is the fatal separator error (false).
+bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening);
+void check_semicolon(Parser& p);
+// Like advance(p, k) with the escaped-keyword check, used where a keyword is consumed.
+inline void advance_keyword(Parser& p) { advance(p, p.token.kind); }
+
+// Re-reads a `>` as the longest `>`-operator; re-reads `<=`/`<<`/`<<=` as `<` (true when at `<`).
+void relex_right_angle(Parser& p);
+bool relex_left_angle(Parser& p);
+
+// Lexer services for literal tokens.
+double lex_number_value(Parser& p, const Token& token);
+ArenaStr lex_bigint_value(Parser& p, const Token& token);
+// Decimal text of a float token to the nearest double; false when it does not convert.
+bool lex_float_value(Parser& p, const Token& token, double* out);
+struct RegExpRead {
+  ArenaStr pattern;
+  ArenaStr flags_text;
+  uint8_t flags;
+};
+// Re-reads the current `/` or `/=` as a regular-expression literal.
+RegExpRead lex_read_regexp(Parser& p);
+// The cooked text of an escaped template token; false when it is absent (invalid escape).
+bool lex_template_cooked(Parser& p, uint32_t token_start, ArenaStr* cooked);
+// At a `}` closing a substitution: re-read it as TemplateMiddle or TemplateTail.
+void lex_template_continuation(Parser& p);
+
+// JSX token modes.
+// Requires the current token to be `kind`, then reads the next token in JSX child mode.
+void lex_jsx_child(Parser& p, TokenKind kind);
+// After `=` in a JSX attribute: reads the value token (strings without escapes).
+void lex_jsx_attribute_value(Parser& p);
+// Extends the current name token over `-` and identifier characters; true when it grew.
+bool lex_jsx_identifier(Parser& p);
+
+// --- The lexer behind the cursor ---
+void lexer_setup(Parser& p);
+// Reads the `#!` line at offset 0 as the current token.
+void lex_hashbang(Parser& p);
+void lex_first_token(Parser& p);
+uint32_t lex_error_count(const Parser& p);
+uint32_t lex_deferred_error_count(const Parser& p);
+void lex_clear_errors(Parser& p);
+// Moves the lexer's errors (or its deferred errors) to `out` as parse error records.
+void lex_take_errors(Parser& p, ParseErrorList& out, bool deferred);
+// The comments met so far, in source order (records of the syntax tree's comment layout).
+const void* lex_comments(const Parser& p, uint32_t* count);
+std::vector<Span> lex_irregular_whitespaces(const Parser& p);
+
+// --- Looking ahead ---
+Token peek(Parser& p);
+bool lookahead_two_ahead_from(Parser& p);
+bool lookahead_using_declaration(Parser& p);
+// The kind of the token after the next one.
+TokenKind lookahead_two_ahead_kind(Parser& p);
+
+// --- Checkpoints ---
+struct ParserSnapshot {
+  Token token;
+  FatalErrorSlot fatal;
+  uint32_t prev_token_end;
+  uint32_t errors_len;
+  LexerSnapshotStorage lexer;
+};
+ParserSnapshot checkpoint(Parser& p);
+// Also saves a copy of the lexer's error list (speculation that may take lexer errors away).
+ParserSnapshot checkpoint_full(Parser& p);
+void restore(Parser& p, ParserSnapshot& snapshot);
+// Drops a snapshot without rewinding (releases a saved lexer error list).
+void drop_checkpoint(Parser& p, ParserSnapshot& snapshot);
+
+// --- Errors ---
+void push_error(Parser& p, const ParseErrorRecord& record);
+// An error only for scripts: deferred in an unambiguous source.
+void push_script_error(Parser& p, const ParseErrorRecord& record);
+void record_fatal(Parser& p, const ParseErrorRecord& record);
+void report_unexpected(Parser& p);
+void push_error_kind(Parser& p, ParseErrorKind kind, Span span);
+void record_fatal_kind(Parser& p, ParseErrorKind kind, Span span);
+
+// Annotation comments (`@__PURE__`, `@__NO_SIDE_EFFECTS__`) met since the last token.
+struct AnnotationRange {
+  uint32_t start = 0;
+  uint32_t end = 0;
+};
+AnnotationRange pending_pure(Parser& p);
+AnnotationRange pending_no_side_effects(Parser& p);
+void bind_pure(Parser& p, AnnotationRange range);
+void bind_no_side_effects(Parser& p, AnnotationRange range);
+inline bool range_empty(AnnotationRange r) { return r.start == r.end; }
+
+// A top-level `await`: module syntax.
+void set_top_level_await(Parser& p);
+
+// Nesting guard: every recursive grammar entry that can nest without bound holds one.
+struct DepthGuard {
+  Parser& p;
+  explicit DepthGuard(Parser& parser);
+  ~DepthGuard() { --p.depth; }
+  DepthGuard(const DepthGuard&) = delete;
+  DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+// Saves the context flags and puts them back when it goes out of scope.
+struct CtxSave {
+  Parser& p;
+  ContextFlags saved;
+  explicit CtxSave(Parser& parser) : p(parser), saved(parser.ctx) {}
+  ~CtxSave() { p.ctx = saved; }
+  CtxSave(const CtxSave&) = delete;
+  CtxSave& operator=(const CtxSave&) = delete;
+};
+
+}  // namespace zeq

@@ -1,0 +1,230 @@
+// The routines of the JavaScript and JSX grammar, shared by the grammar files, and the small
+// helpers they use to build nodes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "ast/ast.h"
+#include "parser/cursor.h"
+#include "parser/modifiers.h"
+
+namespace zeq {
+
+// --- Node building ---
+
+template <typename T>
+T* new_node(Parser& p, Span span) {
+  T* n = arena_new<T>(p.arena);
+  n->span = span;
+  return n;
+}
+// The tree's inline tagged unions (ModuleExportName, AttributeKey) cannot be default-constructed,
+// nor can the nodes that hold them: those start as zero bytes and have every field set by hand.
+template <typename T>
+T blank_value() {
+  alignas(T) unsigned char bytes[sizeof(T)] = {};
+  return *reinterpret_cast<const T*>(bytes);
+}
+template <typename T>
+T* new_blank_node(Parser& p, Span span) {
+  void* mem = p.arena.allocate(sizeof(T), alignof(T));
+  std::memset(mem, 0, sizeof(T));
+  T* n = reinterpret_cast<T*>(mem);
+  n->span = span;
+  n->node_id = NodeId::from_index(0);
+  return n;
+}
+template <typename T>
+void init_node(T& n, Span span) {
+  n.span = span;
+  n.node_id = NodeId::from_index(0);
+}
+inline Span span_from(const Parser& p, uint32_t start) { return Span{start, p.prev_token_end}; }
+
+template <typename Slot>
+Slot mk(typename Slot::Tag tag, void* node) {
+  return Slot(tag, node);
+}
+template <typename T, typename Slot>
+T* as(const Slot& s) {
+  return static_cast<T*>(s.node);
+}
+inline Expression mk_expr(Expression::Tag tag, void* node) { return Expression(tag, node); }
+inline Statement mk_stmt(Statement::Tag tag, void* node) { return Statement(tag, node); }
+template <typename Slot>
+Span slot_span(const Slot& s) {
+  return *static_cast<const Span*>(s.node);
+}
+template <typename Slot>
+bool slot_present(const Slot& s) {
+  return s.is_present();
+}
+template <typename Slot>
+Slot absent_slot() {
+  return Slot::absent();
+}
+// Widened enums reuse the tags of the narrower one.
+template <typename Slot, typename From>
+Slot widen(From e) {
+  return Slot(typename Slot::Tag(uint8_t(e.tag)), e.node);
+}
+inline bool is_expr(Expression e, Expression::Tag t) { return e.tag == t; }
+inline AssignmentTarget widen_simple_target(SimpleTarget t) { return widen<AssignmentTarget>(t); }
+
+// Placeholder nodes for the slots a routine must fill after a fatal error (span 0..0).
+Expression placeholder_expression(Parser& p);
+Statement placeholder_statement(Parser& p);
+Declaration placeholder_declaration(Parser& p);
+SimpleTarget placeholder_simple_target(Parser& p);
+ClassElement placeholder_class_element(Parser& p);
+Function* placeholder_function(Parser& p);
+ImportAttribute placeholder_import_attribute(Parser& p);
+ModuleExportName placeholder_module_export_name(Parser& p);
+TSType placeholder_ts_type(Parser& p);
+TSIndexSignature* placeholder_index_signature(Parser& p);
+JSXAttributeValue placeholder_jsx_attribute_value(Parser& p);
+JSXElement* placeholder_jsx_element(Parser& p);
+JSXMemberExpression* placeholder_jsx_member_expression(Parser& p);
+
+// --- Statements (statement.cpp) ---
+enum StatementContext : uint8_t {
+  kStmtTopLevel = 0,
+  kStmtList = 1,
+  kStmtIf = 2,
+  kStmtLabel = 3,
+  kStmtDo = 4,
+  kStmtWhile = 5,
+  kStmtWith = 6,
+  kStmtFor = 7,
+};
+struct StatementList {
+  ArenaVec<Directive> directives;
+  ArenaVec<Statement> statements;
+};
+Statement parse_statement(Parser& p, StatementContext context);
+StatementList parse_statement_list(Parser& p, bool is_namespace_body, bool top_level);
+ArenaVec<Statement> parse_block_body(Parser& p);
+BlockStatement* parse_block_statement(Parser& p);
+
+// --- Expressions (expression.cpp) ---
+Expression parse_expression(Parser& p);
+Expression parse_sequence_expression(Parser& p, uint32_t start, Expression first);
+Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow);
+Expression parse_assignment_expression_in(Parser& p);  // with the In flag set
+Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bool allow_return_type_arrow);
+Expression parse_binary_expression_rest(Parser& p, uint8_t min_precedence);
+Expression parse_unary_or_higher(Parser& p, uint32_t start);
+Expression parse_simple_unary_expression(Parser& p, uint32_t start);
+Expression parse_await_expression(Parser& p, uint32_t start);
+Expression parse_update_expression(Parser& p, uint32_t start);
+
+// --- Left-hand side (member.cpp) ---
+Expression parse_call_expression_rest(Parser& p);
+Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
+                                        bool allow_optional);
+Expression parse_primary_expression(Parser& p);
+struct ArgumentList {
+  ArenaVec<Argument> arguments;
+  bool trailing_comma = false;
+  uint32_t trailing_comma_offset = 0;
+};
+ArgumentList parse_arguments(Parser& p, Span open_paren);
+IdentifierReference* parse_identifier_reference(Parser& p);
+void check_reserved_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span);
+IdentifierName parse_identifier_name(Parser& p);
+PrivateIdentifier parse_private_name(Parser& p);
+HashedName read_identifier_token(Parser& p);
+Expression wrap_in_chain_expression(Parser& p, Span span, Expression e);
+bool mark_pure_call(Expression e);
+ArenaVec<Decorator> parse_decorators(Parser& p);
+Expression parse_identifier_reference_expr(Parser& p);
+
+// --- Arrows and the cover grammar (arrow.cpp) ---
+bool try_parse_arrow(Parser& p, bool allow_return_type_arrow, Expression* out);
+bool try_parse_async_simple_arrow(Parser& p, bool allow_return_type_arrow, Expression* out);
+Expression parse_simple_arrow(Parser& p, uint32_t start, IdentifierReference* param, bool is_async,
+                              bool allow_return_type_arrow);
+AssignmentTarget expression_to_assignment_target(Parser& p, Expression e);
+SimpleTarget expression_to_simple_target(Parser& p, Expression e);
+AssignmentElement expression_to_assignment_element(Parser& p, Expression e);
+
+// --- Literals (literal.cpp) ---
+Expression parse_literal(Parser& p);
+Expression parse_regexp_literal(Parser& p);
+TemplateLiteral parse_template_literal(Parser& p, bool tagged);
+Expression parse_array_literal(Parser& p);
+Expression parse_object_literal(Parser& p);
+struct PropertyKeyResult {
+  PropertyKey key;
+  bool computed;
+};
+PropertyKeyResult parse_property_key(Parser& p);
+SpreadElement* parse_spread_element(Parser& p);
+ImportAttribute parse_import_attribute(Parser& p);
+StringLiteral* parse_string_literal_node(Parser& p);
+
+// --- Bindings and variables (binding.cpp) ---
+BindingIdentifier* parse_binding_identifier(Parser& p);
+BindingPattern parse_binding_pattern(Parser& p);   // identifier, array or object pattern
+BindingPattern parse_binding_element(Parser& p);   // with an optional `= default`
+BindingRestElement* parse_binding_rest_element(Parser& p);
+VariableDeclaration* parse_variable_declaration(Parser& p, uint32_t start, VariableKind kind, bool statement_form,
+                                                bool declare, bool check_initializers);
+void check_declarator_initializer(Parser& p, const VariableDeclarator& d, VariableKind kind);
+Statement parse_lexical_declaration(Parser& p, uint32_t start, VariableKind kind, StatementContext context);
+Statement parse_let_statement(Parser& p, StatementContext context);
+VariableDeclaration* parse_using_declaration(Parser& p, StatementContext context);
+Statement parse_variable_statement(Parser& p, StatementContext context);
+bool is_using_binding_start(Parser& p);
+bool is_await_using_start(Parser& p);
+
+// --- Functions (function.cpp) ---
+enum FunctionKind : uint8_t {
+  kFnConstructor = 0,
+  kFnClassMethod = 1,
+  kFnObjectMethod = 2,
+  kFnDeclaration = 3,
+  kFnExpression = 4,
+  kFnTsDeclaration = 6,
+};
+Function* parse_function(Parser& p, uint32_t start, BindingIdentifier* id, bool is_async, bool is_generator,
+                         uint32_t keyword_end, FunctionKind kind, ParameterListKind param_kind,
+                         const ModifierList& modifiers);
+BindingIdentifier* parse_function_id(Parser& p, FunctionKind kind, bool is_async, bool is_generator);
+struct FormalParameterList {
+  ThisParameter* this_param;
+  FormalParameters* params;
+};
+FormalParameterList parse_formal_parameters(Parser& p, FunctionKind kind, ParameterListKind param_kind);
+FunctionBody* parse_function_body(Parser& p);
+Statement parse_function_declaration(Parser& p, uint32_t start, bool is_async, StatementContext context);
+Expression parse_function_expression(Parser& p);
+
+// --- Classes (class.cpp) ---
+Class* parse_class(Parser& p, uint32_t start, ClassForm form, const ModifierList& modifiers,
+                   ArenaVec<Decorator> decorators);
+Statement parse_class_statement(Parser& p, uint32_t start, StatementContext context, const ModifierList& modifiers,
+                                ArenaVec<Decorator> decorators);
+void check_getter_params(Parser& p, const Function& f);
+void check_setter_params(Parser& p, const Function& f);
+
+// --- Modules (module.cpp) ---
+Statement parse_import_declaration_statement(Parser& p, StatementContext context);
+Statement parse_export_declaration(Parser& p, uint32_t start, ArenaVec<Decorator> decorators, StatementContext context);
+Expression parse_dynamic_import(Parser& p, uint32_t start, ImportPhase phase);
+void check_module_placement(Parser& p, StatementContext context, Span keyword);
+// The declaration after `export` (variables, functions, classes; TypeScript declarations).
+Declaration parse_declaration_for_export(Parser& p, uint32_t start, const ModifierList& modifiers,
+                                         ArenaVec<Decorator> decorators);
+
+// --- JSX (jsx/jsx.cpp) ---
+Expression parse_jsx_expression(Parser& p);
+
+// --- Modifiers (read here; the vocabulary and conflicts are in parser/modifiers.h) ---
+ModifierList parse_modifiers(Parser& p, bool allow_const, bool stop_before_static_block);
+bool modifier_follows(Parser& p);
+ModifierList parse_modifiers_until_declaration(Parser& p);
+void report_modifiers(Parser& p, const ModifierList& list, ModifierSet allowed, ParseErrorKind kind, bool with_help);
+
+}  // namespace zeq

@@ -1,0 +1,88 @@
+// The state of one parse: the lexer, the token cursor, the error lists, the grammar context and
+// the grammar's bookkeeping. One per call of parse_program; nothing outlives it but the arena.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "allocator/arena.h"
+#include "parser/errors/parse_error.h"
+#include "parser/lexer/token.h"
+#include "parser/module_record.h"
+#include "parser/parse_options.h"
+#include "str/ident_hasher.h"
+#include "span/span.h"
+
+namespace zeq {
+
+// `{a = 1}` in an object literal, waiting to become part of a pattern.
+// (The initializer is held as its expression slot's tag and node.)
+struct IdentifierReference;
+struct CoverInitializedName {
+  IdentifierReference* name;
+  uint8_t init_tag;
+  void* init_node;
+  Span span;
+};
+
+// The lexer lives in the parser state by value but is reached only through the cursor
+// (cursor.cpp), the one place that includes the lexer's header.
+inline constexpr size_t kLexerStorageBytes = 320;
+inline constexpr size_t kLexerSnapshotBytes = 128;
+struct LexerStorage {
+  alignas(16) unsigned char bytes[kLexerStorageBytes];
+};
+struct LexerSnapshotStorage {
+  alignas(16) unsigned char bytes[kLexerSnapshotBytes];
+};
+
+struct Parser {
+  Arena& arena;
+  std::string_view source;
+  LexerStorage lexer;
+
+  // Cursor.
+  Token token{};
+  uint32_t prev_token_end = 0;
+
+  ParseErrorList errors;
+  ParseErrorList deferred_errors;
+  FatalErrorSlot fatal;
+
+  SourceType source_type;
+  ParseOptions options;
+  bool is_ts = false;
+  ContextFlags ctx = 0;
+
+  ModuleRecordBuilder module_record;
+
+  // Start offsets where a speculative parenthesized arrow parse failed once.
+  std::unordered_set<uint32_t> failed_arrow_starts;
+  // Keyed by the start of the shorthand property; ordered so leftovers report in source order.
+  std::map<uint32_t, CoverInitializedName> cover_initialized_names;
+  // Start of an array or object literal -> the comma after its final spread element.
+  std::unordered_map<uint32_t, Span> trailing_commas;
+
+  // An IdentifierReference named `await` was read while Await was clear.
+  bool await_as_identifier = false;
+  // A top-level statement of an unambiguous source read `await` as an identifier; when module
+  // syntax turns up, the source is parsed again as a module.
+  bool needs_module_reparse = false;
+
+  // A top-level `await` was seen (counts as module syntax).
+  bool top_level_await = false;
+
+  uint32_t depth = 0;
+
+  Parser(Arena& a, std::string_view text, SourceType type, ParseOptions opts);
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+
+  bool has_ctx(ContextFlags f) const { return (ctx & f) != 0; }
+  void set_ctx(ContextFlags f, bool on) { ctx = on ? ContextFlags(ctx | f) : ContextFlags(ctx & ~f); }
+};
+
+}  // namespace zeq

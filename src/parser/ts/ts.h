@@ -1,0 +1,63 @@
+// Entry points of the TypeScript grammar that the JavaScript grammar calls. The TypeScript
+// constructs themselves are not parsed yet: each entry reports an unexpected token and returns a
+// placeholder, so a TypeScript-only construct ends the parse with "Unexpected token".
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "parser/js/grammar.h"
+
+namespace zeq {
+
+// Types.
+TSType parse_ts_type(Parser& p);
+// At `:`: the annotation from the `:` to the end of the type.
+TSTypeAnnotation* parse_type_annotation(Parser& p);
+// The type after `:` or `=>` of a function or signature: a type predicate or a plain type.
+TSType parse_type_or_predicate(Parser& p);
+// At `:`: a return type annotation (`parse_type_or_predicate` with conditional types allowed).
+TSTypeAnnotation* parse_ts_return_type_annotation(Parser& p);
+TSEntityName parse_type_name(Parser& p);
+// Whether the current token can start a type.
+bool is_start_of_type(Parser& p, bool in_parameter_position);
+TSTypeAssertion* parse_ts_type_assertion(Parser& p);
+// `implements A, B<T>`: appends the items (the keyword is already consumed).
+void parse_ts_implements_list(Parser& p, ArenaVec<TSClassImplements>& list);
+
+// Type parameters and arguments.
+struct TypeParameterList {
+  TSTypeParameterDeclaration* declaration;
+  bool trailing_comma;
+};
+TypeParameterList parse_ts_type_parameters(Parser& p, bool allow_in_out);
+void check_reserved_arrow_type_parameters(Parser& p, TSTypeParameterDeclaration* params);
+TSTypeParameterInstantiation* parse_type_arguments(Parser& p);
+// Speculative `<...>` after an expression; null (and rewound) when it is not a type argument list.
+TSTypeParameterInstantiation* try_parse_type_arguments_in_expression(Parser& p);
+// "{} name cannot be '{}'" for a reserved declared name (`what` is "Class", "Enum", ...).
+void check_reserved_type_name(Parser& p, const BindingIdentifier& name, std::string_view what);
+
+// Declarations.
+bool is_ts_declaration_start(Parser& p);
+Statement parse_ts_declaration_statement(Parser& p, uint32_t start, StatementContext context);
+Declaration parse_ts_enum(Parser& p, uint32_t start, const ModifierList& modifiers);
+Declaration parse_ts_declaration(Parser& p, uint32_t start, const ModifierList& modifiers,
+                                 ArenaVec<Decorator> decorators);
+TSInterfaceDeclaration* parse_ts_interface(Parser& p, uint32_t start, const ModifierList& modifiers);
+// `import x = ...` (the binding is already read; the current token is `=`).
+Statement parse_ts_import_equals(Parser& p, uint32_t start, BindingIdentifier* id, ValueOrType kind);
+// An import-equals declaration with an external module reference (namespace-body check).
+bool ts_statement_imports_module(Statement s);
+
+// Names an exported TypeScript declaration binds (module record), and whether it is type-only.
+void ts_exported_declaration_names(const Declaration& d, std::vector<NameSpan>& out, bool* is_type);
+// The name of an interface declaration, when it has one.
+bool ts_interface_name(void* interface_declaration, NameSpan* out);
+
+// Index signatures.
+bool is_index_signature_start(Parser& p);
+TSIndexSignature* parse_ts_index_signature(Parser& p, uint32_t start, const ModifierList& modifiers);
+
+}  // namespace zeq

@@ -1,0 +1,32 @@
+// A compact text form of parsed trees for table tests: the shapes that matter (grouping, node
+// kinds, names), not every field.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ast/ast.h"
+#include "diagnostics/diagnostic.h"
+#include "parser/parser.h"
+
+namespace zeq::test {
+
+std::string dump_expression(const Expression& e);
+std::string dump_statement(const Statement& s);
+std::string dump_program(const Program& program);
+
+struct Parsed {
+  Arena arena;
+  ParseResult result;
+  std::string tree;
+  std::vector<std::string> errors;  // messages only
+};
+
+SourceType js_source(ModuleKind kind = ModuleKind::Module, bool jsx = false);
+// Parses and dumps; the source must outlive the result.
+void parse_into(Parsed& out, std::string_view source, SourceType type = js_source(), bool dump = true);
+// Message, then each label as [start..end label] and the help, in one line.
+std::string describe_error(const ZeqDiagnostic& d);
+
+}  // namespace zeq::test
