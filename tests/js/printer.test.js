@@ -403,6 +403,38 @@ test('comments: leading ones kept, trailing ones dropped', () => {
   ]);
 });
 
+test('comments: where they land', () => {
+  assertPrints([
+    ['function f() {\n  /* a */ x;\n  y;\n}', 'function f() {\n\t/* a */ x;\n\ty;\n}\n'],
+    ['if (a) {} // c\nelse {}', 'if (a) {} else {}\n'],
+    ['class A {\n  m() {}\n  // end\n}', 'class A {\n\tm() {}\n}\n'],
+    ['x = {\n  // c\n};', 'x = {};\n'],
+    ['f(a\n  // c\n);', 'f(\n\ta\n\t// c\n);\n'],
+    ['// c\n\'use strict\';', '// c\n"use strict";\n'],
+    ['switch (a) { case 1: /* c */ b(); }', 'switch (a) {\n\tcase 1: /* c */ b();\n}\n'],
+    ['if (a) /* c */ b();', 'if (a) /* c */ b();\n'],
+    ['if (a) b(); else /* c */ c();', 'if (a) b();\nelse /* c */ c();\n'],
+    ['for (;;) // c\n  b();', 'for (;;) b();\n'],   // a line comment after `)` on its line is trailing
+    ['function f() {\n  return (\n    // c\n    a\n  );\n}', 'function f() {\n\treturn a;\n}\n'],
+    ['x = [\n  // c\n  a,\n];', 'x = [a];\n'],
+    ['label: /* c */ x;', 'label: /* c */ x;\n'],
+    ['/* a */\n\n/* b */\nx;', '/* a */\n/* b */\nx;\n'],
+    ['/* a */ // b\nx;', '/* a */ // b\nx;\n'],
+    ['// a\n/* b */ x;', '// a\n/* b */ x;\n'],
+    ['x; /* t */ y;', 'x;\n/* t */ y;\n'],
+    ['a(); /* t */\nb();', 'a();\nb();\n'],
+    ['function f() {\n  a(); /* t */\n  /* l */\n  b();\n}', 'function f() {\n\ta();\n\t/* l */\n\tb();\n}\n'],
+    ['/*!\n * license\n */\nx;', '/*!\n* license\n*/\nx;\n'],
+    ['x = f(/* a */);', 'x = f(\n\t/* a */\n);\n'],
+    ['new A(/* a */ b);', 'new A(\n\t/* a */\n\tb\n);\n'],
+    ['x = { a: 1, /* c */ b: 2 };', 'x = {\n\ta: 1,\n\t/* c */ b: 2\n};\n'],
+    ['x = { a: 1, // c\n b: 2 };', 'x = {\n\ta: 1,\n\tb: 2\n};\n'],
+    ['class A { /* c */ m() {} }', 'class A {\n\t/* c */ m() {}\n}\n'],
+    ['try {} catch (e) {\n  // c\n}', 'try {} catch (e) {}\n'],
+    ['x = a ? b :\n  // c\n  d;', 'x = a ? b : \n// c\nd;\n'],
+  ]);
+});
+
 test('functions, classes and patterns', () => {
   assertPrints([
     ['function* g() {}', 'function* g() {}\n'],
