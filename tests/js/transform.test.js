@@ -256,6 +256,15 @@ test('operation names', () => {
     ['${x} query Foo { a }', 'Foo'],
     ['query A ${x} query B', 'A'],
     ['{ a } ${x} query B { a }', 'B'],   // the scan goes on in the next quasi
+    ['query Ñame { a }', null],           // words are ASCII: the byte after the gap starts none
+    ['query aÑ { a }', 'a'],
+    ['query Foo$Bar { a }', 'Foo'],
+    ['query\r\nFoo { a }', 'Foo'],
+    ['query\fFoo { a }', 'Foo'],
+    ['query\vFoo { a }', null],          // VT is not a gap byte
+    ['query \\u0041 { a }', null],       // the raw text counts, not the cooked one
+    ['query # c\n  # d\n Foo { a }', 'Foo'],
+    ['fragment\tF on T { a }', 'F'],
   ];
   for (const [text, name] of rows) {
     const source = `x = graphql\`${text}\`;\n`;
