@@ -435,6 +435,23 @@ test('comments: where they land', () => {
   ]);
 });
 
+test('license comments are never lost', () => {
+  assertPrints([
+    ['#!x\n// c\ny;', '#!x\n// c\ny;\n'],
+    ['x = /*! lic */ 1;', 'x = 1;\n/*! lic */\n'],
+    ['x = /*! lic */ 1;\ny;', 'x = 1;\n/*! lic */\ny;\n'],
+    ['{ x = /*! l */ 1; }', '{\n\tx = 1;\n\t/*! l */\n}\n'],
+    ['x = /** @license MIT */ 1;', 'x = 1;\n/** @license MIT */\n'],
+    ['x = /* @preserve */ 1;', 'x = 1;\n/* @preserve */\n'],
+    ['x = /* @license abc */ 1;', 'x = 1;\n/* @license abc */\n'],
+    ['x = /* @licens */ 1;', 'x = 1;\n'],
+    ['switch (a) { case 1: x = /*! l */ 1; }', 'switch (a) {\n\tcase 1: x = 1;\n}\n/*! l */\n'],
+    // A license inside a template that the rewrite replaces still prints, after the statement.
+    ['x = graphql`query A { ${/*! lic */ y} }`;', 'import _A from "./__generated__/A.graphql.js";\nx = _A;\n/*! lic */\n'],
+    ['x = graphql`query A { ${/* plain */ y} }`;', 'import _A from "./__generated__/A.graphql.js";\nx = _A;\n'],
+  ]);
+});
+
 test('functions, classes and patterns', () => {
   assertPrints([
     ['function* g() {}', 'function* g() {}\n'],
