@@ -107,6 +107,16 @@ test('code frames', () => {
       ' 1 | foo();\n   : ^^^^^^\n   `----\n']],
     ['a.js', 'f(a;', ['\n  x Expected `,` or `)` but found `;`\n   ,-[a.js:1:4]\n 1 | f(a;\n   :  | |\n' +
       '   :  | `-- `,` or `)` expected\n   :  `-- Opened here\n   `----\n']],
+    // The location is the primary label's, not the first one's.
+    ['a.js', 'f(a\n;', ['\n  x Expected `,` or `)` but found `;`\n   ,-[a.js:2:1]\n 1 | f(a\n   :  |\n' +
+      '   :  `-- Opened here\n 2 | ;\n   : |\n   : `-- `,` or `)` expected\n   `----\n']],
+    // Columns are display widths: wide characters take two, a combining mark none.
+    ['a.js', '"中文"; let a; let a;', [`${redeclared}   ,-[a.js:1:15]\n 1 | "中文"; let a; let a;\n` +
+      `   :${' '.repeat(13)}|      |\n   :${' '.repeat(13)}|      \`-- It can not be redeclared here\n` +
+      `   :${' '.repeat(13)}\`-- \`a\` has already been declared here\n   \`----\n`]],
+    ['a.js', '"e\u0301"; let a; let a;', [`${redeclared}   ,-[a.js:1:12]\n 1 | "e\u0301"; let a; let a;\n` +
+      `   :${' '.repeat(10)}|      |\n   :${' '.repeat(10)}|      \`-- It can not be redeclared here\n` +
+      `   :${' '.repeat(10)}\`-- \`a\` has already been declared here\n   \`----\n`]],
     // Labels far apart are drawn in two blocks, each with its own number width.
     ['a.js', `x;\nx;\nlet a;\n${'x;\n'.repeat(36)}let a;\nx;\nx;\n`, [`${redeclared}   ,-[a.js:3:5]\n` +
       ' 2 | x;\n 3 | let a;\n   :     |\n   :     `-- `a` has already been declared here\n 4 | x;\n   `----\n' +
