@@ -81,6 +81,11 @@ test('numbers and other literals', () => {
     ['x = `a${b}c`;', 'x = `a${b}c`;\n'],
     ['x = tag`\\n${a}\\u{41}`;', 'x = tag`\\n${a}\\u{41}`;\n'],
     ['x = `line\none`;', 'x = `line\none`;\n'],
+    ['x = `a\r\nb`;', 'x = `a\nb`;\n'],                  // only LF is written
+    ['x = `a\rb`;', 'x = `a\nb`;\n'],
+    ['x = "a\\\r\nb";', 'x = "ab";\n'],                 // a line continuation has no value
+    ['x = "a\\\u2028b";', 'x = "ab";\n'],
+    ['x = "\u2028";', 'x = "\\u2028";\n'],
   ]);
 });
 
