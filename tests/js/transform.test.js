@@ -291,7 +291,7 @@ test('operation names', () => {
 
 test('binding names are unique in the file', () => {
   const q = (name) => `graphql\`query ${name} { x }\``;
-  // [declarations and reads before the templates, wanted names, expected bindings]
+  // [declarations and reads before the templates (as printed), wanted names, expected bindings]
   const rows = [
     ['', ['FooQuery', 'FooQuery', 'FooQuery2'], ['_FooQuery', '_FooQuery2', '_FooQuery3']],
     ['let _FooQuery;\n', ['FooQuery'], ['_FooQuery2']],
@@ -312,6 +312,11 @@ test('binding names are unique in the file', () => {
     ['let _;\n', ['123'], ['_2']],
     ['let _5;\n', ['9'], ['_6']],
     ['', ['A', 'B', 'A'], ['_A', '_B', '_A2']],
+    ['function f() {\n\tlet _FooQuery;\n}\n', ['FooQuery'], ['_FooQuery2']],    // symbols of every scope
+    ['class C {\n\t#_FooQuery;\n}\n', ['FooQuery'], ['_FooQuery']],            // private names are no symbols
+    ['x._FooQuery;\n', ['FooQuery'], ['_FooQuery']],                           // nor are property names
+    ['_FooQuery:;\n', ['FooQuery'], ['_FooQuery']],                            // nor labels
+    ['x = { _FooQuery: 1 };\n', ['FooQuery'], ['_FooQuery']],
   ];
   for (const [prefix, wanted, bindings] of rows) {
     const body = wanted.map((name, i) => `v${i} = ${q(name)};\n`).join('');
