@@ -235,7 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{"<a>", "", "</a>"}, DepthCase{"a = ", "0", ""}, DepthCase{"`${", "0", "}`"},
                       DepthCase{"!", "a", ""}, DepthCase{"a ** ", "b", ""}, DepthCase{"x => ", "0", ""},
                       DepthCase{"a ? b : ", "c", ""}, DepthCase{"new ", "a", ""}, DepthCase{"if (a) ", ";", ""},
-                      DepthCase{"{a:", "0", "}"}, DepthCase{"[", "a", "]", "let ", " = b;"}, DepthCase{"[", "a", "]", "", " = b;"}));
+                      DepthCase{"{a:", "0", "}"}, DepthCase{"[", "a", "]", "let ", " = b;"}, DepthCase{"[", "a", "]", "", " = b;"},
+                      DepthCase{"class A { m() { ", "", "} }"}, DepthCase{"({ m() { return ", "0", "} })"},
+                      DepthCase{"({ a: ", "0", "})"}, DepthCase{"f(", "0", ")"}, DepthCase{"a[", "0", "]"},
+                      DepthCase{"async () => ", "await 0", ""}, DepthCase{"try { ", "", "} finally {}"}));
 
 }  // namespace
 }  // namespace zeq::test
