@@ -111,6 +111,7 @@ TEST(Conformance, Test262ParserTests) {
   const char* root = std::getenv("ZEQ_TEST262_PARSER_TESTS");
   if (!root || !*root) GTEST_SKIP() << "ZEQ_TEST262_PARSER_TESTS is not set";
   fs::path base(root);
+  if (!fs::is_directory(base / "pass")) GTEST_SKIP() << base << " holds no corpus (run npm install)";
   struct Folder {
     const char* name;
     bool expect_clean;
