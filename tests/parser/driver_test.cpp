@@ -161,6 +161,14 @@ TEST(Driver, UnambiguousTopLevelAwaitIsModuleSyntax) {
   EXPECT_EQ(script.errors[0], "`await` is only allowed within async functions and at the top levels of modules");
 }
 
+TEST(Driver, AwaitInAClassFieldIsNoTopLevelAwait) {
+  Parsed p;
+  parse_into(p, "class A { x = await y; }", js_source(ModuleKind::Unambiguous));
+  EXPECT_EQ(p.result.program.source_type.module_kind, ModuleKind::Script);
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(p.errors[0], "`await` is only allowed within async functions and at the top levels of modules");
+}
+
 TEST(Driver, UnambiguousHtmlCommentOnlyFailsInModules) {
   Parsed script;
   parse_into(script, "x;\n<!-- c\n", js_source(ModuleKind::Unambiguous));
