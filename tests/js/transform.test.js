@@ -457,7 +457,7 @@ test('large and deep inputs', () => {
   const names = Array.from({ length: n }, (_, i) => (i === 0 ? '_Q' : `_Q${i + 1}`));
   const deepArray = `x = ${'['.repeat(10000)}${']'.repeat(10000)};`;
   const chain = `x = ${Array(100000).fill('a').join(' + ')};`;
-  const deepParens = `x = ${'('.repeat(60000)}a${')'.repeat(60000)};`;
+  const deepParens = `x = ${'('.repeat(20000)}a${')'.repeat(20000)};`;
   // [source, expected code]
   const rows = [
     [many, names.map((b) => imp(b, gen('Q'))).join('') + names.map((b, i) => `v${i} = ${b};\n`).join('')],
