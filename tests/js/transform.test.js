@@ -117,6 +117,10 @@ test('code frames', () => {
     ['a.js', '"e\u0301"; let a; let a;', [`${redeclared}   ,-[a.js:1:12]\n 1 | "e\u0301"; let a; let a;\n` +
       `   :${' '.repeat(10)}|      |\n   :${' '.repeat(10)}|      \`-- It can not be redeclared here\n` +
       `   :${' '.repeat(10)}\`-- \`a\` has already been declared here\n   \`----\n`]],
+    // A tab at column 2 widens to the next multiple of 4: two spaces.
+    ['a.js', '"a\t"; let a; let a;', [`${redeclared}   ,-[a.js:1:11]\n 1 | "a  "; let a; let a;\n` +
+      `   :${' '.repeat(12)}|      |\n   :${' '.repeat(12)}|      \`-- It can not be redeclared here\n` +
+      `   :${' '.repeat(12)}\`-- \`a\` has already been declared here\n   \`----\n`]],
     // Labels far apart are drawn in two blocks, each with its own number width.
     ['a.js', `x;\nx;\nlet a;\n${'x;\n'.repeat(36)}let a;\nx;\nx;\n`, [`${redeclared}   ,-[a.js:3:5]\n` +
       ' 2 | x;\n 3 | let a;\n   :     |\n   :     `-- `a` has already been declared here\n 4 | x;\n   `----\n' +
