@@ -112,8 +112,13 @@ test('options are read key by key in order, and stop at the first bad key', asyn
     for (const [badKey, expected] of rows) {
       const seen = [];
       const proxy = new Proxy({}, { get(_, key) { seen.push(key); return key === badKey ? 5 : undefined; } });
-      if (badKey === null) await entry('a.js', 'x;', proxy);
-      else assert.throws(() => entry('a.js', 'x;', proxy), { message: new RegExp(`on TransformOptions.${badKey}$`) });
+      if (badKey === null) {
+        const result = entry('a.js', 'x;', proxy);
+        assert.deepEqual(seen, expected, `${entry.name}: read before it returns`);
+        await result;
+      } else {
+        assert.throws(() => entry('a.js', 'x;', proxy), { message: new RegExp(`on TransformOptions.${badKey}$`) });
+      }
       assert.deepEqual(seen, expected, `${entry.name} ${badKey}`);
     }
   }
