@@ -117,6 +117,22 @@ test('code frames', () => {
     ['a.js', '"e\u0301"; let a; let a;', [`${redeclared}   ,-[a.js:1:12]\n 1 | "e\u0301"; let a; let a;\n` +
       `   :${' '.repeat(10)}|      |\n   :${' '.repeat(10)}|      \`-- It can not be redeclared here\n` +
       `   :${' '.repeat(10)}\`-- \`a\` has already been declared here\n   \`----\n`]],
+    // Three labelled markers in one block; the five-line help wraps each line at 76 columns.
+    ['a.js', '<<<<<<< HEAD\nx;\n=======\ny;\n>>>>>>> b\n', ['\n  x Encountered diff marker\n   ,-[a.js:1:1]\n' +
+      ' 1 | <<<<<<< HEAD\n   : ^^^|^^^\n   :    `-- between this marker and `=======` is the code that we\'re merging into\n' +
+      ' 2 | x;\n 3 | =======\n   : ^^^|^^^\n   :    `-- between this marker and `>>>>>>>` is the incoming code\n' +
+      ' 4 | y;\n 5 | >>>>>>> b\n   : ^^^|^^^\n   :    `-- this marker concludes the conflict region\n   `----\n' +
+      '  help: Conflict markers indicate that a merge was started but could not be\n' +
+      '        completed due to merge conflicts.\n' +
+      '        To resolve a conflict, keep only the code you want and then delete\n' +
+      '        the lines containing conflict markers.\n' +
+      '        If you\'re having merge conflicts after pulling new code, the top\n' +
+      '        section is the code you already had and the bottom section is the\n' +
+      '        remote code.\n' +
+      '        If you\'re in the middle of a rebase, the top section is the code\n' +
+      '        being rebased onto and the bottom section is the code coming from\n' +
+      '        the current commit being rebased.\n' +
+      '        If you have nested conflicts, resolve the outermost conflict first.\n']],
     // A tab at column 2 widens to the next multiple of 4: two spaces.
     ['a.js', '"a\t"; let a; let a;', [`${redeclared}   ,-[a.js:1:11]\n 1 | "a  "; let a; let a;\n` +
       `   :${' '.repeat(12)}|      |\n   :${' '.repeat(12)}|      \`-- It can not be redeclared here\n` +
