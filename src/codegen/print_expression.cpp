@@ -193,7 +193,7 @@ void print_template_raw(CodePrinter& p, std::string_view raw, bool tagged) {
     print_str_escaping_script_tag(p.code, raw);
     return;
   }
-  auto piece = [&](std::string_view s) {
+  auto print_piece = [&](std::string_view s) {
     bool na = false;
     for (char c : s)
       if (uint8_t(c) >= 0x80) na = true;
@@ -214,11 +214,11 @@ void print_template_raw(CodePrinter& p, std::string_view raw, bool tagged) {
       ++i;
       continue;
     }
-    piece(raw.substr(from, i - from));
+    print_piece(raw.substr(from, i - from));
     from = i + 1;  // drop the backslash, keep the '$'
     ++i;
   }
-  piece(raw.substr(from));
+  print_piece(raw.substr(from));
 }
 
 void print_template_literal(CodePrinter& p, const TemplateLiteral& t, uint8_t ctx) {
