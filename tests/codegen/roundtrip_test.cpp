@@ -4,7 +4,8 @@
 // Trees are compared without spans, ids, parenthesis nodes, raw texts, number notations and
 // shorthand flags, with nested sequences and same-operator logical chains flattened and the
 // braces the printer adds around an `if` consequent that ends in an `if` without `else` looked
-// through. The corpus folder comes from ZEQ_TEST262_PARSER_TESTS; without it the test is skipped.
+// through. The corpus folder comes from ZEQ_TEST262_PARSER_TESTS or the package installed under
+// the source tree's node_modules; without either the test is skipped.
 // ZEQ_ROUNDTRIP_ONLY names one file, ZEQ_ROUNDTRIP_DUMP prints where two trees part.
 #include <gtest/gtest.h>
 
@@ -305,9 +306,19 @@ const std::set<std::string> kExplained = {
     "pass-explicit/807dfc91f4ed4394.js",
 };
 
+// The corpus: ZEQ_TEST262_PARSER_TESTS, else the package installed beside the sources.
+std::string corpus_root() {
+  if (const char* root = std::getenv("ZEQ_TEST262_PARSER_TESTS"); root && *root) return root;
+  if (const char* src = std::getenv("ZEQ_SOURCE_DIR"); src && *src) {
+    fs::path p = fs::path(src) / "node_modules" / "test262-parser-tests";
+    if (fs::is_directory(p / "pass")) return p.string();
+  }
+  return {};
+}
+
 TEST(RoundTrip, Test262ParserTestsPass) {
-  const char* root = std::getenv("ZEQ_TEST262_PARSER_TESTS");
-  if (!root || !*root) GTEST_SKIP() << "ZEQ_TEST262_PARSER_TESTS is not set";
+  std::string root = corpus_root();
+  if (root.empty()) GTEST_SKIP() << "ZEQ_TEST262_PARSER_TESTS is not set and no installed package was found";
   std::vector<fs::path> files;
   const char* only = std::getenv("ZEQ_ROUNDTRIP_ONLY");
   for (const char* folder : {"pass", "pass-explicit"})
