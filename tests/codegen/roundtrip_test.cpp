@@ -308,7 +308,9 @@ const std::set<std::string> kExplained = {
 
 // The corpus: ZEQ_TEST262_PARSER_TESTS, else the package installed beside the sources.
 std::string corpus_root() {
-  if (const char* root = std::getenv("ZEQ_TEST262_PARSER_TESTS"); root && *root) return root;
+  if (const char* root = std::getenv("ZEQ_TEST262_PARSER_TESTS");
+      root && *root && fs::is_directory(fs::path(root) / "pass"))
+    return root;
   if (const char* src = std::getenv("ZEQ_SOURCE_DIR"); src && *src) {
     fs::path p = fs::path(src) / "node_modules" / "test262-parser-tests";
     if (fs::is_directory(p / "pass")) return p.string();
@@ -318,7 +320,7 @@ std::string corpus_root() {
 
 TEST(RoundTrip, Test262ParserTestsPass) {
   std::string root = corpus_root();
-  if (root.empty()) GTEST_SKIP() << "ZEQ_TEST262_PARSER_TESTS is not set and no installed package was found";
+  if (root.empty()) GTEST_SKIP() << "no parser test corpus: ZEQ_TEST262_PARSER_TESTS names no folder";
   std::vector<fs::path> files;
   const char* only = std::getenv("ZEQ_ROUNDTRIP_ONLY");
   for (const char* folder : {"pass", "pass-explicit"})
@@ -355,7 +357,7 @@ TEST(RoundTrip, Test262ParserTestsPass) {
 // ZEQ_ROUNDTRIP_LIMIT_MB megabytes, default 8) that parses cleanly must round-trip.
 TEST(RoundTrip, RealWorldCorpus) {
   const char* root = std::getenv("ZEQ_ROUNDTRIP_CORPUS");
-  if (!root || !*root) GTEST_SKIP() << "ZEQ_ROUNDTRIP_CORPUS is not set";
+  if (!root || !*root || !fs::is_directory(root)) GTEST_SKIP() << "ZEQ_ROUNDTRIP_CORPUS is not a folder";
   size_t limit = 8u << 20;
   if (const char* mb = std::getenv("ZEQ_ROUNDTRIP_LIMIT_MB")) limit = size_t(std::atoi(mb)) << 20;
   std::vector<fs::path> files;
