@@ -192,3 +192,19 @@ TEST(PrinterSource, RewrittenNodesWithEmptySpans) {
 
 }  // namespace
 }  // namespace zeq
+
+namespace zeq {
+namespace {
+
+TEST(PrinterSource, CommentsBeforeCatchAndItsBody) {
+  const Case cases[] = {
+      {"try {} /* c */ catch (e) {}", "try {} /* c */ catch (e) {}\n"},
+      {"try {} /* c */ catch {}", "try {} /* c */ catch {}\n"},
+      {"try {} catch (e) /* d */ {}", "try {} catch (e) /* d */ {}\n"},
+      {"x = (/* c */ function () {});", "x = (/* c */ function() {});\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(print_source(c.source), c.printed) << c.source;
+}
+
+}  // namespace
+}  // namespace zeq
