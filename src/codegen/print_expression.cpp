@@ -1,5 +1,6 @@
 // Expressions: precedence and parentheses, operator chains, literals, members, calls, objects,
 // arrays and identifiers.
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -93,8 +94,11 @@ void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence p
     if (n.raw) {
       p.code.print_str(*n.raw);
     } else {
-      std::string s = convert_number_to_string(v);
-      p.code.print_str(s);
+      // The shortest digits that read back as the value, without an exponent.
+      char buf[400];
+      auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+      ZEQ_ASSERT(res.ec == std::errc(), "number text does not fit");
+      p.code.print_str({buf, size_t(res.ptr - buf)});
     }
     return;
   }
