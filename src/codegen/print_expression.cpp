@@ -93,6 +93,8 @@ void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence p
   if (ctx & kCtxTypeScript) {
     if (n.raw) {
       p.code.print_str(*n.raw);
+    } else if (!std::isfinite(v)) {
+      p.code.print_str(convert_number_to_string(v));
     } else {
       // The shortest digits that read back as the value, without an exponent.
       char buf[400];
