@@ -82,6 +82,30 @@ std::string round_trip(const CorpusFile& file, std::string& printed) {
   return "";
 }
 
+// The printer's deliberate rewrites, each printed as its rule says and taken back as the same
+// tree.
+TEST(Test262RoundTrip, RewrittenFormsRoundTrip) {
+  struct Case {
+    std::string_view source, printed;
+  };
+  const Case cases[] = {
+      {"a || (b || c)", "a || b || c;\n"},
+      {"a ?? (b ?? c)", "a ?? b ?? c;\n"},
+      {"((a, b), c)", "a, b, c;\n"},
+      {"x = (a, (b, c))", "x = (a, b, c);\n"},
+      {"({ a: a })", "({ a });\n"},
+      {"var { a: a } = b", "var { a } = b;\n"},
+      {"2e308", "Infinity;\n"},
+      {"({ 2e308: 1 })", "({ [Infinity]: 1 });\n"},
+  };
+  for (const Case& c : cases) {
+    CorpusFile file{"inline", "case.js", std::string(c.source)};
+    std::string printed;
+    EXPECT_EQ(round_trip(file, printed), "") << c.source;
+    EXPECT_EQ(printed, c.printed) << c.source;
+  }
+}
+
 TEST(Test262RoundTrip, PassFilesPrintParseAndPrintAgain) {
   auto corpus = find_test262_corpus();
   if (!corpus) {
