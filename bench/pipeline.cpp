@@ -1,0 +1,316 @@
+// Throughput of the whole transform and of each of its stages over real JavaScript: every
+// .js/.mjs/.cjs/.jsx file under the directory named by ZEQ_BENCH_CORPUS (up to
+// ZEQ_BENCH_LIMIT_MB megabytes, default 32), read once into memory.
+//
+// One run passes over the whole corpus twice: once stage by stage (parse, semantic analysis,
+// rewrite, print; each timed on its own, with the driver's fixed settings), once through
+// transform_file. The report gives MB/s of source per stage and whole, the median of
+// ZEQ_BENCH_RUNS runs (default 7) after one warm-up run, and the memory of one call: arena bytes
+// (the call's arena plus the scoping tables' arena) and heap bytes in use at the end of each stage,
+// per source byte. A .js file that only parses with JSX on is taken under its .jsx name.
+// ZEQ_BENCH_JSON names a file that receives the same figures as JSON.
+//
+// This is a plain timing tool, not a Google Benchmark suite: the stages feed one another, so a
+// single pass times them all.
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#if __has_include("parser/parser.h") && __has_include("binding/transform.h")
+#define ZEQ_BENCH_PIPELINE 1
+#include "allocator/arena.h"
+#include "binding/transform.h"
+#include "codegen/printer.h"
+#include "diagnostics/diagnostic.h"
+#include "parser/parser.h"
+#include "relay/relay_transform.h"
+#include "semantic/builder.h"
+#include "semantic/scoping.h"
+#include "span/span.h"
+#endif
+
+namespace {
+
+struct SourceFile {
+  std::string name;  // relative to the corpus folder
+  std::string text;
+};
+
+bool valid_utf8(const std::string& s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    auto b = uint8_t(s[i]);
+    size_t n = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (size_t k = 1; k < n; ++k)
+      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::vector<SourceFile> load_corpus(const char* dir, size_t limit) {
+  std::vector<std::filesystem::path> paths;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    auto ext = it->path().extension().string();
+    if (it->is_regular_file() && (ext == ".js" || ext == ".mjs" || ext == ".cjs" || ext == ".jsx"))
+      paths.push_back(it->path());
+  }
+  std::sort(paths.begin(), paths.end());
+  std::vector<SourceFile> out;
+  size_t total = 0;
+  for (const auto& p : paths) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    if (text.empty() || !valid_utf8(text) || total + text.size() > limit) continue;
+    total += text.size();
+    out.push_back({std::filesystem::relative(p, dir, ec).string(), std::move(text)});
+  }
+  return out;
+}
+
+double seconds_between(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+size_t heap_in_use() {
+  struct mallinfo2 mi = mallinfo2();
+  return mi.uordblks + mi.hblkhd;
+}
+
+#if ZEQ_BENCH_PIPELINE
+
+using namespace zeq;
+
+enum Stage : int { kParse, kSemantic, kRewrite, kPrint, kWhole, kStageCount };
+constexpr const char* kStageNames[kStageCount] = {"parse", "semantic", "rewrite", "print", "transform_file"};
+
+// Memory of one call of the staged pipeline, measured where each stage ends.
+struct CallMemory {
+  size_t arena_bytes = 0;
+  size_t heap_bytes = 0;
+};
+
+// The driver's road with its fixed settings, timed stage by stage. Returns false when a stage
+// stops the pipeline (such files are left out of the staged figures).
+bool run_stages(const SourceFile& f, double (&t)[kStageCount], CallMemory* memory) {
+  size_t heap_base = memory ? heap_in_use() : 0;
+  size_t heap_peak = 0;
+  auto sample_heap = [&] {
+    if (!memory) return;
+    size_t now = heap_in_use();
+    if (now > heap_base) heap_peak = std::max(heap_peak, now - heap_base);
+  };
+  auto t0 = std::chrono::steady_clock::now();
+  Arena arena;
+  SourceType source_type = source_type_from_path(f.name);
+  ParseResult parsed = parse_program(arena, f.text, source_type, ParseOptions{});
+  auto t1 = std::chrono::steady_clock::now();
+  sample_heap();
+  if (has_error_diagnostic(parsed.errors)) return false;
+
+  SemanticResult semantic = build_semantic(new_semantic_builder(), parsed.program);
+  if (!semantic.errors.empty()) return false;
+  Scoping scoping = take_scoping(std::move(semantic));
+  auto t2 = std::chrono::steady_clock::now();
+  sample_heap();
+
+  RelayTransform relay = new_relay_transform(RelayOptions{}, f.name);
+  auto walked = traverse_program(relay, arena, parsed.program, std::move(scoping));
+  auto t3 = std::chrono::steady_clock::now();
+  sample_heap();
+  if (has_error_diagnostic(walked.second)) return false;
+
+  CodePrinter printer = new_code_printer();
+  apply_options(printer, PrintOptions{});
+  PrintResult printed = generate(std::move(printer), parsed.program);
+  auto t4 = std::chrono::steady_clock::now();
+  sample_heap();
+  if (memory) {
+    memory->arena_bytes = arena.allocated_bytes() + (walked.first.cell ? walked.first.cell->arena.allocated_bytes() : 0);
+    memory->heap_bytes = heap_peak;
+  }
+  t[kParse] += seconds_between(t0, t1);
+  t[kSemantic] += seconds_between(t1, t2);
+  t[kRewrite] += seconds_between(t2, t3);
+  t[kPrint] += seconds_between(t3, t4);
+  return !printed.code.empty() || f.text.empty();
+}
+
+void json_text(std::FILE* out, std::string_view s) {
+  std::fputc('"', out);
+  for (char c : s) {
+    if (c == '"' || c == '\\') std::fputc('\\', out);
+    if (uint8_t(c) < 0x20) {
+      std::fprintf(out, "\\u%04x", c);
+      continue;
+    }
+    std::fputc(c, out);
+  }
+  std::fputc('"', out);
+}
+
+int run(std::vector<SourceFile>& corpus, int runs) {
+  // Which files go through every stage; the memory of each call comes from the first pass.
+  std::vector<char> staged(corpus.size(), 0);
+  std::vector<CallMemory> memory(corpus.size());
+  size_t staged_bytes = 0, total_bytes = 0;
+  size_t failed = 0;
+  std::string first_failed;
+  {
+    double t[kStageCount] = {};
+    for (size_t i = 0; i < corpus.size(); ++i) {
+      total_bytes += corpus[i].text.size();
+      staged[i] = run_stages(corpus[i], t, &memory[i]);
+      // A .js file with JSX in it gets the .jsx name.
+      if (!staged[i] && std::filesystem::path(corpus[i].name).extension() == ".js") {
+        SourceFile jsx{corpus[i].name + "x", corpus[i].text};
+        if (run_stages(jsx, t, &memory[i])) {
+          corpus[i].name = std::move(jsx.name);
+          staged[i] = 1;
+        }
+      }
+      if (staged[i]) {
+        staged_bytes += corpus[i].text.size();
+      } else {
+        if (failed++ == 0) first_failed = corpus[i].name;
+      }
+    }
+  }
+
+  std::vector<double> samples[kStageCount];
+  for (int r = 0; r <= runs; ++r) {
+    double t[kStageCount] = {};
+    for (size_t i = 0; i < corpus.size(); ++i)
+      if (staged[i]) run_stages(corpus[i], t, nullptr);
+    auto w0 = std::chrono::steady_clock::now();
+    size_t sink = 0;
+    for (const auto& f : corpus) {
+      TransformResult result = transform_file(f.name, f.text, std::nullopt);
+      sink += result.code.size() + result.errors.size();
+    }
+    auto w1 = std::chrono::steady_clock::now();
+    t[kWhole] = seconds_between(w0, w1);
+    if (sink == size_t(-1)) std::fputs("", stderr);
+    if (r == 0) continue;  // warm-up
+    for (int s = 0; s < kStageCount; ++s) samples[s].push_back(t[s]);
+  }
+
+  double mb_staged = double(staged_bytes) / 1e6, mb_total = double(total_bytes) / 1e6;
+  double mbps[kStageCount];
+  for (int s = 0; s < kStageCount; ++s) {
+    double sec = median(samples[s]);
+    double mb = s == kWhole ? mb_total : mb_staged;
+    mbps[s] = sec > 0 ? mb / sec : 0;
+  }
+  double staged_sum = 0;
+  for (int s = kParse; s <= kPrint; ++s) staged_sum += median(samples[s]);
+
+  // Memory per source byte: corpus-weighted, and the worst file of at least 64 KiB (smaller
+  // files are dominated by the arena's first chunk).
+  size_t arena_sum = 0, heap_sum = 0;
+  double arena_worst = 0, heap_worst = 0;
+  std::string arena_worst_name;
+  for (size_t i = 0; i < corpus.size(); ++i) {
+    if (!staged[i]) continue;
+    arena_sum += memory[i].arena_bytes;
+    heap_sum += memory[i].heap_bytes;
+    double n = double(corpus[i].text.size());
+    if (n < 65536) continue;
+    double a = double(memory[i].arena_bytes) / n, h = double(memory[i].heap_bytes) / n;
+    if (a > arena_worst) {
+      arena_worst = a;
+      arena_worst_name = corpus[i].name;
+    }
+    heap_worst = std::max(heap_worst, h);
+  }
+  double arena_ratio = staged_bytes ? double(arena_sum) / double(staged_bytes) : 0;
+  double heap_ratio = staged_bytes ? double(heap_sum) / double(staged_bytes) : 0;
+
+  std::printf("corpus: %zu files, %.2f MB; %zu files (%.2f MB) pass every stage\n", corpus.size(), mb_total,
+              corpus.size() - failed, mb_staged);
+  if (failed) std::printf("  %zu stopped early (first: %s)\n", failed, first_failed.c_str());
+  std::printf("median of %d runs:\n", runs);
+  for (int s = 0; s < kStageCount; ++s)
+    std::printf("  %-15s %9.1f MB/s  %8.1f ms\n", kStageNames[s], mbps[s], median(samples[s]) * 1e3);
+  std::printf("  %-15s %9.1f MB/s  (parse+semantic+rewrite+print)\n", "stages together",
+              staged_sum > 0 ? mb_staged / staged_sum : 0);
+  std::printf("memory of one call, bytes per source byte:\n");
+  std::printf("  arena (call + scoping): %.2f overall, %.2f worst file >= 64 KiB (%s)\n", arena_ratio, arena_worst,
+              arena_worst_name.c_str());
+  std::printf("  heap in use at stage ends (arenas, tables, output): %.2f overall, %.2f worst file >= 64 KiB\n",
+              heap_ratio, heap_worst);
+
+  if (const char* path = std::getenv("ZEQ_BENCH_JSON")) {
+    std::FILE* out = std::fopen(path, "w");
+    if (!out) {
+      std::fprintf(stderr, "cannot write %s\n", path);
+      return 1;
+    }
+    std::fprintf(out, "{\n  \"files\": %zu,\n  \"bytes\": %zu,\n  \"stagedFiles\": %zu,\n  \"stagedBytes\": %zu,\n",
+                 corpus.size(), total_bytes, corpus.size() - failed, staged_bytes);
+    std::fprintf(out, "  \"runs\": %d,\n  \"mbPerSecond\": {", runs);
+    for (int s = 0; s < kStageCount; ++s) std::fprintf(out, "%s\"%s\": %.2f", s ? ", " : "", kStageNames[s], mbps[s]);
+    std::fprintf(out, "},\n  \"medianSeconds\": {");
+    for (int s = 0; s < kStageCount; ++s)
+      std::fprintf(out, "%s\"%s\": %.6f", s ? ", " : "", kStageNames[s], median(samples[s]));
+    std::fprintf(out, "},\n  \"arenaBytesPerSourceByte\": %.3f,\n  \"arenaBytesPerSourceByteWorst\": %.3f,\n",
+                 arena_ratio, arena_worst);
+    std::fprintf(out, "  \"heapBytesPerSourceByte\": %.3f,\n  \"heapBytesPerSourceByteWorst\": %.3f,\n", heap_ratio,
+                 heap_worst);
+    std::fprintf(out, "  \"firstStopped\": ");
+    json_text(out, first_failed);
+    std::fprintf(out, "\n}\n");
+    std::fclose(out);
+  }
+  return 0;
+}
+
+#endif
+
+}  // namespace
+
+int main() {
+  const char* dir = std::getenv("ZEQ_BENCH_CORPUS");
+  if (!dir) {
+    std::fprintf(stderr, "set ZEQ_BENCH_CORPUS to a folder of JavaScript sources\n");
+    return 2;
+  }
+  size_t limit = size_t(32) << 20;
+  if (const char* mb = std::getenv("ZEQ_BENCH_LIMIT_MB")) limit = size_t(std::atoi(mb)) << 20;
+  int runs = 7;
+  if (const char* r = std::getenv("ZEQ_BENCH_RUNS")) runs = std::max(1, std::atoi(r));
+  std::vector<SourceFile> corpus = load_corpus(dir, limit);
+  if (corpus.empty()) {
+    std::fprintf(stderr, "no JavaScript sources under %s\n", dir);
+    return 2;
+  }
+#if ZEQ_BENCH_PIPELINE
+  return run(corpus, runs);
+#else
+  (void)runs;
+  std::fprintf(stderr, "the pipeline is not complete in this build\n");
+  return 2;
+#endif
+}

@@ -1,0 +1,1 @@
+`@	Dconst x = graphql`query BogusQuery { x }`;

@@ -1,0 +1,3 @@
+`@
+@const q = graphql`{ viewer { id } }`;
+const r = graphql`query { x }`;

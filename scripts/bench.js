@@ -1,0 +1,185 @@
+#!/usr/bin/env node
+// `npm run bench`: throughput of the transform over real-world JavaScript and JSX.
+//
+// 1. Fetches the corpus packages (benchmark data only, never run) with `npm pack` into a folder
+//    outside the repository (ZEQ_BENCH_CORPUS names an existing corpus folder instead).
+// 2. Builds bench/pipeline.cpp in build-bench/ and runs it: MB/s per stage and whole, and the
+//    memory of one call per source byte.
+// 3. Through the addon (index.js): `transformSync` MB/s, and `transform` MB/s with 1, 2, 4 and 8
+//    thread-pool workers (one child process per pool size, every file of the corpus in flight).
+//
+// ZEQ_BENCH_RUNS (default 7) sets the number of timed runs; every figure is their median.
+'use strict';
+const { execFileSync, spawnSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+
+const root = path.resolve(__dirname, '..');
+const runs = Math.max(1, Number(process.env.ZEQ_BENCH_RUNS || 7));
+
+// Benchmark data: the library sources of three and the React components of a site theme.
+const PACKAGES = [
+  { spec: 'three@0.187.0', name: 'three', dirs: ['src', 'examples/jsm'] },
+  { spec: '@docusaurus/theme-classic@3.10.2', name: 'docusaurus-theme-classic', dirs: ['lib'] },
+];
+const SOURCE_EXT = new Set(['.js', '.mjs', '.cjs', '.jsx']);
+
+function run(cmd, args, opts = {}) {
+  return execFileSync(cmd, args, { stdio: 'inherit', ...opts });
+}
+
+function fetchCorpus() {
+  if (process.env.ZEQ_BENCH_CORPUS) return path.resolve(process.env.ZEQ_BENCH_CORPUS);
+  const key = PACKAGES.map((p) => p.spec.replace(/[@/]/g, '_')).join('-');
+  const base = path.join(os.tmpdir(), `zeq-bench-${key}`);
+  const corpus = path.join(base, 'corpus');
+  if (fs.existsSync(path.join(base, 'complete'))) return corpus;
+  fs.rmSync(base, { recursive: true, force: true });
+  fs.mkdirSync(corpus, { recursive: true });
+  console.log(`bench: fetching ${PACKAGES.map((p) => p.spec).join(', ')} into ${base}`);
+  run('npm', ['pack', '--silent', '--pack-destination', base, ...PACKAGES.map((p) => p.spec)],
+    { cwd: base, stdio: ['ignore', 'ignore', 'inherit'] });
+  const tarballs = fs.readdirSync(base).filter((f) => f.endsWith('.tgz'));
+  for (const pkg of PACKAGES) {
+    const tarball = tarballs.find((t) => t.startsWith(pkg.name + '-'));
+    if (!tarball) throw new Error(`bench: npm pack gave no tarball for ${pkg.spec}`);
+    const out = path.join(base, 'unpacked', pkg.name);
+    fs.mkdirSync(out, { recursive: true });
+    run('tar', ['xzf', path.join(base, tarball), '-C', out]);
+    for (const dir of pkg.dirs) {
+      const from = path.join(out, 'package', dir);
+      if (!fs.existsSync(from)) continue;
+      fs.cpSync(from, path.join(corpus, pkg.name, dir), { recursive: true });
+    }
+  }
+  fs.writeFileSync(path.join(base, 'complete'), '');
+  return corpus;
+}
+
+// Same selection as the native tool: sorted paths, valid UTF-8, up to ZEQ_BENCH_LIMIT_MB.
+function loadCorpus(dir) {
+  const limit = Number(process.env.ZEQ_BENCH_LIMIT_MB || 32) * (1 << 20);
+  const paths = [];
+  const walk = (d) => {
+    for (const e of fs.readdirSync(d, { withFileTypes: true })) {
+      const p = path.join(d, e.name);
+      if (e.isDirectory()) walk(p);
+      else if (e.isFile() && SOURCE_EXT.has(path.extname(e.name))) paths.push(p);
+    }
+  };
+  walk(dir);
+  paths.sort();
+  const files = [];
+  let total = 0;
+  for (const p of paths) {
+    const bytes = fs.readFileSync(p);
+    const text = bytes.toString('utf8');
+    if (bytes.length === 0 || text.includes('\uFFFD') || total + bytes.length > limit) continue;
+    total += bytes.length;
+    files.push({ name: path.relative(dir, p), text, bytes: bytes.length });
+  }
+  return { files, total };
+}
+
+const median = (v) => {
+  const s = [...v].sort((a, b) => a - b);
+  const n = s.length;
+  return n % 2 ? s[(n - 1) / 2] : (s[n / 2 - 1] + s[n / 2]) / 2;
+};
+const now = () => Number(process.hrtime.bigint()) / 1e9;
+
+// A .js file whose JSX does not parse under its own name is given the .jsx name, as the native
+// tool does.
+function fileNames(addon, files) {
+  return files.map((f) => {
+    if (path.extname(f.name) !== '.js') return f.name;
+    if (addon.transformSync(f.name, f.text).errors.length === 0) return f.name;
+    return addon.transformSync(f.name + 'x', f.text).errors.length === 0 ? f.name + 'x' : f.name;
+  });
+}
+
+// Child process: `transform` with every file in flight, under the pool size it was started with.
+async function asyncWorker(corpusDir) {
+  const addon = require(path.join(root, 'index.js'));
+  const { files, total } = loadCorpus(corpusDir);
+  const names = fileNames(addon, files);
+  const pass = () => Promise.all(files.map((f, i) => addon.transform(names[i], f.text)));
+  await pass();
+  const times = [];
+  for (let r = 0; r < runs; r++) {
+    const t0 = now();
+    await pass();
+    times.push(now() - t0);
+  }
+  process.stdout.write(JSON.stringify({ seconds: median(times), bytes: total }));
+}
+
+function main() {
+  const corpus = fetchCorpus();
+
+  const build = path.join(root, 'build-bench');
+  run('cmake', ['-S', root, '-B', build, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release',
+    '-DCMAKE_CXX_COMPILER=g++', '-DCMAKE_C_COMPILER=gcc', '-DZEQ_BUILD_BENCH=ON', '-DZEQ_BUILD_TESTS=OFF'],
+  { stdio: ['ignore', 'ignore', 'inherit'] });
+  run('cmake', ['--build', build, '--target', 'bench_pipeline', 'zeq_relay']);
+
+  const jsonPath = path.join(build, 'bench_pipeline.json');
+  console.log('\nnative pipeline (bench_pipeline):');
+  run(path.join(build, 'bench', 'bench_pipeline'), [], {
+    env: { ...process.env, ZEQ_BENCH_CORPUS: corpus, ZEQ_BENCH_JSON: jsonPath, ZEQ_BENCH_RUNS: String(runs) },
+  });
+  const native = JSON.parse(fs.readFileSync(jsonPath, 'utf8'));
+
+  // The addon just built, unless ZEQ_ADDON_PATH names another.
+  const addonPath = process.env.ZEQ_ADDON_PATH || path.join(build, 'zeq_relay.node');
+  const env = { ...process.env, ZEQ_ADDON_PATH: addonPath };
+  process.env.ZEQ_ADDON_PATH = addonPath;
+  const addon = require(path.join(root, 'index.js'));
+  const { files, total } = loadCorpus(corpus);
+  const names = fileNames(addon, files);
+  const mb = total / 1e6;
+  const syncTimes = [];
+  for (let r = 0; r <= runs; r++) {
+    const t0 = now();
+    for (let i = 0; i < files.length; i++) addon.transformSync(names[i], files[i].text);
+    if (r > 0) syncTimes.push(now() - t0);
+  }
+  const syncSeconds = median(syncTimes);
+  console.log(`\naddon (${files.length} files, ${mb.toFixed(2)} MB, median of ${runs} runs):`);
+  console.log(`  transformSync   ${(mb / syncSeconds).toFixed(1).padStart(9)} MB/s  ${(syncSeconds * 1e3).toFixed(1).padStart(8)} ms`);
+  const conversion = syncSeconds - native.medianSeconds.transform_file;
+  console.log(`  arguments and result conversion: about ${(conversion * 1e3).toFixed(1)} ms ` +
+    `(${conversion > 0 ? (mb / conversion).toFixed(1) : 'n/a'} MB/s), transformSync less transform_file`);
+
+  const asyncResults = [];
+  for (const threads of [1, 2, 4, 8]) {
+    const child = spawnSync(process.execPath, [__filename, '--async-worker', corpus], {
+      env: { ...env, UV_THREADPOOL_SIZE: String(threads) }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'],
+      maxBuffer: 1 << 20,
+    });
+    if (child.status !== 0) throw new Error(`bench: transform worker with ${threads} threads failed`);
+    const r = JSON.parse(child.stdout);
+    asyncResults.push({ threads, mbPerSecond: r.bytes / 1e6 / r.seconds });
+  }
+  const one = asyncResults[0].mbPerSecond;
+  console.log('  transform (every file in flight):');
+  for (const r of asyncResults) {
+    console.log(`    UV_THREADPOOL_SIZE=${r.threads}  ${r.mbPerSecond.toFixed(1).padStart(9)} MB/s  ${(r.mbPerSecond / one).toFixed(2)}x`);
+  }
+  const summary = {
+    corpus, native, transformSyncMbPerSecond: mb / syncSeconds,
+    transform: asyncResults,
+  };
+  fs.writeFileSync(path.join(build, 'bench.json'), JSON.stringify(summary, null, 2) + '\n');
+  console.log(`\nfigures also in ${path.join(build, 'bench.json')}`);
+}
+
+if (process.argv[2] === '--async-worker') {
+  asyncWorker(process.argv[3]).catch((e) => {
+    console.error(e);
+    process.exit(1);
+  });
+} else {
+  main();
+}

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer target over transform_file (clang, address + undefined sanitizers) in
+# build-fuzz/ and runs it for a bounded time from the committed seed corpus. Exits non-zero on
+# any crash, sanitizer report, leak, timeout or out-of-memory.
+#   scripts/fuzz.sh [SECONDS]      (default 60; ZEQ_FUZZ_SECONDS also sets it)
+# ZEQ_FUZZ_BUILD names another build directory; ZEQ_FUZZ_FORK=N runs N fuzzing processes.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-${ZEQ_FUZZ_SECONDS:-60}}"
+build="${ZEQ_FUZZ_BUILD:-$root/build-fuzz}"
+
+# clang and its libFuzzer runtime (Debian: clang, libclang-rt-14-dev).
+have_fuzzer_runtime() {
+  command -v clang++ >/dev/null 2>&1 || return 1
+  local probe
+  probe="$(mktemp -d)"
+  printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
+    >"$probe/p.cpp"
+  clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1
+  local rc=$?
+  rm -rf "$probe"
+  return $rc
+}
+if ! have_fuzzer_runtime; then
+  echo "fuzz: installing clang and the libFuzzer runtime"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq clang libclang-rt-14-dev >/dev/null
+  have_fuzzer_runtime || { echo "fuzz: clang cannot link -fsanitize=fuzzer" >&2; exit 1; }
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+  -DZEQ_FUZZ=ON -DZEQ_BUILD_TESTS=OFF -DZEQ_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" --target transform_fuzzer
+
+# New inputs go to a scratch corpus; the committed seeds are only read.
+work="$build/fuzz-corpus"
+artifacts="$build/fuzz-artifacts"
+mkdir -p "$work" "$artifacts"
+log="$build/fuzz.log"
+
+fork=()
+if [[ -n "${ZEQ_FUZZ_FORK:-}" ]]; then fork=(-fork="$ZEQ_FUZZ_FORK" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0); fi
+
+echo "fuzz: running transform_fuzzer for ${seconds}s"
+set +e
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:${ASAN_OPTIONS:-}" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}" \
+  "$build/transform_fuzzer" \
+  -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks=1 \
+  -max_len=16384 -print_final_stats=1 \
+  -dict="$root/fuzz/js.dict" -artifact_prefix="$artifacts/" "${fork[@]}" \
+  "$work" "$root/fuzz/corpus" 2>"$log"
+rc=$?
+set -e
+tail -n 25 "$log"
+if [[ $rc -ne 0 ]] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer)|runtime error:|SUMMARY: ' "$log"; then
+  echo "fuzz: FAILED (exit $rc); inputs kept in $artifacts, full log in $log" >&2
+  exit 1
+fi
+echo "fuzz: no crash, sanitizer report, leak or timeout in ${seconds}s"
