@@ -21,6 +21,7 @@
 
 #if ZEQ_CONFORMANCE_ROUND_TRIP
 #include "codegen/printer.h"
+#include "unicode/utf8.h"
 #include "parser/parser.h"
 
 namespace zeq::conformance {
@@ -154,9 +155,18 @@ TEST(Test262RoundTrip, PassFilesPrintParseAndPrintAgain) {
   }
 }
 
+bool is_utf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    Utf8Unit u = decode_utf8(text, i);
+    if (!u.valid) return false;
+    i += u.len;
+  }
+  return true;
+}
+
 // Any folder of JavaScript named by ZEQ_ROUND_TRIP_DIR (for instance an installed package),
-// each file typed by its name; skipped without the variable. Files that do not parse are counted
-// and left out.
+// each file typed by its name; skipped without the variable. Files that are not UTF-8 (the
+// parser's input always is) or do not parse are counted and left out.
 TEST(RoundTrip, FolderFromEnvironment) {
   const char* dir = std::getenv("ZEQ_ROUND_TRIP_DIR");
   if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "set ZEQ_ROUND_TRIP_DIR to a folder of JavaScript files";
@@ -175,6 +185,10 @@ TEST(RoundTrip, FolderFromEnvironment) {
     text << in.rdbuf();
     CorpusFile file{"", path.string(), text.str()};
     SourceType type = source_type_from_path(path.filename().string());
+    if (!is_utf8(file.text)) {
+      ++not_parsed;
+      continue;
+    }
     {
       Arena arena;
       if (has_error_diagnostic(parse_program(arena, file.text, type, ParseOptions{}).errors)) {
