@@ -1,14 +1,25 @@
-// Printer throughput over a synthetic program built in an arena: declarations with calls,
-// strings, numbers and arrays, branches with operator chains and object literals, functions.
-// Reports output bytes per second.
+// Printer throughput, in output bytes per second: over a synthetic program built in an arena
+// (declarations with calls, strings, numbers and arrays, branches with operator chains and object
+// literals, functions), and over real JavaScript: every .js file under the directory named by
+// ZEQ_BENCH_CORPUS (up to ZEQ_BENCH_LIMIT_MB megabytes, default 8), parsed once, printed each
+// iteration.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "allocator/arena.h"
 #include "ast/ast.h"
 #include "ast/builders.h"
 #include "codegen/printer.h"
+#include "parser/parser.h"
 
 namespace {
 
@@ -116,6 +127,65 @@ void BM_PrintProgram(benchmark::State& state) {
   state.counters["tree_bytes"] = double(arena.allocated_bytes());
 }
 BENCHMARK(BM_PrintProgram)->Arg(20)->Arg(2000);
+
+struct Corpus {
+  std::vector<std::unique_ptr<std::string>> texts;
+  std::vector<std::unique_ptr<Arena>> arenas;
+  std::vector<Program> programs;
+};
+
+const Corpus& corpus() {
+  static const Corpus c = [] {
+    Corpus out;
+    const char* dir = std::getenv("ZEQ_BENCH_CORPUS");
+    if (!dir) return out;
+    size_t limit = 8u << 20;
+    if (const char* mb = std::getenv("ZEQ_BENCH_LIMIT_MB")) limit = size_t(std::atoi(mb)) << 20;
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
+      if (e.is_regular_file() && e.path().extension() == ".js") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    size_t bytes = 0;
+    for (const auto& f : files) {
+      if (bytes >= limit) break;
+      std::ifstream in(f, std::ios::binary);
+      std::stringstream ss;
+      ss << in.rdbuf();
+      auto text = std::make_unique<std::string>(ss.str());
+      auto arena = std::make_unique<Arena>();
+      SourceType type{};
+      type.module_kind = ModuleKind::Script;
+      type.extension = FileExtension::Js;
+      ParseResult r = parse_program(*arena, *text, type, ParseOptions{});
+      if (!r.errors.empty()) continue;
+      bytes += text->size();
+      out.programs.push_back(r.program);
+      out.texts.push_back(std::move(text));
+      out.arenas.push_back(std::move(arena));
+    }
+    return out;
+  }();
+  return c;
+}
+
+void BM_PrintCorpus(benchmark::State& state) {
+  const Corpus& c = corpus();
+  if (c.programs.empty()) {
+    state.SkipWithError("ZEQ_BENCH_CORPUS is not set or holds no parsable .js file");
+    return;
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (const Program& program : c.programs) {
+      CodePrinter printer = new_code_printer();
+      PrintResult result = generate(std::move(printer), program);
+      bytes += result.code.size();
+      benchmark::DoNotOptimize(result.code.data());
+    }
+  }
+  state.SetBytesProcessed(int64_t(bytes));
+}
+BENCHMARK(BM_PrintCorpus)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

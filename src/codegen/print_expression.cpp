@@ -373,8 +373,9 @@ void print_binary_chain(CodePrinter& p, BinaryFrame frame) {
       p.binary_stack.push(frame);
       BinaryFrame child = make_frame(left, frame.left_precedence, frame.context);
       uint8_t parent_prec = frame_op_precedence(frame);
-      bool left_of_other = !frame.is_logical || kLogicalPrecedence[child.op] != parent_prec;
-      open_frame(p, child, left_of_other && child.is_logical);
+      bool left_of_other =
+          child.is_logical && (!frame.is_logical || kLogicalPrecedence[child.op] != parent_prec);
+      open_frame(p, child, left_of_other);
       frame = child;
       continue;
     }

@@ -456,7 +456,7 @@ void print_function(CodePrinter& p, const Function& f, uint8_t ctx) {
 
 void print_function_body(CodePrinter& p, const FunctionBody& body, uint8_t) {
   CommentList closing;
-  if (body.span.end != 0) {
+  if (body.span.end != 0 && may_have_comments_at(p, body.span.end - 1)) {
     auto it = p.comment_map.find(body.span.end - 1);
     if (it != p.comment_map.end()) {
       closing = std::move(it->second);

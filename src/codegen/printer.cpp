@@ -150,7 +150,7 @@ void print_comment_list(CodePrinter& p, const Comment* list, size_t n, bool forc
 }
 
 bool take_comments(CodePrinter& p, uint32_t offset, CommentList& out) {
-  if (p.comment_map.empty()) return false;
+  if (!may_have_comments_at(p, offset)) return false;
   auto it = p.comment_map.find(offset);
   if (it == p.comment_map.end()) return false;
   out = std::move(it->second);
@@ -324,6 +324,7 @@ void add_closing_mapping(CodePrinter& p, Span span) {
 void gather_comments(CodePrinter& p, const Program& program) {
   const PrintOptions& o = p.options;
   p.comment_map.reserve(program.comments.size());
+  p.comment_offsets.assign((size_t(program.source_text.size()) >> 6) + 1, 0);
   for (const Comment& c : program.comments) {
     CommentAnnotation a = c.annotation;
     if (a == CommentAnnotation::PureBound || a == CommentAnnotation::NoSideEffectsBound) {
@@ -352,11 +353,14 @@ void gather_comments(CodePrinter& p, const Program& program) {
       if (it == v.end() || *it != c.attached_to) v.insert(it, c.attached_to);
     }
     p.comment_map[c.attached_to].items.push_back(c);
+    size_t word = c.attached_to >> 6;
+    if (word >= p.comment_offsets.size()) p.comment_offsets.resize(word + 1, 0);
+    p.comment_offsets[word] |= uint64_t(1) << (c.attached_to & 63);
   }
 }
 
 bool has_comments_at(const CodePrinter& p, uint32_t offset) {
-  return !p.comment_map.empty() && p.comment_map.count(offset) != 0;
+  return may_have_comments_at(p, offset) && p.comment_map.count(offset) != 0;
 }
 
 void print_comments_at(CodePrinter& p, uint32_t offset) {
@@ -395,7 +399,7 @@ void print_annotation_comments(CodePrinter& p, Expression e) {
     if (e.tag == Expression::ArrowFunctionExpression && e.as<ArrowFunctionExpression>()->parenthesized) return;
     if (e.tag == Expression::FunctionExpression && e.as<Function>()->parenthesized) return;
     uint32_t start = e.span().start;
-    auto it = p.comment_map.find(start);
+    auto it = may_have_comments_at(p, start) ? p.comment_map.find(start) : p.comment_map.end();
     if (it != p.comment_map.end()) {
       bool annotated = false;
       for (const Comment& c : it->second.items) {
@@ -439,13 +443,13 @@ void print_pending_license_comments(CodePrinter& p, uint32_t offset) {
 bool has_pending_license_before(const CodePrinter& p, uint32_t offset) {
   for (uint32_t pos : p.pending_license_positions) {
     if (pos >= offset) break;
-    if (p.comment_map.count(pos) != 0) return true;
+    if (may_have_comments_at(p, pos) && p.comment_map.count(pos) != 0) return true;
   }
   return false;
 }
 
 void print_key_comments(CodePrinter& p, uint32_t offset) {
-  if (!p.key_comment_seen || p.comment_map.empty()) return;
+  if (!p.key_comment_seen || !may_have_comments_at(p, offset)) return;
   auto it = p.comment_map.find(offset);
   if (it == p.comment_map.end()) return;
   for (const Comment& c : it->second.items) {

@@ -111,6 +111,9 @@ struct CodePrinter {
   uint32_t class_counter = 0;
   Stack<BinaryFrame> binary_stack;
   std::unordered_map<uint32_t, CommentList> comment_map;
+  // One bit per source offset that had comments gathered under it: most lookups miss, and this
+  // answers them without touching the map.
+  std::vector<uint64_t> comment_offsets;
   std::unordered_map<uint32_t, Comment> annotation_map;
   std::vector<uint32_t> pending_license_positions;
   bool key_comment_seen = false;

@@ -37,6 +37,10 @@ void add_closing_mapping(CodePrinter& p, Span span);  // at end - 1 when inside 
 void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value);
 
 // ---- comments
+inline bool may_have_comments_at(const CodePrinter& p, uint32_t offset) {
+  size_t word = offset >> 6;
+  return word < p.comment_offsets.size() && ((p.comment_offsets[word] >> (offset & 63)) & 1) != 0;
+}
 void gather_comments(CodePrinter& p, const Program& program);
 bool has_comments_at(const CodePrinter& p, uint32_t offset);
 void print_comments_at(CodePrinter& p, uint32_t offset);      // the list, no trailing indentation

@@ -95,6 +95,12 @@ std::vector<Span> lex_irregular_whitespaces(const Parser& p);
 Token peek(Parser& p);
 bool lookahead_two_ahead_from(Parser& p);
 bool lookahead_using_declaration(Parser& p);
+// At `{`: a mapped type `{ [K in T]: U }` (with an optional `readonly`, `+readonly`, `-readonly`).
+bool lookahead_mapped_type_start(Parser& p);
+// At `(`: a function type `(a: T) => U` rather than a parenthesized type.
+bool lookahead_function_type_start(Parser& p);
+// Whether the current token can start a type (the TypeScript grammar answers).
+bool is_start_of_type(Parser& p, bool in_parameter_position);
 // The kind of the token after the next one.
 TokenKind lookahead_two_ahead_kind(Parser& p);
 
@@ -137,9 +143,12 @@ inline bool range_empty(AnnotationRange r) { return r.start == r.end; }
 void set_top_level_await(Parser& p);
 
 // Nesting guard: every recursive grammar entry that can nest without bound holds one.
+void report_nesting_too_deep(Parser& p);
 struct DepthGuard {
   Parser& p;
-  explicit DepthGuard(Parser& parser);
+  explicit DepthGuard(Parser& parser) : p(parser) {
+    if (++p.depth > kMaxNestingDepth) [[unlikely]] report_nesting_too_deep(p);
+  }
   ~DepthGuard() { --p.depth; }
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "allocator/arena.h"
 #include "parser/errors/parse_error.h"
@@ -39,6 +40,11 @@ struct LexerSnapshotStorage {
   alignas(16) unsigned char bytes[kLexerSnapshotBytes];
 };
 
+// One enum slot of the tree (a tag byte and a node address) as raw bytes, for list building.
+struct RawSlot {
+  alignas(8) unsigned char bytes[16];
+};
+
 struct Parser {
   Arena& arena;
   std::string_view source;
@@ -64,7 +70,7 @@ struct Parser {
   // Keyed by the start of the shorthand property; ordered so leftovers report in source order.
   std::map<uint32_t, CoverInitializedName> cover_initialized_names;
   // Start of an array or object literal -> the comma after its final spread element.
-  std::unordered_map<uint32_t, Span> trailing_commas;
+  std::map<uint32_t, Span> trailing_commas;
 
   // An IdentifierReference named `await` was read while Await was clear.
   bool await_as_identifier = false;
@@ -76,6 +82,9 @@ struct Parser {
   bool top_level_await = false;
 
   uint32_t depth = 0;
+
+  // Lists of slots are gathered here and copied into the arena once, at their final size.
+  std::vector<RawSlot> scratch;
 
   Parser(Arena& a, std::string_view text, SourceType type, ParseOptions opts);
   Parser(const Parser&) = delete;

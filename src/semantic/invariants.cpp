@@ -15,22 +15,26 @@ struct InvariantCheck {
   uint32_t next_id = 0;
   std::vector<uint32_t> listed;  // how often each reference is listed (resolved or free)
 
-  void fail(std::string what) {
-    if (failure.empty()) failure = std::move(what);
+  [[gnu::noinline]] void fail(std::string_view what) {
+    if (failure.empty()) failure = std::string(what);
+  }
+  // Kept out of line so the recursive frames stay small.
+  [[gnu::noinline]] void fail_at(std::string_view node, std::string_view what) {
+    if (failure.empty()) failure = std::string(node) + " " + std::string(what);
   }
 
   template <typename T>
   void visit_node(const T& node) {
     constexpr NodeKind kind = node_kind_of<T>;
-    std::string name(NodeTraits<T>::name);
+    constexpr std::string_view name = NodeTraits<T>::name;
     // Node ids follow the walk, which enters nodes in declared field order.
-    if (node.node_id != NodeId::from_index(next_id)) fail(name + " has node id out of order");
+    if (node.node_id != NodeId::from_index(next_id)) fail_at(name, "has node id out of order");
     ++next_id;
     if constexpr (node_has_scope(kind)) {
       if (node.scope_id.is_none() || node.scope_id.index() >= scope_count(s)) {
-        fail(name + " has no scope");
+        fail_at(name, "has no scope");
       } else if (scope_node_id(s, node.scope_id) != node.node_id) {
-        fail(name + " scope names another node");
+        fail_at(name, "scope names another node");
       }
     }
     if constexpr (kind == NodeKind::BindingIdentifier) {

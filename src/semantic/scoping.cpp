@@ -1,5 +1,6 @@
 #include "semantic/scoping.h"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -147,14 +148,23 @@ void free_scoping(Scoping& s) {
   s.cell.reset();
 }
 
+// Arena lists are reserved in whole powers of two, the sizes their own growth takes.
+static uint32_t arena_list_reservation(uint32_t len, uint32_t additional) {
+  uint64_t needed = uint64_t(len) + additional;
+  if (needed == 0) return 0;
+  uint64_t cap = std::bit_ceil(needed);
+  if (cap > 0xFFFFFFFFu) return additional;
+  return uint32_t(cap - len);
+}
+
 void reserve_scoping(Scoping& s, uint32_t symbols, uint32_t references, uint32_t scopes) {
   columns_reserve(s.symbols, symbols, symbol_columns_resize);
   ScopingCell& c = *s.cell;
-  c.symbol_names.reserve(symbols);
-  c.resolved_reference_lists.reserve(symbols);
+  c.symbol_names.reserve(arena_list_reservation(c.symbol_names.len, symbols));
+  c.resolved_reference_lists.reserve(arena_list_reservation(c.resolved_reference_lists.len, symbols));
+  c.bindings.reserve(arena_list_reservation(c.bindings.len, scopes));
   s.references.reserve(s.references.size() + references);
   columns_reserve(s.scopes, scopes, scope_columns_resize);
-  c.bindings.reserve(scopes);
 }
 
 ScopeId add_scope(Scoping& s, ScopeId parent, NodeId node, ScopeFlags flags) {

@@ -239,3 +239,28 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+TEST(Driver, DefinitionFileRejectsStatementsOnce) {
+  SourceType dts = js_source(ModuleKind::Module);
+  dts.language = SourceLanguage::TypeScriptDefinition;
+  dts.extension = FileExtension::Ts;
+  Parsed p;
+  parse_into(p, "foo(); bar();", dts);
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(describe_error(p.result.errors[0]), "Statements are not allowed in ambient contexts. [0..6]");
+}
+
+TEST(Driver, DefinitionFileAllowsDeclarationsWithoutInitializers) {
+  SourceType dts = js_source(ModuleKind::Module);
+  dts.language = SourceLanguage::TypeScriptDefinition;
+  dts.extension = FileExtension::Ts;
+  Parsed p;
+  parse_into(p, "const a; export function f();", dts);
+  EXPECT_TRUE(p.errors.empty()) << (p.errors.empty() ? "" : p.errors[0]);
+}
+
+}  // namespace
+}  // namespace zeq::test

@@ -170,6 +170,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"<a>{x, y}</a>;", "JSX expressions may not use the comma operator [4..8] help: Did you mean to write an array?", true},
         ErrorCase{"<a/><b/>;", "Adjacent JSX elements must be wrapped in an enclosing tag. [4..5] help: Did you want a JSX fragment `<>...</>`?", true},
         ErrorCase{"<a.b-c />;", "Identifiers in JSX cannot contain hyphens [3..6] help: Remove the hyphen from the identifier", true},
+        ErrorCase{"class A extends B implements C, D.E {}", "'implements' clauses can only be used in TypeScript files. [18..28]", false},
+        ErrorCase{"class A extends B extends C {}", "'extends' clause already seen [18..25]", false},
+        ErrorCase{"import x = require('m');",
+                  "'import ... =' can only be used in TypeScript files. [0..24] help: TypeScript transforms 'import ... =' "
+                  "to 'const ... ='",
+                  false},
+        ErrorCase{"export import x = A.B;",
+                  "'import ... =' can only be used in TypeScript files. [7..22] help: TypeScript transforms 'import ... =' "
+                  "to 'const ... ='",
+                  false},
         ErrorCase{"<a>x > y</a>;", "Unexpected token. Did you mean `{'>'}` or `&gt;`? [5..5]", true}));
 
 TEST(Module, ScriptReportsModuleSyntaxOutsideAModule) {

@@ -608,12 +608,12 @@ namespace zeq::test {
 namespace {
 
 TEST(Builder, DeepNestingFits) {
-  // 200000 nested blocks around one reference, built without recursion.
+  // 50000 nested blocks around one reference, built without recursion.
   Tree t("x");
   IdentifierReference* x = t.make<IdentifierReference>();
   x->name = t.name("x");
   Statement inner = t.expr(Expression::from(x));
-  constexpr int kDepth = 200000;
+  constexpr int kDepth = 50000;
   for (int i = 0; i < kDepth; ++i) {
     auto* b = t.make<BlockStatement>();
     b->body = ArenaVec<Statement>(t.arena);

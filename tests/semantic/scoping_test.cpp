@@ -249,3 +249,25 @@ TEST(ScopingDeathTest, RedeclarationWithoutDeclaringNodeIsFatal) {
 
 }  // namespace
 }  // namespace zeq
+
+namespace zeq {
+namespace {
+
+TEST(Scoping, ReservedListsTakeEveryRow) {
+  // Odd reservations are rounded up; every reserved row is usable.
+  for (uint32_t n : {1u, 3u, 2046u, 3000u}) {
+    Scoping s;
+    reserve_scoping(s, n, n, n);
+    EXPECT_GE(s.cell->symbol_names.cap, n);
+    EXPECT_EQ(s.cell->symbol_names.cap & (s.cell->symbol_names.cap - 1), 0u);
+    ScopeId root = add_scope(s, ScopeId::none(), NodeId::from_index(0), ScopeFlags::Top);
+    for (uint32_t i = 0; i < n; ++i)
+      insert_symbol(s, {i, i + 1}, HashedName::make(std::string_view("s")), SymbolFlags::FunctionScopedVariable, root,
+                    NodeId::from_index(i));
+    EXPECT_EQ(symbol_count(s), n);
+    EXPECT_EQ(symbol_span(s, SymbolId::from_index(n - 1)), (Span{n - 1, n}));
+  }
+}
+
+}  // namespace
+}  // namespace zeq

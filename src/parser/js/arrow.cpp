@@ -328,6 +328,9 @@ bool try_parse_arrow(Parser& p, bool allow_return_type_arrow, Expression* out) {
   if (failed) {
     p.failed_arrow_starts.insert(start);
     restore(p, snap);
+    // What the attempt noted about literals goes with it; the ordinary parse notes it again.
+    p.cover_initialized_names.erase(p.cover_initialized_names.lower_bound(start), p.cover_initialized_names.end());
+    p.trailing_commas.erase(p.trailing_commas.lower_bound(start), p.trailing_commas.end());
     return false;
   }
   if (!snap.fatal.empty() && p.fatal.empty()) p.fatal = snap.fatal;

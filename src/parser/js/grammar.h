@@ -72,6 +72,38 @@ Slot widen(From e) {
 inline bool is_expr(Expression e, Expression::Tag t) { return e.tag == t; }
 inline AssignmentTarget widen_simple_target(SimpleTarget t) { return widen<AssignmentTarget>(t); }
 
+// Gathers the slots of one list on the parser's scratch stack and hands them over as an arena
+// list of exactly their number. Lists nest: an inner list is finished before the outer one goes on.
+template <typename Slot>
+struct SlotList {
+  static_assert(sizeof(Slot) == sizeof(RawSlot) && std::is_trivially_copyable_v<Slot>);
+  Parser& p;
+  size_t base;
+  explicit SlotList(Parser& parser) : p(parser), base(parser.scratch.size()) {}
+  ~SlotList() { p.scratch.resize(base); }
+  SlotList(const SlotList&) = delete;
+  SlotList& operator=(const SlotList&) = delete;
+  void push(const Slot& s) {
+    RawSlot r;
+    std::memcpy(r.bytes, &s, sizeof(Slot));
+    p.scratch.push_back(r);
+  }
+  uint32_t size() const { return uint32_t(p.scratch.size() - base); }
+  Slot get(uint32_t i) const {
+    Slot s;
+    std::memcpy(&s, p.scratch[base + i].bytes, sizeof(Slot));
+    return s;
+  }
+  ArenaVec<Slot> finish() {
+    uint32_t n = size();
+    ArenaVec<Slot> v = ArenaVec<Slot>::with_capacity(p.arena, n);
+    if (n) std::memcpy(static_cast<void*>(v.data()), p.scratch.data() + base, size_t(n) * sizeof(Slot));
+    v.len = n;
+    p.scratch.resize(base);
+    return v;
+  }
+};
+
 // Placeholder nodes for the slots a routine must fill after a fatal error (span 0..0).
 Expression placeholder_expression(Parser& p);
 Statement placeholder_statement(Parser& p);

@@ -293,7 +293,7 @@ Expression parse_array_literal(Parser& p) {
   uint32_t start = cur_start(p);
   Span open = cur_span(p);
   bump(p);
-  ArenaVec<ArrayLiteralElement> elements(p.arena);
+  SlotList<ArrayLiteralElement> elements(p);
   {
     CtxSave save(p);
     p.set_ctx(kCtxIn, true);
@@ -313,7 +313,7 @@ Expression parse_array_literal(Parser& p) {
   }
   expect(p, K::RBrack);
   auto* n = new_node<ArrayExpression>(p, span_from(p, start));
-  n->elements = elements;
+  n->elements = elements.finish();
   return mk_expr(Expression::ArrayExpression, n);
 }
 
@@ -321,7 +321,7 @@ Expression parse_object_literal(Parser& p) {
   uint32_t start = cur_start(p);
   Span open = cur_span(p);
   bump(p);
-  ArenaVec<ObjectLiteralElement> properties(p.arena);
+  SlotList<ObjectLiteralElement> properties(p);
   {
     CtxSave save(p);
     p.set_ctx(kCtxIn, true);
@@ -341,7 +341,7 @@ Expression parse_object_literal(Parser& p) {
   }
   expect(p, K::RCurly);
   auto* n = new_node<ObjectExpression>(p, span_from(p, start));
-  n->properties = properties;
+  n->properties = properties.finish();
   return mk_expr(Expression::ObjectExpression, n);
 }
 

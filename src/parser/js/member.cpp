@@ -516,11 +516,12 @@ HashedName read_identifier_token(Parser& p) {
 
 ArgumentList parse_arguments(Parser& p, Span open_paren) {
   ArgumentList result{ArenaVec<Argument>(p.arena), false, 0};
+  SlotList<Argument> arguments(p);
   while (!at(p, K::RParen) && !at(p, K::Eof) && !has_fatal(p)) {
     if (at(p, K::Dot3)) {
-      result.arguments.push(mk<Argument>(Argument::SpreadElement, parse_spread_element(p)));
+      arguments.push(mk<Argument>(Argument::SpreadElement, parse_spread_element(p)));
     } else {
-      result.arguments.push(widen<Argument>(parse_assignment_expression(p, true)));
+      arguments.push(widen<Argument>(parse_assignment_expression(p, true)));
     }
     if (at(p, K::Comma)) {
       uint32_t comma = cur_start(p);
@@ -537,6 +538,7 @@ ArgumentList parse_arguments(Parser& p, Span open_paren) {
     }
     break;
   }
+  result.arguments = arguments.finish();
   return result;
 }
 

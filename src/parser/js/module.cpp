@@ -449,7 +449,7 @@ Statement parse_import_declaration(Parser& p, uint32_t start, bool top_level) {
           advance_keyword(p);
           import_kind = ValueOrType::Type;
           take_default();
-          if (at(p, K::Eq)) return parse_ts_import_equals(p, start, default_binding, ValueOrType::Type);
+          if (at(p, K::Eq)) return parse_ts_import_equals(p, ValueOrType::Type, default_binding, start);
         }
       } else {
         take_default();
@@ -458,7 +458,7 @@ Statement parse_import_declaration(Parser& p, uint32_t start, bool top_level) {
   } else if (is_binding_kind(k1)) {
     take_default();
     if (!default_binding->name.view().empty() && at(p, K::Eq)) {
-      return parse_ts_import_equals(p, start, default_binding, ValueOrType::Value);
+      return parse_ts_import_equals(p, ValueOrType::Value, default_binding, start);
     }
   }
 

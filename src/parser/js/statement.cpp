@@ -185,7 +185,7 @@ Statement parse_switch_statement(Parser& p) {
       break;
     }
     expect(p, K::Colon);
-    ArenaVec<Statement> consequent(p.arena);
+    SlotList<Statement> consequent(p);
     while (!at(p, K::Case) && !at(p, K::Default) && !at(p, K::RCurly) && !at(p, K::Eof) && !at(p, K::Undetermined) &&
            !has_fatal(p)) {
       Statement s = parse_statement(p, kStmtList);
@@ -199,7 +199,7 @@ Statement parse_switch_statement(Parser& p) {
     SwitchCase c{};
     init_node(c, span_from(p, case_start));
     c.test = test;
-    c.consequent = consequent;
+    c.consequent = consequent.finish();
     cases.push(c);
   }
   expect_closing(p, K::RCurly, open);
@@ -464,10 +464,10 @@ BlockStatement* parse_block_statement(Parser& p) {
 ArenaVec<Statement> parse_block_body(Parser& p) {
   Span open = cur_span(p);
   expect(p, K::LCurly);
-  ArenaVec<Statement> body(p.arena);
+  SlotList<Statement> body(p);
   while (!at(p, K::RCurly) && !at(p, K::Eof) && !has_fatal(p)) body.push(parse_statement(p, kStmtList));
   expect_closing(p, K::RCurly, open);
-  return body;
+  return body.finish();
 }
 
 Statement parse_statement(Parser& p, StatementContext context) {
@@ -616,6 +616,7 @@ Statement parse_statement(Parser& p, StatementContext context) {
 
 StatementList parse_statement_list(Parser& p, bool is_namespace_body, bool top_level) {
   StatementList list{ArenaVec<Directive>(p.arena), ArenaVec<Statement>(p.arena)};
+  SlotList<Statement> statements(p);
   bool in_prologue = true;
   bool ambient_reported = false;
   StatementContext context = top_level ? kStmtTopLevel : kStmtList;
@@ -658,8 +659,9 @@ StatementList parse_statement_list(Parser& p, bool is_namespace_body, bool top_l
       push_error_kind(p, EK::StatementInAmbientContext, slot_span(s));
       ambient_reported = true;
     }
-    list.statements.push(s);
+    statements.push(s);
   }
+  list.statements = statements.finish();
   return list;
 }
 

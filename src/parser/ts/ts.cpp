@@ -33,8 +33,27 @@ TSTypeAnnotation* parse_ts_return_type_annotation(Parser& p) {
 }
 
 TSEntityName parse_type_name(Parser& p) {
-  report_unexpected(p);
-  return TSEntityName(TSEntityName::ThisExpression, new_node<ThisExpression>(p, Span{0, 0}));
+  uint32_t start = cur_start(p);
+  TSEntityName name;
+  if (at(p, K::This)) {
+    Span span = cur_span(p);
+    advance_keyword(p);
+    name = TSEntityName(TSEntityName::ThisExpression, new_node<ThisExpression>(p, span));
+  } else {
+    IdentifierName id = parse_identifier_name(p);
+    auto* ref = new_node<IdentifierReference>(p, id.span);
+    ref->name = id.name;
+    name = TSEntityName(TSEntityName::IdentifierReference, ref);
+  }
+  while (at(p, K::Dot) && !has_fatal(p)) {
+    bump(p);
+    auto* q = new_node<TSQualifiedName>(p, Span{start, start});
+    q->left = name;
+    q->right = parse_identifier_name(p);
+    q->span = span_from(p, start);
+    name = TSEntityName(TSEntityName::TSQualifiedName, q);
+  }
+  return name;
 }
 
 bool is_start_of_type(Parser&, bool) { return false; }
@@ -48,7 +67,17 @@ TSTypeAssertion* parse_ts_type_assertion(Parser& p) {
   return n;
 }
 
-void parse_ts_implements_list(Parser& p, ArenaVec<TSClassImplements>&) { report_unexpected(p); }
+void parse_ts_implements_list(Parser& p, ArenaVec<TSClassImplements>& list) {
+  for (;;) {
+    uint32_t start = cur_start(p);
+    TSClassImplements item{};
+    item.expression = parse_type_name(p);
+    item.type_arguments = at(p, K::LAngle) ? parse_type_arguments(p) : nullptr;
+    init_node(item, span_from(p, start));
+    list.push(item);
+    if (has_fatal(p) || !eat(p, K::Comma)) break;
+  }
+}
 
 TypeParameterList parse_ts_type_parameters(Parser& p, bool) {
   report_unexpected(p);
@@ -89,9 +118,58 @@ TSInterfaceDeclaration* parse_ts_interface(Parser& p, uint32_t start, const Modi
   return n;
 }
 
-Statement parse_ts_import_equals(Parser& p, uint32_t, BindingIdentifier*, ValueOrType) {
-  report_unexpected(p);
-  return placeholder_statement(p);
+Statement parse_ts_import_equals(Parser& p, ValueOrType import_kind, BindingIdentifier* id, uint32_t start) {
+  expect(p, K::Eq);
+  TSImportEqualsReference reference;
+  bool external = false;
+  if (at(p, K::Require) && peek(p).kind == K::LParen) {
+    uint32_t ref_start = cur_start(p);
+    advance_keyword(p);
+    expect(p, K::LParen);
+    StringLiteral source{};
+    if (at(p, K::Str)) {
+      source = *parse_string_literal_node(p);
+    } else {
+      report_unexpected(p);
+    }
+    expect(p, K::RParen);
+    auto* ext = new_node<TSExternalModuleReference>(p, span_from(p, ref_start));
+    ext->expression = source;
+    reference = TSImportEqualsReference(TSImportEqualsReference::TSExternalModuleReference, ext);
+    external = true;
+  } else {
+    uint32_t ref_start = cur_start(p);
+    IdentifierReference* first;
+    if (at(p, K::This)) {
+      push_error(p, parse_error(ParseErrorKind::ReservedWordIdentifier, cur_span(p), "this"));
+      first = new_node<IdentifierReference>(p, cur_span(p));
+      first->name = make_name(p, "this");
+      bump(p);
+    } else {
+      IdentifierName name = parse_identifier_name(p);
+      first = new_node<IdentifierReference>(p, name.span);
+      first->name = name.name;
+    }
+    reference = TSImportEqualsReference(TSImportEqualsReference::IdentifierReference, first);
+    TSEntityName left(TSEntityName::IdentifierReference, first);
+    while (at(p, K::Dot) && !has_fatal(p)) {
+      bump(p);
+      auto* q = new_node<TSQualifiedName>(p, Span{ref_start, ref_start});
+      q->left = left;
+      q->right = parse_identifier_name(p);
+      q->span = span_from(p, ref_start);
+      left = TSEntityName(TSEntityName::TSQualifiedName, q);
+      reference = TSImportEqualsReference(TSImportEqualsReference::TSQualifiedName, q);
+    }
+  }
+  check_semicolon(p);
+  auto* d = new_node<TSImportEqualsDeclaration>(p, span_from(p, start));
+  d->import_kind = import_kind;
+  if (id) d->id = *id;
+  d->module_reference = reference;
+  if (!p.is_ts) push_error_kind(p, ParseErrorKind::ImportEqualsInJavaScript, d->span);
+  if (import_kind == ValueOrType::Type && !external) push_error_kind(p, ParseErrorKind::ImportTypeAlias, d->span);
+  return Statement(Statement::TSImportEqualsDeclaration, d);
 }
 
 bool ts_statement_imports_module(Statement) { return false; }

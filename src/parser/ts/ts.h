@@ -47,7 +47,7 @@ Declaration parse_ts_declaration(Parser& p, uint32_t start, const ModifierList& 
                                  ArenaVec<Decorator> decorators);
 TSInterfaceDeclaration* parse_ts_interface(Parser& p, uint32_t start, const ModifierList& modifiers);
 // `import x = ...` (the binding is already read; the current token is `=`).
-Statement parse_ts_import_equals(Parser& p, uint32_t start, BindingIdentifier* id, ValueOrType kind);
+Statement parse_ts_import_equals(Parser& p, ValueOrType import_kind, BindingIdentifier* id, uint32_t start);
 // An import-equals declaration with an external module reference (namespace-body check).
 bool ts_statement_imports_module(Statement s);
 

@@ -1,0 +1,8 @@
+// Which corpus runs are compiled in. Each is switched on once the stage it drives is on main, so
+// that every commit builds and passes.
+#pragma once
+
+// test262_test.cpp: the parser over the corpus.
+#define ZEQ_CONFORMANCE_PARSE 0
+// round_trip_test.cpp: print, parse again, compare.
+#define ZEQ_CONFORMANCE_ROUND_TRIP 0

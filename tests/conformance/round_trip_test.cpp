@@ -1,0 +1,129 @@
+// The printer's round trip over the pass files of the public parser test corpus: the printed
+// text parses without an error, gives the same tree as the source (spans, ids, parentheses,
+// source spellings and the printer's deliberate rewrites aside; see tree_compare.h), and printing
+// it again gives the same text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conformance/corpus.h"
+#include "conformance/enabled.h"
+#include "conformance/tree_compare.h"
+
+#if ZEQ_CONFORMANCE_ROUND_TRIP
+#include "codegen/printer.h"
+#include "parser/parser.h"
+
+namespace zeq::conformance {
+namespace {
+
+// The transform's print settings.
+std::string print(const Program& program) {
+  PrintOptions options;
+  options.license_comments = LicenseCommentMode::InPlace;
+  options.keep_plain_comments = true;
+  options.keep_jsdoc_comments = true;
+  options.keep_annotation_comments = true;
+  options.indent_width = 1;
+  options.start_indent_level = 0;
+  options.prefer_single_quote = false;
+  options.compact_output = false;
+  options.escape_non_ascii = false;
+  options.indent_char = '\t';
+  CodePrinter printer = new_code_printer();
+  apply_options(printer, std::move(options));
+  return generate(std::move(printer), program).code;
+}
+
+// A short view of a text around a byte offset, on one line.
+std::string excerpt(std::string_view text, size_t at) {
+  size_t from = at > 30 ? at - 30 : 0;
+  std::string out;
+  for (char c : text.substr(from, 60)) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      out += c;
+    }
+  }
+  return "`" + out + "`";
+}
+
+// Why a file fails the round trip, or "" when it passes.
+std::string round_trip(const CorpusFile& file, std::string& printed) {
+  Arena arena;
+  SourceType type = test262_source_type(file.name);
+  ParseResult first = parse_program(arena, file.text, type, ParseOptions{});
+  printed = print(first.program);
+  ParseResult second = parse_program(arena, printed, type, ParseOptions{});
+  if (has_error_diagnostic(second.errors)) {
+    std::string error = first_error(second.errors);
+    size_t at = 0;
+    for (const ZeqDiagnostic& d : second.errors)
+      if (d.inner && d.inner->severity == Severity::Error && !d.inner->labels.empty()) {
+        at = d.inner->labels[0].span.start;
+        break;
+      }
+    return "printed text does not parse: " + error + " near " + excerpt(printed, at);
+  }
+  if (auto d = compare_trees(first.program, second.program, {.printer_rewrites = true})) return "reparsed tree differs: " + d->to_string();
+  std::string again = print(second.program);
+  if (again != printed) {
+    size_t at = 0;
+    while (at < again.size() && at < printed.size() && again[at] == printed[at]) ++at;
+    return "second print differs at byte " + std::to_string(at) + ": " + excerpt(printed, at) + " then " +
+           excerpt(again, at);
+  }
+  return "";
+}
+
+TEST(Test262RoundTrip, PassFilesPrintParseAndPrintAgain) {
+  auto corpus = find_test262_corpus();
+  if (!corpus) {
+    GTEST_SKIP() << "node_modules/test262-parser-tests is missing under ZEQ_SOURCE_DIR (or the working "
+                    "directory); run `npm install` in the source root";
+  }
+  for (std::string_view folder : {"pass", "pass-explicit"}) {
+    std::vector<CorpusFile> files = read_corpus_folder(*corpus, folder);
+    ASSERT_FALSE(files.empty()) << folder;
+    size_t round_trips = 0, not_parsed = 0, skipped = 0;
+    std::vector<std::string> failures;
+    for (const CorpusFile& file : files) {
+      if (test262_skip(file)) {
+        ++skipped;
+        continue;
+      }
+      {
+        // Files that do not parse are the parse test's failures.
+        Arena arena;
+        if (has_error_diagnostic(
+                parse_program(arena, file.text, test262_source_type(file.name), ParseOptions{}).errors)) {
+          ++not_parsed;
+          continue;
+        }
+      }
+      std::string printed;
+      std::string why = round_trip(file, printed);
+      if (why.empty()) {
+        ++round_trips;
+      } else {
+        failures.push_back(file.id() + ": " + why);
+      }
+    }
+    std::printf("[test262 round trip] %.*s: %zu files, %zu round trips, %zu skipped, %zu not parsed, %zu failing\n",
+                int(folder.size()), folder.data(), files.size(), round_trips, skipped, not_parsed, failures.size());
+    std::string list;
+    for (const std::string& f : failures) list += "  " + f + "\n";
+    EXPECT_TRUE(failures.empty()) << folder << " files failing the round trip:\n" << list;
+  }
+}
+
+}  // namespace
+}  // namespace zeq::conformance
+
+#endif
