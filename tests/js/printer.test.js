@@ -561,7 +561,7 @@ test('JSX', () => {
   ], 'a.jsx');
 });
 
-test('a comment before catch', { todo: 'the pending space of the comment lands after `)` instead of before `catch`' }, () => {
+test('a comment before catch', () => {
   assertPrints([
     ['try {} /* c */ catch (e) {}', 'try {} /* c */ catch (e) {}\n'],
     ['try {} /* c */ catch {}', 'try {} /* c */ catch {}\n'],
