@@ -7,8 +7,13 @@
 
 namespace zeq {
 
-// Bytes reserved for the private stack; pages are committed only when touched.
+// Bytes reserved for the private stack; pages are committed only when touched. Sanitizer builds
+// have frames several times larger.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr size_t kLargeStackBytes = size_t(4) << 30;
+#else
 inline constexpr size_t kLargeStackBytes = size_t(512) << 20;
+#endif
 
 void run_on_large_stack_impl(void (*fn)(void*), void* data);
 

@@ -56,12 +56,6 @@ const std::set<std::string> kSkipped = {
     "fail/2226edabbd2261a7.module.js",
 };
 
-// Known lexer gaps, reported but not failing the run: a `-->` comment on the first line of a
-// script (only a line break before it opens the comment there).
-const std::set<std::string> kKnownLexerGaps = {
-    "pass/4f5419fe648c691b.js", "pass/5a2a8e992fa4fe37.js", "pass/5d5b9de6d9b95f3e.js",
-    "pass/946bee37652a31fa.js", "pass/ba00173ff473e7da.js", "pass/e03ae54743348d7d.js",
-};
 
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -85,7 +79,6 @@ struct Outcome {
   uint32_t total = 0;
   uint32_t as_expected = 0;
   uint32_t skipped = 0;
-  uint32_t known_gaps = 0;
   std::vector<std::string> wrong;
 };
 
@@ -107,8 +100,6 @@ Outcome run_folder(const fs::path& folder, bool expect_clean) {
     bool clean = parses_cleanly(read_file(file), module);
     if (clean == expect_clean) {
       ++o.as_expected;
-    } else if (kKnownLexerGaps.count(folder.filename().string() + "/" + name)) {
-      ++o.known_gaps;
     } else {
       o.wrong.push_back(name);
     }
@@ -120,6 +111,7 @@ TEST(Conformance, Test262ParserTests) {
   const char* root = std::getenv("ZEQ_TEST262_PARSER_TESTS");
   if (!root || !*root) GTEST_SKIP() << "ZEQ_TEST262_PARSER_TESTS is not set";
   fs::path base(root);
+  if (!fs::is_directory(base / "pass")) GTEST_SKIP() << base << " holds no corpus (run npm install)";
   struct Folder {
     const char* name;
     bool expect_clean;
@@ -127,7 +119,7 @@ TEST(Conformance, Test262ParserTests) {
   for (const Folder& f : folders) {
     Outcome o = run_folder(base / f.name, f.expect_clean);
     std::cout << f.name << ": " << o.as_expected << " of " << o.total << " as expected, " << o.skipped
-              << " skipped, " << o.known_gaps << " known lexer gaps\n";
+              << " skipped\n";
     for (size_t i = 0; i < o.wrong.size() && i < 400; ++i) std::cout << "  " << o.wrong[i] << "\n";
     EXPECT_TRUE(o.wrong.empty()) << f.name << ": " << o.wrong.size() << " unexpected";
   }

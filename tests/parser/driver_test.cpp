@@ -161,6 +161,14 @@ TEST(Driver, UnambiguousTopLevelAwaitIsModuleSyntax) {
   EXPECT_EQ(script.errors[0], "`await` is only allowed within async functions and at the top levels of modules");
 }
 
+TEST(Driver, AwaitInAClassFieldIsNoTopLevelAwait) {
+  Parsed p;
+  parse_into(p, "class A { x = await y; }", js_source(ModuleKind::Unambiguous));
+  EXPECT_EQ(p.result.program.source_type.module_kind, ModuleKind::Script);
+  ASSERT_EQ(p.errors.size(), 1u);
+  EXPECT_EQ(p.errors[0], "`await` is only allowed within async functions and at the top levels of modules");
+}
+
 TEST(Driver, UnambiguousHtmlCommentOnlyFailsInModules) {
   Parsed script;
   parse_into(script, "x;\n<!-- c\n", js_source(ModuleKind::Unambiguous));
@@ -235,7 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DepthCase{"<a>", "", "</a>"}, DepthCase{"a = ", "0", ""}, DepthCase{"`${", "0", "}`"},
                       DepthCase{"!", "a", ""}, DepthCase{"a ** ", "b", ""}, DepthCase{"x => ", "0", ""},
                       DepthCase{"a ? b : ", "c", ""}, DepthCase{"new ", "a", ""}, DepthCase{"if (a) ", ";", ""},
-                      DepthCase{"{a:", "0", "}"}, DepthCase{"[", "a", "]", "let ", " = b;"}, DepthCase{"[", "a", "]", "", " = b;"}));
+                      DepthCase{"{a:", "0", "}"}, DepthCase{"[", "a", "]", "let ", " = b;"}, DepthCase{"[", "a", "]", "", " = b;"},
+                      DepthCase{"class A { m() { ", "", "} }"}, DepthCase{"({ m() { return ", "0", "} })"},
+                      DepthCase{"({ a: ", "0", "})"}, DepthCase{"f(", "0", ")"}, DepthCase{"a[", "0", "]"},
+                      DepthCase{"async () => ", "await 0", ""}, DepthCase{"try { ", "", "} finally {}"}));
 
 }  // namespace
 }  // namespace zeq::test

@@ -174,6 +174,8 @@ ClassElement parse_class_accessor(Parser& p, uint32_t start, bool is_abstract, M
 
 Expression parse_field_initializer(Parser& p) {
   CtxSave save(p);
+  // An initializer runs like a method body: an `await` there is no top-level await.
+  p.set_ctx(kCtxTopLevel, false);
   p.set_ctx(kCtxIn, true);
   p.set_ctx(kCtxNewTarget, true);
   p.set_ctx(kCtxYield, false);
