@@ -979,7 +979,7 @@ void print_private_identifier(CodePrinter& p, const PrivateIdentifier& id) {
       if (!(original.size() == name.size() + 1 && original[0] == '#' && original.substr(1) == name))
         mapped_name = original;
     }
-    sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, id.span.start, mapped_name);
+    sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), id.span.start, mapped_name);
   }
   p.code.print_ascii_byte('#');
   print_name_text(p, name);

@@ -93,7 +93,7 @@ void print_comment(CodePrinter& p, const Comment& c) {
     return;
   }
   if (c.kind == CommentKind::HtmlClose) {
-    std::string_view out = p.code.bytes;
+    std::string_view out = p.code.view();
     size_t lf = out.rfind('\n');
     size_t from = lf == std::string_view::npos ? 0 : lf + 1;
     bool alone = true;
@@ -167,7 +167,7 @@ CodePrinter new_code_printer() { return CodePrinter{}; }
 CodePrinter& apply_options(CodePrinter& p, PrintOptions options) {
   p.options = std::move(options);
   p.quote = p.options.prefer_single_quote ? '\'' : '"';
-  p.code.bytes.clear();
+  p.code.clear();
   p.code.indent_width = p.options.indent_width;
   p.code.indent_char = char(p.options.indent_char);
   return p;
@@ -198,7 +198,7 @@ PrintResult generate(CodePrinter&& p, const Program& program) {
   p.has_source_text = true;
   p.indent_level = p.options.start_indent_level;
   p.quote = p.options.prefer_single_quote ? '\'' : '"';
-  p.code.bytes.reserve(program.source_text.size());
+  p.code.reserve(program.source_text.size());
   const PrintOptions& o = p.options;
   if (o.keep_plain_comments || o.keep_jsdoc_comments || o.keep_annotation_comments ||
       o.license_comments != LicenseCommentMode::Drop)
@@ -238,7 +238,7 @@ void print_word_separator(CodePrinter& p) {
     part = (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z') || (last >= '0' && last <= '9') ||
            last == '$' || last == '_';
   else
-    part = is_non_ascii_id_continue(decode_last_code_point(p.code.bytes));
+    part = is_non_ascii_id_continue(decode_last_code_point(p.code.view()));
   if (part) p.code.print_ascii_byte(' ');
 }
 
@@ -274,7 +274,7 @@ void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value)
   bool after_non_null = p.prev_op_kind == PrevOpKind::Unary && p.prev_op_value == 2;
   if (after_non_null && kind == PrevOpKind::Binary && (value == 0 || value == 2)) space = true;
   if (kind == PrevOpKind::Update && value == 1 && after_non_null && p.prev_op_end >= 2 &&
-      p.code.bytes[p.prev_op_end - 2] == '<')
+      p.code.view()[p.prev_op_end - 2] == '<')
     space = true;
   if (space) p.code.print_ascii_byte(' ');
 }
@@ -283,12 +283,12 @@ void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value)
 
 void add_mapping_at(CodePrinter& p, uint32_t offset) {
   if (!p.sourcemap_builder) return;
-  sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, offset, std::nullopt);
+  sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), offset, std::nullopt);
 }
 
 void add_mapping(CodePrinter& p, Span span) {
   if (!p.sourcemap_builder || span.is_empty()) return;
-  sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, span.start, std::nullopt);
+  sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.start, std::nullopt);
 }
 
 void add_named_mapping(CodePrinter& p, Span span, std::string_view printed_name) {
@@ -302,7 +302,7 @@ void add_named_mapping(CodePrinter& p, Span span, std::string_view printed_name)
       if (original != printed_name) name = original;
     }
   }
-  sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, span.start, name);
+  sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.start, name);
 }
 
 void add_end_mapping(CodePrinter& p, Span span) {
@@ -310,13 +310,13 @@ void add_end_mapping(CodePrinter& p, Span span) {
   uint8_t last = p.code.last_byte();
   if (last != ')' && last != ']') return;
   if (p.has_source_text && span.end > p.source_text.size()) return;
-  sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, span.end, std::nullopt);
+  sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.end, std::nullopt);
 }
 
 void add_closing_mapping(CodePrinter& p, Span span) {
   if (!p.sourcemap_builder || span.is_empty() || span.end == 0) return;
   if (p.has_source_text && span.end - 1 >= p.source_text.size()) return;
-  sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, span.end - 1, std::nullopt);
+  sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.end - 1, std::nullopt);
 }
 
 // ---------------------------------------------------------------- comments
