@@ -216,30 +216,8 @@ PrintResult generate(CodePrinter&& p, const Program& program) {
 
 // ---------------------------------------------------------------- output primitives
 
-void print_indent(CodePrinter& p) {
-  if (p.options.compact_output) return;
-  if (p.pending_space) {
-    p.code.print_ascii_byte(' ');
-    p.pending_space = false;
-    return;
-  }
-  p.code.print_indent_chars(size_t(p.options.indent_width) * p.indent_level);
-}
-
-void print_word_separator(CodePrinter& p) {
-  if (p.code.empty()) return;
-  if (p.code.len() == p.last_word_end) {
-    p.code.print_ascii_byte(' ');
-    return;
-  }
-  uint8_t last = p.code.last_byte();
-  bool part;
-  if (last < 0x80)
-    part = (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z') || (last >= '0' && last <= '9') ||
-           last == '$' || last == '_';
-  else
-    part = is_non_ascii_id_continue(decode_last_code_point(p.code.view()));
-  if (part) p.code.print_ascii_byte(' ');
+void print_word_separator_non_ascii(CodePrinter& p) {
+  if (is_non_ascii_id_continue(decode_last_code_point(p.code.view()))) p.code.print_ascii_byte(' ');
 }
 
 void print_statement_end(CodePrinter& p) {
@@ -281,17 +259,17 @@ void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value)
 
 // ---------------------------------------------------------------- source-map hooks
 
-void add_mapping_at(CodePrinter& p, uint32_t offset) {
+void record_mapping_at(CodePrinter& p, uint32_t offset) {
   if (!p.sourcemap_builder) return;
   sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), offset, std::nullopt);
 }
 
-void add_mapping(CodePrinter& p, Span span) {
+void record_mapping(CodePrinter& p, Span span) {
   if (!p.sourcemap_builder || span.is_empty()) return;
   sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.start, std::nullopt);
 }
 
-void add_named_mapping(CodePrinter& p, Span span, std::string_view printed_name) {
+void record_named_mapping(CodePrinter& p, Span span, std::string_view printed_name) {
   if (!p.sourcemap_builder || span.is_empty()) return;
   std::string_view src = p.sourcemap_builder->source_text;
   std::optional<std::string_view> name;
@@ -305,7 +283,7 @@ void add_named_mapping(CodePrinter& p, Span span, std::string_view printed_name)
   sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.start, name);
 }
 
-void add_end_mapping(CodePrinter& p, Span span) {
+void record_end_mapping(CodePrinter& p, Span span) {
   if (!p.sourcemap_builder || p.code.empty() || span.is_empty()) return;
   uint8_t last = p.code.last_byte();
   if (last != ')' && last != ']') return;
@@ -313,7 +291,7 @@ void add_end_mapping(CodePrinter& p, Span span) {
   sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.end, std::nullopt);
 }
 
-void add_closing_mapping(CodePrinter& p, Span span) {
+void record_closing_mapping(CodePrinter& p, Span span) {
   if (!p.sourcemap_builder || span.is_empty() || span.end == 0) return;
   if (p.has_source_text && span.end - 1 >= p.source_text.size()) return;
   sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.end - 1, std::nullopt);
@@ -359,17 +337,15 @@ void gather_comments(CodePrinter& p, const Program& program) {
   }
 }
 
-bool has_comments_at(const CodePrinter& p, uint32_t offset) {
-  return may_have_comments_at(p, offset) && p.comment_map.count(offset) != 0;
-}
+bool has_comments_in_map(const CodePrinter& p, uint32_t offset) { return p.comment_map.count(offset) != 0; }
 
-void print_comments_at(CodePrinter& p, uint32_t offset) {
+void print_comments_from_map(CodePrinter& p, uint32_t offset) {
   CommentList list;
   if (!take_comments(p, offset, list)) return;
   print_comment_list(p, list.items.data(), list.items.size(), false);
 }
 
-void print_leading_comments(CodePrinter& p, uint32_t offset) {
+void print_leading_comments_from_map(CodePrinter& p, uint32_t offset) {
   CommentList list;
   if (!take_comments(p, offset, list)) return;
   print_comment_list(p, list.items.data(), list.items.size(), false);
@@ -415,9 +391,8 @@ void print_annotation_comments(CodePrinter& p, Expression e) {
   }
 }
 
-void print_pending_license_comments(CodePrinter& p, uint32_t offset) {
+void print_license_comments_before(CodePrinter& p, uint32_t offset) {
   auto& positions = p.pending_license_positions;
-  if (positions.empty() || positions.front() >= offset) return;
   auto cut = std::lower_bound(positions.begin(), positions.end(), offset);
   std::vector<Comment> taken;
   for (auto it = positions.begin(); it != cut; ++it) {
@@ -440,7 +415,7 @@ void print_pending_license_comments(CodePrinter& p, uint32_t offset) {
   print_comment_list(p, taken.data(), taken.size(), true);
 }
 
-bool has_pending_license_before(const CodePrinter& p, uint32_t offset) {
+bool has_license_comments_before(const CodePrinter& p, uint32_t offset) {
   for (uint32_t pos : p.pending_license_positions) {
     if (pos >= offset) break;
     if (may_have_comments_at(p, pos) && p.comment_map.count(pos) != 0) return true;
@@ -448,8 +423,7 @@ bool has_pending_license_before(const CodePrinter& p, uint32_t offset) {
   return false;
 }
 
-void print_key_comments(CodePrinter& p, uint32_t offset) {
-  if (!p.key_comment_seen || !may_have_comments_at(p, offset)) return;
+void print_key_comments_from_map(CodePrinter& p, uint32_t offset) {
   auto it = p.comment_map.find(offset);
   if (it == p.comment_map.end()) return;
   for (const Comment& c : it->second.items) {
