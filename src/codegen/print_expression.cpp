@@ -934,16 +934,16 @@ Expression skip_parens(Expression e) {
   return e;
 }
 
-std::string_view printed_name(const CodePrinter& p, const IdentifierReference& id) {
-  if (p.scoping && id.reference_id.is_some()) {
+std::string_view scoped_name(const CodePrinter& p, const IdentifierReference& id) {
+  if (id.reference_id.is_some()) {
     SymbolId symbol = get_reference(*p.scoping, id.reference_id).symbol_id;
     if (symbol.is_some()) return symbol_name(*p.scoping, symbol).view();
   }
   return id.name.view();
 }
 
-std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id) {
-  if (p.scoping && id.symbol_id.is_some()) return symbol_name(*p.scoping, id.symbol_id).view();
+std::string_view scoped_name(const CodePrinter& p, const BindingIdentifier& id) {
+  if (id.symbol_id.is_some()) return symbol_name(*p.scoping, id.symbol_id).view();
   return id.name.view();
 }
 

@@ -129,8 +129,14 @@ void print_end_license_comments(CodePrinter& p, const Program& program, PrintRes
 // ---- expressions
 void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx);
 // The name an identifier prints: its symbol's name when the printer holds a Scoping, else its own.
-std::string_view printed_name(const CodePrinter& p, const IdentifierReference& id);
-std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id);
+std::string_view scoped_name(const CodePrinter& p, const IdentifierReference& id);
+std::string_view scoped_name(const CodePrinter& p, const BindingIdentifier& id);
+inline std::string_view printed_name(const CodePrinter& p, const IdentifierReference& id) {
+  return p.scoping ? scoped_name(p, id) : id.name.view();
+}
+inline std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id) {
+  return p.scoping ? scoped_name(p, id) : id.name.view();
+}
 void print_identifier_reference(CodePrinter& p, const IdentifierReference& id);
 // A name's bytes, escaped when non-ASCII escaping is on.
 void print_name_text(CodePrinter& p, std::string_view name);

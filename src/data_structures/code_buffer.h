@@ -43,9 +43,12 @@ struct CodeBuffer {
     } else if (n >= 4 && n < 8) {
       std::memcpy(dst, src, 4);
       std::memcpy(dst + n - 4, src + n - 4, 4);
-    } else if (n < 4) {
-      for (size_t i = 0; i < n; ++i) dst[i] = src[i];
-    } else {
+    } else if (n >= 2 && n < 4) {
+      std::memcpy(dst, src, 2);
+      std::memcpy(dst + n - 2, src + n - 2, 2);
+    } else if (n == 1) {
+      dst[0] = src[0];
+    } else if (n != 0) {
       std::memcpy(dst, src, n);
     }
     length += n;
