@@ -915,11 +915,10 @@ void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
 
 // ---------------------------------------------------------------- shared entry points
 
-void print_name_text(CodePrinter& p, std::string_view name) {
+void print_escaped_name_text(CodePrinter& p, std::string_view name) {
   bool non_ascii = false;
-  if (p.options.escape_non_ascii)
-    for (char c : name)
-      if (uint8_t(c) >= 0x80) non_ascii = true;
+  for (char c : name)
+    if (uint8_t(c) >= 0x80) non_ascii = true;
   if (non_ascii) {
     print_str_escaping_non_ascii(p.code, name, NonAsciiMode::Identifier);
     p.last_word_end = p.code.len();

@@ -139,7 +139,13 @@ inline std::string_view printed_name(const CodePrinter& p, const BindingIdentifi
 }
 void print_identifier_reference(CodePrinter& p, const IdentifierReference& id);
 // A name's bytes, escaped when non-ASCII escaping is on.
-void print_name_text(CodePrinter& p, std::string_view name);
+void print_escaped_name_text(CodePrinter& p, std::string_view name);
+inline void print_name_text(CodePrinter& p, std::string_view name) {
+  if (p.options.escape_non_ascii) [[unlikely]]
+    print_escaped_name_text(p, name);
+  else
+    p.code.print_str(name);
+}
 void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id);
 void print_identifier_name(CodePrinter& p, const IdentifierName& id);
 void print_label(CodePrinter& p, const LabelIdentifier& id);
