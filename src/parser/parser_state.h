@@ -82,6 +82,8 @@ struct Parser {
   bool top_level_await = false;
 
   uint32_t depth = 0;
+  // Frames below this address move to a private stack (see `stack_low` in cursor.h).
+  uintptr_t stack_floor = 0;
 
   // Lists of slots are gathered here and copied into the arena once, at their final size.
   std::vector<RawSlot> scratch;

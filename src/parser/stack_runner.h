@@ -17,6 +17,10 @@ inline constexpr size_t kLargeStackBytes = size_t(512) << 20;
 
 void run_on_large_stack_impl(void (*fn)(void*), void* data);
 
+// Same, telling the function the lowest address of the stack it runs on (null when no private
+// stack could be mapped and it runs in place).
+void run_on_large_stack_with_base(void (*fn)(void* data, void* stack_base), void* data);
+
 template <typename F>
 void run_on_large_stack(F&& f) {
   run_on_large_stack_impl([](void* d) { (*static_cast<F*>(d))(); }, &f);

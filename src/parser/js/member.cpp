@@ -176,6 +176,7 @@ bool callee_has_dynamic_import(Expression e) {
 }
 
 Expression parse_new_expression(Parser& p) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_new_expression(p); });
   DepthGuard guard(p);
   uint32_t start = cur_start(p);
   bump(p);
