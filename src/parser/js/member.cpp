@@ -456,7 +456,7 @@ Expression parse_identifier_reference_expr(Parser& p) {
   return mk_expr(Expression::IdentifierReference, parse_identifier_reference(p));
 }
 
-void check_reserved_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span) {
+void check_await_or_yield_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span) {
   if (kind == K::Await) {
     if (ctx & kCtxAwait) {
       push_error(p, parse_error(EK::ReservedInAsync, span, "await"));
