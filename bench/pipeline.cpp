@@ -8,7 +8,8 @@
 // ZEQ_BENCH_RUNS runs (default 7) after one warm-up run, and the memory of one call: arena bytes
 // (the call's arena plus the scoping tables' arena) and heap bytes in use at the end of each stage,
 // per source byte. A .js file that only parses with JSX on is taken under its .jsx name.
-// ZEQ_BENCH_JSON names a file that receives the same figures as JSON.
+// ZEQ_BENCH_JSON names a file that receives the same figures as JSON; ZEQ_BENCH_TRACE set names
+// each file on standard error as the first pass reaches it (to find the file a stage fails on).
 //
 // This is a plain timing tool, not a Google Benchmark suite: the stages feed one another, so a
 // single pass times them all.
@@ -115,6 +116,7 @@ struct CallMemory {
 // The driver's road with its fixed settings, timed stage by stage. Returns false when a stage
 // stops the pipeline (such files are left out of the staged figures).
 bool run_stages(const SourceFile& f, double (&t)[kStageCount], CallMemory* memory) {
+  if (memory && std::getenv("ZEQ_BENCH_TRACE")) std::fprintf(stderr, "%s\n", f.name.c_str());
   size_t heap_base = memory ? heap_in_use() : 0;
   size_t heap_peak = 0;
   auto sample_heap = [&] {

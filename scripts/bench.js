@@ -149,8 +149,9 @@ function main() {
   console.log(`\naddon (${files.length} files, ${mb.toFixed(2)} MB, median of ${runs} runs):`);
   console.log(`  transformSync   ${(mb / syncSeconds).toFixed(1).padStart(9)} MB/s  ${(syncSeconds * 1e3).toFixed(1).padStart(8)} ms`);
   const conversion = syncSeconds - native.medianSeconds.transform_file;
-  console.log(`  arguments and result conversion: about ${(conversion * 1e3).toFixed(1)} ms ` +
-    `(${conversion > 0 ? (mb / conversion).toFixed(1) : 'n/a'} MB/s), transformSync less transform_file`);
+  // The two loops run in different processes, so a small or negative difference is noise.
+  console.log(`  argument and result conversion: transformSync less transform_file = ${(conversion * 1e3).toFixed(1)} ms` +
+    (conversion > 0 ? ` (${(mb / conversion).toFixed(1)} MB/s)` : ' (within noise)'));
 
   const asyncResults = [];
   for (const threads of [1, 2, 4, 8]) {

@@ -29,6 +29,10 @@ if ! have_fuzzer_runtime; then
   have_fuzzer_runtime || { echo "fuzz: clang cannot link -fsanitize=fuzzer" >&2; exit 1; }
 fi
 
+if ! grep -q 'add_subdirectory(fuzz)' "$root/CMakeLists.txt"; then
+  echo "fuzz: the top-level CMakeLists.txt does not include fuzz/ under ZEQ_FUZZ" >&2
+  exit 1
+fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
   -DZEQ_FUZZ=ON -DZEQ_BUILD_TESTS=OFF -DZEQ_BUILD_BENCH=OFF >/dev/null

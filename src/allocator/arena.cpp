@@ -78,6 +78,9 @@ void* Arena::try_alloc_from_new_chunk(size_t align, size_t size) {
     bool ok = s <= 0x7FFFFFD0u;
     if (ok) {
       block_size = round_up(s + kChunkOverhead, 4096) - kMallocHeader;
+      // The footer is wider here than the overhead allowance assumes: a request just below a
+      // page multiple would not leave it room, so such a block takes one more page.
+      if (block_size < r + sizeof(ArenaChunkFooter) + alignof(ArenaChunkFooter) - 1) block_size += 4096;
       // A huge chunk takes back the header allowance so it covers whole huge pages; its
       // recorded size stays the same.
       huge = block_size + kMallocHeader >= kHugePageBytes;

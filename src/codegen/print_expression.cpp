@@ -1,5 +1,6 @@
 // Expressions: precedence and parentheses, operator chains, literals, members, calls, objects,
 // arrays and identifiers.
+#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -92,9 +93,14 @@ void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence p
   if (ctx & kCtxTypeScript) {
     if (n.raw) {
       p.code.print_str(*n.raw);
+    } else if (!std::isfinite(v)) {
+      p.code.print_str(convert_number_to_string(v));
     } else {
-      std::string s = convert_number_to_string(v);
-      p.code.print_str(s);
+      // The shortest digits that read back as the value, without an exponent.
+      char buf[400];
+      auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
+      ZEQ_ASSERT(res.ec == std::errc(), "number text does not fit");
+      p.code.print_str({buf, size_t(res.ptr - buf)});
     }
     return;
   }
@@ -193,7 +199,7 @@ void print_template_raw(CodePrinter& p, std::string_view raw, bool tagged) {
     print_str_escaping_script_tag(p.code, raw);
     return;
   }
-  auto piece = [&](std::string_view s) {
+  auto print_piece = [&](std::string_view s) {
     bool na = false;
     for (char c : s)
       if (uint8_t(c) >= 0x80) na = true;
@@ -214,11 +220,11 @@ void print_template_raw(CodePrinter& p, std::string_view raw, bool tagged) {
       ++i;
       continue;
     }
-    piece(raw.substr(from, i - from));
+    print_piece(raw.substr(from, i - from));
     from = i + 1;  // drop the backslash, keep the '$'
     ++i;
   }
-  piece(raw.substr(from));
+  print_piece(raw.substr(from));
 }
 
 void print_template_literal(CodePrinter& p, const TemplateLiteral& t, uint8_t ctx) {

@@ -427,7 +427,7 @@ void print_formal_parameters(CodePrinter& p, const FormalParameters& params, uin
 }
 
 void print_function(CodePrinter& p, const Function& f, uint8_t ctx) {
-  if (f.parenthesized) print_comments_at(p, f.span.start);
+  if (f.parenthesized) print_leading_comments(p, f.span.start);
   print_word_separator(p);
   add_mapping(p, f.span);
   if (f.declare) p.code.print_str("declare ");

@@ -304,7 +304,7 @@ void print_try(CodePrinter& p, const TryStatement& t) {
   if (t.handler) {
     const CatchClause& c = *t.handler;
     print_soft_space(p);
-    print_comments_at(p, c.span.start);
+    print_leading_comments(p, c.span.start);
     print_word_separator(p);
     p.code.print_str("catch");
     if (c.param) {
@@ -315,11 +315,7 @@ void print_try(CodePrinter& p, const TryStatement& t) {
       p.code.print_ascii_byte(')');
     }
     print_soft_space(p);
-    print_comments_at(p, c.body->span.start);
-    if (p.pending_space) {
-      p.code.print_ascii_byte(' ');
-      p.pending_space = false;
-    }
+    print_leading_comments(p, c.body->span.start);
     print_block_statement(p, *c.body);
   }
   if (t.finalizer) {

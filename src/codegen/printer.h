@@ -88,7 +88,7 @@ struct BinaryFrame {
   uint8_t context;
 };
 
-// Leading comments attached at one offset; one comment inline, more on the heap.
+// Leading comments attached at one offset, in source order.
 struct CommentList {
   std::vector<Comment> items;
 };

@@ -27,6 +27,6 @@ inline constexpr ContextFlags kCtxNewTarget = 0x100;
 
 // Deepest nesting of expressions, statements, patterns, types and JSX elements that a parse
 // accepts; deeper sources end in the fatal "Maximum nesting depth exceeded".
-inline constexpr uint32_t kMaxNestingDepth = 32768;
+inline constexpr uint32_t kMaxNestingDepth = 65536;
 
 }  // namespace zeq

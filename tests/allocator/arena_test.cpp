@@ -36,6 +36,19 @@ TEST(Arena, LargeFirstRequestGetsAChunkSizedToIt) {
   EXPECT_EQ(chunk_sizes(a), (std::vector<uint32_t>{40944}));
 }
 
+TEST(Arena, RequestsJustBelowAPageMultipleStayInsideTheirChunk) {
+  for (size_t pages : {4, 5, 6, 16, 40}) {
+    for (size_t align : {1, 8, 16, 64}) {
+      Arena a;
+      size_t size = pages * 4096 - 48;
+      auto p = reinterpret_cast<uintptr_t>(a.allocate(size, align));
+      EXPECT_GE(p, a.chunk_start) << size;
+      EXPECT_LE(p + size, reinterpret_cast<uintptr_t>(a.footer)) << size;
+      std::memset(reinterpret_cast<void*>(p), 0, size);
+    }
+  }
+}
+
 TEST(Arena, AlignmentIsHonoured) {
   Arena a;
   for (size_t align : {1, 2, 4, 8, 16, 32, 64}) {

@@ -149,16 +149,16 @@ TEST(PrinterModules, Imports) {
 
 TEST(PrinterModules, Exports) {
   TreeBuilder t;
-  auto spec = [&](ModuleExportName local, ModuleExportName exported) {
+  auto specifier = [&](ModuleExportName local, ModuleExportName exported) {
     return ExportSpecifier{.local = local, .exported = exported};
   };
   auto list_decl = [&](std::initializer_list<ExportSpecifier> specs) {
     return new_slot<Statement>(t.arena, ExportListDeclaration{.specifiers = t.list(specs)});
   };
-  EXPECT_EQ(print(t.program({list_decl({spec(ModuleExportName::of(t.ident_ref("a")),
+  EXPECT_EQ(print(t.program({list_decl({specifier(ModuleExportName::of(t.ident_ref("a")),
                                              ModuleExportName::of(t.id_name("a")))})})),
             "export { a };\n");
-  EXPECT_EQ(print(t.program({list_decl({spec(ModuleExportName::of(t.ident_ref("a")),
+  EXPECT_EQ(print(t.program({list_decl({specifier(ModuleExportName::of(t.ident_ref("a")),
                                              ModuleExportName::of(t.string_lit("b")))})})),
             "export { a as \"b\" };\n");
   EXPECT_EQ(print(t.program({list_decl({})})), "export {};\n");

@@ -240,3 +240,29 @@ TEST(PrinterEdges, CompactStatements) {
 
 }  // namespace
 }  // namespace zeq
+
+namespace zeq {
+namespace {
+
+TEST(PrinterEdges, DeepLeftLeaningChainsDoNotRecurse) {
+  TreeBuilder t;
+  Expression sum = t.ident("a");
+  Expression either = t.ident("a");
+  constexpr int kDepth = 200000;
+  for (int i = 0; i < kDepth; ++i) {
+    sum = t.bin(BO::Addition, sum, t.ident("a"));
+    either = t.logical(i % 2 ? LogicalOperator::Or : LogicalOperator::And, either, t.ident("a"));
+  }
+  std::string out = print(t.program({t.expr_stmt(sum), t.expr_stmt(either)}));
+  std::string expected_sum = "a";
+  for (int i = 0; i < kDepth; ++i) expected_sum += " + a";
+  EXPECT_EQ(out.substr(0, expected_sum.size() + 2), expected_sum + ";\n");
+  // Alternating && and || nest: every && under an || needs no parentheses, every || under an &&
+  // does, so the text opens with one parenthesis per || level.
+  size_t parens = 0;
+  for (size_t i = expected_sum.size() + 2; i < out.size() && out[i] == '('; ++i) ++parens;
+  EXPECT_EQ(parens, size_t(kDepth / 2 - 1));
+}
+
+}  // namespace
+}  // namespace zeq

@@ -153,3 +153,58 @@ TEST(PrinterSource, SourceMapOfTwoDeclarations) {
 
 }  // namespace
 }  // namespace zeq
+
+#include "ast/builders.h"
+
+namespace zeq {
+namespace {
+
+// Nodes that a rewrite adds have empty spans and no raw text: they print with the default quote
+// and record no mappings of their own.
+TEST(PrinterSource, RewrittenNodesWithEmptySpans) {
+  std::string source = "const q = graphql`query Q { a }`;\n";
+  Arena arena;
+  ParseResult r = parse_program(arena, source, SourceType{}, ParseOptions{});
+  ASSERT_TRUE(r.errors.empty());
+  auto* decl = r.program.body[0].as<VariableDeclaration>();
+  ArenaVec<Argument> args(arena);
+  args.push(Argument::from(new_node(arena, StringLiteral{.value = ArenaStr("./__generated__/Q.graphql")})));
+  decl->declarations[0].init = new_slot<Expression>(
+      arena, CallExpression{.callee = Expression::from(new_identifier_reference(arena, {}, make_name("require"))),
+                            .arguments = args});
+  ImportDeclaration import{.specifiers = ArenaVec<ImportClauseItem>(arena),
+                           .source = StringLiteral{.value = ArenaStr("./Q.graphql")}};
+  import.specifiers->push(new_slot<ImportClauseItem>(
+      arena, ImportDefaultSpecifier{.local = BindingIdentifier{.name = make_name("_Q")}}));
+  r.program.body.insert(0, Statement::from(new_node(arena, import)));
+  PrintOptions options;
+  options.map_source_path = "a.js";
+  CodePrinter printer = new_code_printer();
+  apply_options(printer, options);
+  PrintResult result = generate(std::move(printer), r.program);
+  EXPECT_EQ(result.code, "import _Q from \"./Q.graphql\";\nconst q = require(\"./__generated__/Q.graphql\");\n");
+  ASSERT_TRUE(result.map.has_value());
+  // Mappings only for `const` and `q`, both on the second generated line.
+  ASSERT_EQ(result.map->tokens.size(), 2u);
+  for (const SourceMapToken& t : result.map->tokens) EXPECT_EQ(t.generated_line, 1u);
+  EXPECT_EQ(result.map->tokens[1].source_column, 6u);
+}
+
+}  // namespace
+}  // namespace zeq
+
+namespace zeq {
+namespace {
+
+TEST(PrinterSource, CommentsBeforeCatchAndItsBody) {
+  const Case cases[] = {
+      {"try {} /* c */ catch (e) {}", "try {} /* c */ catch (e) {}\n"},
+      {"try {} /* c */ catch {}", "try {} /* c */ catch {}\n"},
+      {"try {} catch (e) /* d */ {}", "try {} catch (e) /* d */ {}\n"},
+      {"x = (/* c */ function () {});", "x = (/* c */ function() {});\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(print_source(c.source), c.printed) << c.source;
+}
+
+}  // namespace
+}  // namespace zeq

@@ -2,9 +2,11 @@
 // data): every file of pass/ and pass-explicit/ that parses cleanly is printed; the printed text
 // must parse without an error into the same tree, and printing it again must give the same text.
 // Trees are compared without spans, ids, parenthesis nodes, raw texts, number notations and
-// shorthand flags, with nested sequences and same-operator logical chains flattened and the
-// braces the printer adds around an `if` consequent that ends in an `if` without `else` looked
-// through. The corpus folder comes from ZEQ_TEST262_PARSER_TESTS; without it the test is skipped.
+// shorthand flags, with nested sequences and same-operator logical chains flattened, the braces
+// the printer adds around an `if` consequent that ends in an `if` without `else` looked through,
+// and (for compact output) strings printed as templates and keyed assignment properties printed
+// in shorthand form taken as the same. The corpus folder comes from ZEQ_TEST262_PARSER_TESTS or the package installed under
+// the source tree's node_modules; without either the test is skipped.
 // ZEQ_ROUNDTRIP_ONLY names one file, ZEQ_ROUNDTRIP_DUMP prints where two trees part.
 #include <gtest/gtest.h>
 
@@ -187,8 +189,52 @@ void fp_if(Fingerprint& f, const IfStatement& i) {
   f.end();
 }
 
+// Compact output may print a string as a template literal without substitutions.
+void fp_string(Fingerprint& f, std::string_view value) {
+  f.tag("String");
+  f.text(value);
+  f.end();
+}
+
+// `{a: a = 1} = x` may print as `{a = 1} = x`: a keyed property whose value is the reference
+// of its own name reads as the shorthand form.
+bool fp_keyed_as_shorthand(Fingerprint& f, const KeyedAssignmentProperty& k) {
+  if (k.computed || k.name.tag != PropertyKey::IdentifierName) return false;
+  std::string_view key = k.name.as<IdentifierName>()->name.view();
+  AssignmentElement b = k.binding;
+  const IdentifierReference* ref = nullptr;
+  Expression init;
+  if (b.tag == AssignmentElement::IdentifierReference) {
+    ref = b.as<IdentifierReference>();
+  } else if (b.tag == AssignmentElement::AssignmentTargetWithInitializer) {
+    const auto* w = b.as<AssignmentTargetWithInitializer>();
+    if (w->binding.tag != AssignmentTarget::IdentifierReference) return false;
+    ref = w->binding.as<IdentifierReference>();
+    init = w->init;
+  } else {
+    return false;
+  }
+  if (ref->name.view() != key) return false;
+  fp(f, ShorthandAssignmentProperty{.binding = *ref, .init = init});
+  return true;
+}
+
 #define NODE_BEGIN(Name, kind)                   \
   [[maybe_unused]] void fp(Fingerprint& f, const Name& n) { \
+    if constexpr (std::is_same_v<Name, KeyedAssignmentProperty>) { \
+      if (fp_keyed_as_shorthand(f, reinterpret_cast<const KeyedAssignmentProperty&>(n))) return; \
+    } \
+    if constexpr (std::is_same_v<Name, StringLiteral>) { \
+      fp_string(f, reinterpret_cast<const StringLiteral&>(n).value); \
+      return; \
+    } \
+    if constexpr (std::is_same_v<Name, TemplateLiteral>) { \
+      const auto& tl = reinterpret_cast<const TemplateLiteral&>(n); \
+      if (tl.expressions.size() == 0 && tl.quasis.size() == 1 && tl.quasis[0].cooked) { \
+        fp_string(f, *tl.quasis[0].cooked); \
+        return; \
+      } \
+    } \
     if constexpr (std::is_same_v<Name, IfStatement>) { \
       fp_if(f, reinterpret_cast<const IfStatement&>(n)); \
       return; \
@@ -263,18 +309,21 @@ SourceType js_type(bool module) {
   return type;
 }
 
-std::string print_program(const Program& program) {
+std::string print_program(const Program& program, bool compact) {
   CodePrinter printer = new_code_printer();
+  PrintOptions options;
+  options.compact_output = compact;
+  apply_options(printer, options);
   return generate(std::move(printer), program).code;
 }
 
 enum class Result { Skipped, Same, ReparseFailed, TreeDiffers, TextDiffers };
 
-Result round_trip(const std::string& source, bool module, std::string* printed_out) {
+Result round_trip(const std::string& source, bool module, std::string* printed_out, bool compact = false) {
   Arena arena;
   ParseResult first = parse_program(arena, source, js_type(module), ParseOptions{});
   if (!first.errors.empty()) return Result::Skipped;
-  std::string printed = print_program(first.program);
+  std::string printed = print_program(first.program, compact);
   *printed_out = printed;
   Arena arena2;
   ParseResult second = parse_program(arena2, printed, js_type(module), ParseOptions{});
@@ -291,7 +340,7 @@ Result round_trip(const std::string& source, bool module, std::string* printed_o
     }
     return Result::TreeDiffers;
   }
-  if (print_program(second.program) != printed) return Result::TextDiffers;
+  if (print_program(second.program, compact) != printed) return Result::TextDiffers;
   return Result::Same;
 }
 
@@ -305,9 +354,21 @@ const std::set<std::string> kExplained = {
     "pass-explicit/807dfc91f4ed4394.js",
 };
 
-TEST(RoundTrip, Test262ParserTestsPass) {
-  const char* root = std::getenv("ZEQ_TEST262_PARSER_TESTS");
-  if (!root || !*root) GTEST_SKIP() << "ZEQ_TEST262_PARSER_TESTS is not set";
+// The corpus: ZEQ_TEST262_PARSER_TESTS, else the package installed beside the sources.
+std::string corpus_root() {
+  if (const char* root = std::getenv("ZEQ_TEST262_PARSER_TESTS");
+      root && *root && fs::is_directory(fs::path(root) / "pass"))
+    return root;
+  if (const char* src = std::getenv("ZEQ_SOURCE_DIR"); src && *src) {
+    fs::path p = fs::path(src) / "node_modules" / "test262-parser-tests";
+    if (fs::is_directory(p / "pass")) return p.string();
+  }
+  return {};
+}
+
+void run_corpus(bool compact) {
+  std::string root = corpus_root();
+  if (root.empty()) GTEST_SKIP() << "no parser test corpus: ZEQ_TEST262_PARSER_TESTS names no folder";
   std::vector<fs::path> files;
   const char* only = std::getenv("ZEQ_ROUNDTRIP_ONLY");
   for (const char* folder : {"pass", "pass-explicit"})
@@ -321,7 +382,7 @@ TEST(RoundTrip, Test262ParserTestsPass) {
     std::string name = file.parent_path().filename().string() + "/" + file.filename().string();
     bool module = name.find(".module.js") != std::string::npos;
     std::string printed;
-    Result r = round_trip(read_file(file), module, &printed);
+    Result r = round_trip(read_file(file), module, &printed, compact);
     switch (r) {
       case Result::Skipped: ++skipped; break;
       case Result::Same: ++same; break;
@@ -334,17 +395,21 @@ TEST(RoundTrip, Test262ParserTestsPass) {
         }
     }
   }
-  std::cout << "round trip: " << same << " of " << files.size() << " same, " << skipped << " not parsed, "
-            << explained << " explained\n";
+  std::cout << (compact ? "compact " : "") << "round trip: " << same << " of " << files.size() << " same, "
+            << skipped << " not parsed, " << explained << " explained\n";
   for (size_t i = 0; i < failures.size() && i < 300; ++i) std::cout << "  " << failures[i] << "\n";
   EXPECT_TRUE(failures.empty()) << failures.size() << " files fail the round trip";
 }
 
+TEST(RoundTrip, Test262ParserTestsPass) { run_corpus(false); }
+TEST(RoundTrip, Test262ParserTestsPassCompact) { run_corpus(true); }
+
 // Real-world JavaScript as data: every .js/.cjs/.mjs file under ZEQ_ROUNDTRIP_CORPUS (up to
-// ZEQ_ROUNDTRIP_LIMIT_MB megabytes, default 8) that parses cleanly must round-trip.
+// ZEQ_ROUNDTRIP_LIMIT_MB megabytes, default 8) that parses cleanly must round-trip, printed
+// normally and compact.
 TEST(RoundTrip, RealWorldCorpus) {
   const char* root = std::getenv("ZEQ_ROUNDTRIP_CORPUS");
-  if (!root || !*root) GTEST_SKIP() << "ZEQ_ROUNDTRIP_CORPUS is not set";
+  if (!root || !*root || !fs::is_directory(root)) GTEST_SKIP() << "ZEQ_ROUNDTRIP_CORPUS is not a folder";
   size_t limit = 8u << 20;
   if (const char* mb = std::getenv("ZEQ_ROUNDTRIP_LIMIT_MB")) limit = size_t(std::atoi(mb)) << 20;
   std::vector<fs::path> files;
@@ -362,15 +427,17 @@ TEST(RoundTrip, RealWorldCorpus) {
     std::string source = read_file(file);
     bytes += source.size();
     ++total;
-    std::string printed;
-    Result r = round_trip(source, file.extension() == ".mjs", &printed);
-    if (r == Result::Skipped) {
-      ++skipped;
-    } else if (r == Result::Same) {
-      ++same;
-    } else {
-      const char* what = r == Result::ReparseFailed ? "reparse" : r == Result::TreeDiffers ? "tree" : "text";
-      failures.push_back(file.string() + " (" + what + ")");
+    for (bool compact : {false, true}) {
+      std::string printed;
+      Result r = round_trip(source, file.extension() == ".mjs", &printed, compact);
+      if (r == Result::Skipped) {
+        skipped += !compact;
+      } else if (r == Result::Same) {
+        same += !compact;
+      } else {
+        const char* what = r == Result::ReparseFailed ? "reparse" : r == Result::TreeDiffers ? "tree" : "text";
+        failures.push_back(file.string() + " (" + what + (compact ? ", compact" : "") + ")");
+      }
     }
   }
   std::cout << "round trip: " << same << " of " << total << " files same (" << (bytes >> 10) << " KiB), " << skipped

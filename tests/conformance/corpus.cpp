@@ -54,7 +54,6 @@ constexpr std::string_view kForHead =
 constexpr std::string_view kClassFields = "fields are class elements";
 constexpr std::string_view kAnonymousClass = "a class declaration without a name is an early error of the checker";
 constexpr std::string_view kModuleAwait = "`await` as a binding name in module code is an early error of the checker";
-constexpr std::string_view kHtmlClose = "`-->` opens a comment only on a token after a line break, so never on the first line";
 
 constexpr CorpusSkip kSkips[] = {
     {"fail/66e383bfd18e66ab.js", kPatterns},  // /\1/u
@@ -119,12 +118,6 @@ constexpr CorpusSkip kSkips[] = {
     {"fail/d83b095618ef4c4f.js", kAnonymousClass},
     {"fail/edb15336bfbe0a8e.js", kAnonymousClass},
     {"fail/2226edabbd2261a7.module.js", kModuleAwait},
-    {"pass/4f5419fe648c691b.js", kHtmlClose},
-    {"pass/5a2a8e992fa4fe37.js", kHtmlClose},
-    {"pass/5d5b9de6d9b95f3e.js", kHtmlClose},
-    {"pass/946bee37652a31fa.js", kHtmlClose},
-    {"pass/ba00173ff473e7da.js", kHtmlClose},
-    {"pass/e03ae54743348d7d.js", kHtmlClose},
 };
 
 }  // namespace

@@ -3,6 +3,6 @@
 #pragma once
 
 // test262_test.cpp: the parser over the corpus.
-#define ZEQ_CONFORMANCE_PARSE 0
+#define ZEQ_CONFORMANCE_PARSE 1
 // round_trip_test.cpp: print, parse again, compare.
-#define ZEQ_CONFORMANCE_ROUND_TRIP 0
+#define ZEQ_CONFORMANCE_ROUND_TRIP 1

@@ -4,7 +4,13 @@
 // it again gives the same text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +21,7 @@
 
 #if ZEQ_CONFORMANCE_ROUND_TRIP
 #include "codegen/printer.h"
+#include "unicode/utf8.h"
 #include "parser/parser.h"
 
 namespace zeq::conformance {
@@ -55,9 +62,9 @@ std::string excerpt(std::string_view text, size_t at) {
 }
 
 // Why a file fails the round trip, or "" when it passes.
-std::string round_trip(const CorpusFile& file, std::string& printed) {
+std::string round_trip(const CorpusFile& file, std::string& printed, std::optional<SourceType> given = {}) {
   Arena arena;
-  SourceType type = test262_source_type(file.name);
+  SourceType type = given ? *given : test262_source_type(file.name);
   ParseResult first = parse_program(arena, file.text, type, ParseOptions{});
   printed = print(first.program);
   ParseResult second = parse_program(arena, printed, type, ParseOptions{});
@@ -80,6 +87,31 @@ std::string round_trip(const CorpusFile& file, std::string& printed) {
            excerpt(again, at);
   }
   return "";
+}
+
+// The printer's deliberate rewrites, each printed as its rule says and taken back as the same
+// tree.
+TEST(Test262RoundTrip, RewrittenFormsRoundTrip) {
+  struct Case {
+    std::string_view source, printed;
+  };
+  const Case cases[] = {
+      {"a || (b || c)", "a || b || c;\n"},
+      {"a ?? (b ?? c)", "a ?? b ?? c;\n"},
+      {"((a, b), c)", "a, b, c;\n"},
+      {"x = (a, (b, c))", "x = (a, b, c);\n"},
+      {"({ a: a })", "({ a });\n"},
+      {"var { a: a } = b", "var { a } = b;\n"},
+      {"2e308", "Infinity;\n"},
+      {"({ 2e308: 1 })", "({ [Infinity]: 1 });\n"},
+      {"if (a) for (;;) if (b) c;", "if (a) {\n\tfor (;;) if (b) c;\n}\n"},
+  };
+  for (const Case& c : cases) {
+    CorpusFile file{"inline", "case.js", std::string(c.source)};
+    std::string printed;
+    EXPECT_EQ(round_trip(file, printed), "") << c.source;
+    EXPECT_EQ(printed, c.printed) << c.source;
+  }
 }
 
 TEST(Test262RoundTrip, PassFilesPrintParseAndPrintAgain) {
@@ -121,6 +153,63 @@ TEST(Test262RoundTrip, PassFilesPrintParseAndPrintAgain) {
     for (const std::string& f : failures) list += "  " + f + "\n";
     EXPECT_TRUE(failures.empty()) << folder << " files failing the round trip:\n" << list;
   }
+}
+
+bool is_utf8(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    Utf8Unit u = decode_utf8(text, i);
+    if (!u.valid) return false;
+    i += u.len;
+  }
+  return true;
+}
+
+// Any folder of JavaScript named by ZEQ_ROUND_TRIP_DIR (for instance an installed package),
+// each file typed by its name; skipped without the variable. Files that are not UTF-8 (the
+// parser's input always is) or do not parse are counted and left out.
+TEST(RoundTrip, FolderFromEnvironment) {
+  const char* dir = std::getenv("ZEQ_ROUND_TRIP_DIR");
+  if (dir == nullptr || *dir == '\0') GTEST_SKIP() << "set ZEQ_ROUND_TRIP_DIR to a folder of JavaScript files";
+  std::vector<std::filesystem::path> paths;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir, ec)) {
+    std::string ext = e.path().extension().string();
+    if (e.is_regular_file() && (ext == ".js" || ext == ".mjs" || ext == ".cjs" || ext == ".jsx")) paths.push_back(e.path());
+  }
+  std::sort(paths.begin(), paths.end());
+  size_t round_trips = 0, not_parsed = 0, bytes = 0;
+  std::vector<std::string> failures;
+  for (const auto& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    CorpusFile file{"", path.string(), text.str()};
+    SourceType type = source_type_from_path(path.filename().string());
+    if (!is_utf8(file.text)) {
+      ++not_parsed;
+      continue;
+    }
+    {
+      Arena arena;
+      if (has_error_diagnostic(parse_program(arena, file.text, type, ParseOptions{}).errors)) {
+        ++not_parsed;
+        continue;
+      }
+    }
+    bytes += file.text.size();
+    std::string printed;
+    std::string why = round_trip(file, printed, type);
+    if (why.empty()) {
+      ++round_trips;
+    } else {
+      failures.push_back(file.name + ": " + why);
+    }
+  }
+  std::printf("[round trip] %s: %zu files (%zu bytes parsed), %zu round trips, %zu not parsed, %zu failing\n", dir,
+              paths.size(), bytes, round_trips, not_parsed, failures.size());
+  std::string list;
+  for (const std::string& f : failures) list += "  " + f + "\n";
+  EXPECT_TRUE(failures.empty()) << "files failing the round trip:\n" << list;
 }
 
 }  // namespace

@@ -33,13 +33,15 @@ Tally run_folder(const std::filesystem::path& corpus, std::string_view folder, b
   Tally t;
   for (const CorpusFile& file : read_corpus_folder(corpus, folder)) {
     ++t.total;
-    if (test262_skip(file)) {
-      ++t.skipped;
-      continue;
-    }
     Arena arena;
     ParseResult result = parse_program(arena, file.text, test262_source_type(file.name), ParseOptions{});
     bool error = has_error_diagnostic(result.errors);
+    if (test262_skip(file)) {
+      // A skipped file must still be one the rules decide otherwise; a stale entry hides nothing.
+      ++t.skipped;
+      if (error == expect_error) t.failures.push_back(file.id() + ": skipped, but now as expected");
+      continue;
+    }
     if (error == expect_error) {
       ++t.as_expected;
     } else {

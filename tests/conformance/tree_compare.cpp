@@ -366,6 +366,52 @@ void flatten_logical(const LogicalExpression& root, std::vector<Child>& out) {
   }
 }
 
+// Whether a statement ends in an `if` without `else`, looking through loop, `with` and label
+// bodies and the alternates of `if`s: as an `if` consequent such a statement prints inside a
+// block the source did not have, so that a following `else` stays with the outer `if`.
+bool ends_in_open_if(NodeRef r) {
+  for (;;) {
+    switch (r.kind) {
+      case NodeKind::IfStatement: {
+        const auto* s = static_cast<const IfStatement*>(r.node);
+        if (s->alternate.is_absent()) return true;
+        r = ref_of(s->alternate);
+        break;
+      }
+      case NodeKind::ForStatement: r = ref_of(static_cast<const ForStatement*>(r.node)->body); break;
+      case NodeKind::ForInStatement: r = ref_of(static_cast<const ForInStatement*>(r.node)->body); break;
+      case NodeKind::ForOfStatement: r = ref_of(static_cast<const ForOfStatement*>(r.node)->body); break;
+      case NodeKind::WhileStatement: r = ref_of(static_cast<const WhileStatement*>(r.node)->body); break;
+      case NodeKind::WithStatement: r = ref_of(static_cast<const WithStatement*>(r.node)->body); break;
+      case NodeKind::LabeledStatement: r = ref_of(static_cast<const LabeledStatement*>(r.node)->body); break;
+      default: return false;
+    }
+  }
+}
+
+// The one statement of a block that the printer added around an `if` consequent.
+std::optional<NodeRef> added_block_content(NodeRef r) {
+  if (r.kind != NodeKind::BlockStatement) return std::nullopt;
+  const auto& body = static_cast<const BlockStatement*>(r.node)->body;
+  if (body.size() != 1) return std::nullopt;
+  NodeRef inner = ref_of(body[0]);
+  if (!ends_in_open_if(inner)) return std::nullopt;
+  return inner;
+}
+
+void look_through_added_block(std::vector<Child>& ca, std::vector<Child>& cb) {
+  const uint16_t consequent = uint16_t(kFirstChildField[uint8_t(NodeKind::IfStatement)] + 1);
+  Child* x = nullptr;
+  Child* y = nullptr;
+  for (Child& c : ca)
+    if (c.field == consequent) x = &c;
+  for (Child& c : cb)
+    if (c.field == consequent) y = &c;
+  if (x == nullptr || y == nullptr || (x->ref.kind == NodeKind::BlockStatement) == (y->ref.kind == NodeKind::BlockStatement)) return;
+  Child* block = x->ref.kind == NodeKind::BlockStatement ? x : y;
+  if (auto inner = added_block_content(block->ref)) block->ref = *inner;
+}
+
 struct Step {
   uint32_t parent;  // index of the parent step; kNoStep at the root
   uint16_t field;   // 0 at the root
@@ -439,6 +485,9 @@ void Walk::collect(const T& a, const T& b) {
   visit_children(a, collect_a);
   Collector collect_b{cb};
   visit_children(b, collect_b);
+  if constexpr (std::is_same_v<T, IfStatement>) {
+    if (options.printer_rewrites) look_through_added_block(ca, cb);
+  }
 }
 
 template <typename T>

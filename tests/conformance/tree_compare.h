@@ -39,7 +39,10 @@ struct CompareOptions {
   //   - a sequence inside a sequence prints without parentheses: nested sequences count as the
   //     one flat list of their expressions;
   //   - a logical operand that is the same logical operator prints without parentheses: a chain
-  //     of one logical operator counts as its list of operands, whichever way it leans.
+  //     of one logical operator counts as its list of operands, whichever way it leans;
+  //   - an `if` consequent that ends in an `if` without `else` (through loop, `with` and label
+  //     bodies and `else if`s) prints inside a block: such a block of one statement counts as
+  //     that statement.
   bool printer_rewrites = false;
 };
 

@@ -275,6 +275,26 @@ TEST(TreeCompare, PrinterRewrites) {
         [](Kit& k) { return one_expression(k, logical(k, LO::Or, logical(k, LO::And, k.ref("a"), k.ref("b")), k.ref("c"))); },
         "Program.body[0].expression.operands[0]: kind IdentifierReference vs LogicalExpression"},
        "Program.body[0].expression.left: kind IdentifierReference vs LogicalExpression"},
+      {{"if consequent in an added block",
+        [](Kit& k) {
+          Statement inner = k.slot<Statement>(IfStatement{.test = k.ref("b"), .consequent = k.expr_stmt(k.ref("c"))});
+          Statement block = k.slot<Statement>(BlockStatement{.body = k.list({inner})});
+          return k.program({k.slot<Statement>(IfStatement{.test = k.ref("a"), .consequent = block})});
+        },
+        [](Kit& k) {
+          Statement inner = k.slot<Statement>(IfStatement{.test = k.ref("b"), .consequent = k.expr_stmt(k.ref("c"))});
+          return k.program({k.slot<Statement>(IfStatement{.test = k.ref("a"), .consequent = inner})});
+        },
+        ""},
+       "Program.body[0].consequent: kind BlockStatement vs IfStatement"},
+      {{"only around a statement that ends in an open if",
+        [](Kit& k) {
+          Statement block = k.slot<Statement>(BlockStatement{.body = k.list({k.expr_stmt(k.ref("c"))})});
+          return k.program({k.slot<Statement>(IfStatement{.test = k.ref("a"), .consequent = block})});
+        },
+        [](Kit& k) { return k.program({k.slot<Statement>(IfStatement{.test = k.ref("a"), .consequent = k.expr_stmt(k.ref("c"))})}); },
+        "Program.body[0].consequent: kind BlockStatement vs ExpressionStatement"},
+       "Program.body[0].consequent: kind BlockStatement vs ExpressionStatement"},
   };
   for (const RewriteCase& rc : cases) {
     EXPECT_EQ(outcome(rc.c, {.printer_rewrites = true}), rc.c.expected) << rc.c.name;

@@ -99,7 +99,7 @@ test('a bad option names its key and keeps the conversion status', () => {
   }
 });
 
-test('options are read key by key in order, and stop at the first bad key', () => {
+test('options are read key by key in order, and stop at the first bad key', async () => {
   const order = ['lang', 'sourceType', 'sourcemap', 'artifactDirectory', 'language', 'eagerEsModules'];
   const rows = [
     // [the key whose value is bad (or null for none), the keys read]
@@ -108,12 +108,19 @@ test('options are read key by key in order, and stop at the first bad key', () =
     ['sourcemap', ['lang', 'sourceType', 'sourcemap']],
     ['eagerEsModules', order],
   ];
-  for (const [badKey, expected] of rows) {
-    const seen = [];
-    const proxy = new Proxy({}, { get(_, key) { seen.push(key); return key === badKey ? 5 : undefined; } });
-    if (badKey === null) transformSync('a.js', 'x;', proxy);
-    else assert.throws(() => transformSync('a.js', 'x;', proxy), { message: new RegExp(`on TransformOptions.${badKey}$`) });
-    assert.deepEqual(seen, expected, String(badKey));
+  for (const entry of [transformSync, transform]) {
+    for (const [badKey, expected] of rows) {
+      const seen = [];
+      const proxy = new Proxy({}, { get(_, key) { seen.push(key); return key === badKey ? 5 : undefined; } });
+      if (badKey === null) {
+        const result = entry('a.js', 'x;', proxy);
+        assert.deepEqual(seen, expected, `${entry.name}: read before it returns`);
+        await result;
+      } else {
+        assert.throws(() => entry('a.js', 'x;', proxy), { message: new RegExp(`on TransformOptions.${badKey}$`) });
+      }
+      assert.deepEqual(seen, expected, `${entry.name} ${badKey}`);
+    }
   }
 });
 
@@ -195,11 +202,16 @@ test('the source type follows lang, the file name and sourceType', () => {
     ['a.js', { sourceType: 'script' }, 'import x from "m";\n', '', undefined],
     ['a.cjs', { sourceType: 'unambiguous' }, 'import x from "m";\n', 'import x from "m";\n', null],
     ['a.js', undefined, 'import x from "m";\n', 'import x from "m";\n', null],
+    ['a.js', undefined, '<!-- c\nx;\n', '<!-- c\nx;\n', null],
+    ['a.js', undefined, 'import x from "m";\n<!-- c\n', '', 'HTML comments are not allowed in modules'],
+    ['a.mjs', undefined, '<!-- c\nx;\n', '', 'HTML comments are not allowed in modules'],
+    ['a.js', { sourceType: 'script' }, 'x = await;\n', 'x = await;\n', null],
+    ['a.js', { sourceType: 'module' }, 'await x;\n', 'await x;\n', null],
   ];
   assertSourceTypeRows(rows);
 });
 
-test('TypeScript syntax follows lang and the file name', { todo: 'the TypeScript grammar is not on main yet' }, () => {
+test('TypeScript syntax follows lang and the file name', { todo: 'TypeScript-only syntax is parsed by a later stage' }, () => {
   const typed = 'let x: number = 1;\n';
   assertSourceTypeRows([
     ['a.ts', undefined, typed, typed, null],
@@ -280,6 +292,27 @@ test('the invalid-language error', () => {
         codeframe: `\n  x Invalid \`language\` option: \`${language}\`.\n`,
       }], language);
     }
+  }
+});
+
+test('the code-frame header wraps long messages', () => {
+  const x = (n) => 'x'.repeat(n);
+  const opening = '\n  x Invalid `language` option:';
+  // [language, code frame]: the message is "Invalid `language` option: `{}`." (30 bytes and the slot)
+  const rows = [
+    [x(44), `\n  x Invalid \`language\` option: \`${x(44)}\`.\n`],     // 74 bytes: one line
+    // 75 bytes in one long last word: the optimal fit overflows one column (2500) rather than
+    // leave a gap of 48 on the first line (48 * 48 = 2304, plus 1000 for the extra line).
+    [x(45), `\n  x Invalid \`language\` option: \`${x(45)}\`.\n`],
+    [x(46), `${opening}\n  | \`${x(46)}\`.\n`],                           // overflowing two columns costs more
+    // 75 bytes of short words: a last line of one short word would cost 25 more than a gap of 5.
+    [`${'y '.repeat(22)}y`, `${opening} \`${'y '.repeat(20)}y\n  | y y\`.\n`],
+    ['a\nb', `${opening} \`a\n  | b\`.\n`],                                // a line feed always wraps
+    [x(100), `${opening}\n  | \`${x(73)}\n  | ${x(27)}\`.\n`],             // a word wider than a line is broken
+  ];
+  for (const [language, codeframe] of rows) {
+    const [e] = transformSync('a.js', 'x', { language }).errors;
+    assert.equal(e.codeframe, codeframe, language);
   }
 });
 

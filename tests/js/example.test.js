@@ -45,6 +45,7 @@ test('examples/transform.js', (t) => {
   for (const [args, status, stdout, stderr] of rows) {
     const r = spawnSync(process.execPath, [script, ...args], { encoding: 'utf8' });
     const what = args.join(' ');
+    r.stderr = r.stderr.replace(/^==\d+==WARNING: ASan .*\n/gm, '');  // under a sanitizer build
     assert.equal(r.status, status, `${what}: ${r.stderr}`);
     assert.equal(r.stdout, stdout, what);
     if (stderr instanceof RegExp) assert.match(r.stderr, stderr, what);

@@ -81,6 +81,11 @@ test('numbers and other literals', () => {
     ['x = `a${b}c`;', 'x = `a${b}c`;\n'],
     ['x = tag`\\n${a}\\u{41}`;', 'x = tag`\\n${a}\\u{41}`;\n'],
     ['x = `line\none`;', 'x = `line\none`;\n'],
+    ['x = `a\r\nb`;', 'x = `a\nb`;\n'],                  // only LF is written
+    ['x = `a\rb`;', 'x = `a\nb`;\n'],
+    ['x = "a\\\r\nb";', 'x = "ab";\n'],                 // a line continuation has no value
+    ['x = "a\\\u2028b";', 'x = "ab";\n'],
+    ['x = "\u2028";', 'x = "\\u2028";\n'],
   ]);
 });
 
@@ -218,6 +223,131 @@ test('parentheses come from precedence, not from the source', () => {
   ]);
 });
 
+test('more expressions, keys, targets and class members', () => {
+  assertPrints([
+    ['let \\u0061 = 1;', 'let a = 1;\n'],
+    ['x = { 1e999: a, 1e3: b };', 'x = {\n\t[Infinity]: a,\n\t1e3: b\n};\n'],
+    ['x = `</script>`;', 'x = `<\\/script>`;\n'],
+    ['x = /<\\/script>/;', 'x = /<\\/script>/;\n'],
+    ['/* </script> */ x;', '/* <\\/script> */ x;\n'],
+    ['x = 1n.toString();', 'x = 1n.toString();\n'],
+    ['for (x of [a in b]);', 'for (x of [a in b]);\n'],
+    ['for (var f = () => (a in b);;);', 'for (var f = () => (a in b);;);\n'],
+    ['x = { "__proto__": a };', 'x = { "__proto__": a };\n'],
+    ['x = { __proto__ };', 'x = { __proto__ };\n'],
+    ['x = { a: b };', 'x = { a: b };\n'],
+    ['x = { "a": a };', 'x = { "a": a };\n'],
+    ['x = { \\u0061: a };', 'x = { a };\n'],
+    ['let { a: b } = x;', 'let { a: b } = x;\n'],
+    ['x = a => {};', 'x = (a) => {};\n'],
+    ['x = async a => a;', 'x = async (a) => a;\n'],
+    ['x = (async) => async;', 'x = (async) => async;\n'],
+    ['x = async(a);', 'x = async(a);\n'],
+    ['x = a ? b => c : d;', 'x = a ? (b) => c : d;\n'],
+    ['x = (b => c) || d;', 'x = ((b) => c) || d;\n'],
+    ['x = !(() => 1);', 'x = !(() => 1);\n'],
+    ['x = typeof function () {};', 'x = typeof function() {};\n'],
+    ['x = a in b in c;', 'x = a in b in c;\n'],
+    ['x = a < b < c;', 'x = a < b < c;\n'],
+    ['x = a < (b < c);', 'x = a < (b < c);\n'],
+    ['x = a === b == c;', 'x = a === b == c;\n'],
+    ['x = a | b & c ^ d;', 'x = a | b & c ^ d;\n'],
+    ['x = (a | b) & c;', 'x = (a | b) & c;\n'],
+    ['x = a >>> b << c >> d;', 'x = a >>> b << c >> d;\n'],
+    ['x = a * (b % c);', 'x = a * (b % c);\n'],
+    ['x = a ?? b ?? c;', 'x = a ?? b ?? c;\n'],
+    ['x = a && b && c || d && e;', 'x = a && b && c || d && e;\n'],
+    ['x = a || (b && c);', 'x = a || b && c;\n'],
+    ['x = (a || b) && c;', 'x = (a || b) && c;\n'],
+    ['x = a += b -= c;', 'x = a += b -= c;\n'],
+    ['x = a ||= b &&= c ??= d;', 'x = a ||= b &&= c ??= d;\n'],
+    ['x = a **= 2;', 'x = a **= 2;\n'],
+    ['x = (-a) ** 2;', 'x = (-a) ** 2;\n'],
+    ['x = (+a).b;', 'x = (+a).b;\n'],
+    ['x = (a++).b;', 'x = (a++).b;\n'],
+    ['x = (await).b;', 'x = await.b;\n'],
+    ['x = new (a.b);', 'x = new a.b();\n'],
+    ['x = new (a())();', 'x = new (a())();\n'],
+    ['x = new (a?.b)();', 'x = new (a?.b)();\n'],
+    ['x = new (import("a"))();', 'x = new (import("a"))();\n'],
+    ['x = (a?.b)();', 'x = (a?.b)();\n'],
+    ['x = (a?.b)?.();', 'x = (a?.b)?.();\n'],
+    ['x = a?.b();', 'x = a?.b();\n'],
+    ['x = (function(){}).name;', 'x = (function() {}).name;\n'],   // the source's parentheses stay
+    ['x = (class {}).name;', 'x = class {}.name;\n'],
+    ['(class {}).name;', '(class {}).name;\n'],
+    ['(function(){}).name;', '(function() {}).name;\n'],
+    ['(async function(){})();', '(async function() {})();\n'],
+    ['({}).toString();', '({}).toString();\n'],
+    ['({} + 1);', '({}) + 1;\n'],
+    ['export default (function f() {})();', 'export default (function f() {})();\n'],
+    ['export default (class {}).name;', 'export default (class {}).name;\n'],
+    ['x = a\n`b`;', 'x = a`b`;\n'],
+    ['x = a.b`c`;', 'x = a.b`c`;\n'],
+    ['x = f()`c`;', 'x = f()`c`;\n'],
+    ['x = (a, b)`c`;', 'x = (a, b)`c`;\n'],
+    ['x = new a`c`;', 'x = new a`c`();\n'],
+    ['x = `a${b}${c}`;', 'x = `a${b}${c}`;\n'],
+    ['x = void (0, a);', 'x = void (0, a);\n'],
+    ['x = (a, b).c;', 'x = (a, b).c;\n'],
+    ['x = a[b, c];', 'x = a[b, c];\n'],
+    ['x = f((a, b));', 'x = f((a, b));\n'],
+    ['x = [(a, b)];', 'x = [(a, b)];\n'],
+    ['x = { a: (b, c) };', 'x = { a: (b, c) };\n'],
+    ['x = a ? b : c, d;', 'x = a ? b : c, d;\n'],
+    ['if ((a, b)) c;', 'if (a, b) c;\n'],
+    ['x = { ...(a, b) };', 'x = { ...(a, b) };\n'],
+    ['x = (a = 1, b = 2);', 'x = (a = 1, b = 2);\n'],
+    ['x = a ? b = 1 : c = 2;', 'x = a ? b = 1 : c = 2;\n'],
+    ['x = ((a)) = 1;', 'x = a = 1;\n'],
+    ['(a) = 1;', 'a = 1;\n'],
+    ['(a.b) = 1;', 'a.b = 1;\n'],
+    ['[(a)] = 1;', '[a] = 1;\n'],
+    ['({ a: (b) } = 1);', '({a: b} = 1);\n'],
+    ['({ a } = 1);', '({a} = 1);\n'],
+    ['({ a = 1 } = 1);', '({a = 1} = 1);\n'],
+    ['({ "a": b } = 1);', '({"a": b} = 1);\n'],
+    ['({ [a]: b } = 1);', '({[a]: b} = 1);\n'],
+    ['[a = 1, [b], ...c] = d;', '[a = 1, [b], ...c] = d;\n'],
+    ['[, a, , ] = d;', '[, a, ,] = d;\n'],
+    ['for ([a, b] of c);', 'for ([a, b] of c);\n'],
+    ['for ({a} of c);', 'for ({a} of c);\n'],
+    ['for (a.b in c);', 'for (a.b in c);\n'],
+    ['x = ++a.b;', 'x = ++a.b;\n'],
+    ['x = a.b--;', 'x = a.b--;\n'],
+    ['x = - --a;', 'x = - --a;\n'],
+    ['x = + ++a;', 'x = + ++a;\n'],
+    ['x = a + ++b;', 'x = a + ++b;\n'],
+    ['x = a++ + b;', 'x = a++ + b;\n'],
+    ['x = a-- - b;', 'x = a-- - b;\n'],
+    ['x = a - -1;', 'x = a - -1;\n'],
+    ['x = a - (-1);', 'x = a - -1;\n'],
+    ['x = -(-1);', 'x = - -1;\n'],
+    ['x = ~-a;', 'x = ~-a;\n'],
+    ['x = !!a;', 'x = !!a;\n'],
+    ['x = typeof typeof a;', 'x = typeof typeof a;\n'],
+    ['x = void -a;', 'x = void -a;\n'],
+    ['x = delete -a;', 'x = delete -a;\n'],
+    ['x = typeof (() => {});', 'x = typeof (() => {});\n'],
+    ['x = a instanceof (b, c);', 'x = a instanceof (b, c);\n'],
+    ['x = (a in b) in c;', 'x = a in b in c;\n'],
+    ['x = a in (b in c);', 'x = a in (b in c);\n'],
+    ['class A { #a; m() { return (#a in b) in c; } }', 'class A {\n\t#a;\n\tm() {\n\t\treturn #a in b in c;\n\t}\n}\n'],
+    ['class A { #a; m() { return this.#a; } }', 'class A {\n\t#a;\n\tm() {\n\t\treturn this.#a;\n\t}\n}\n'],
+    ['class A { #a; m() { return this?.#a; } }', 'class A {\n\t#a;\n\tm() {\n\t\treturn this?.#a;\n\t}\n}\n'],
+    ['class A { static #a() {} get #b() {} set #b(v) {} }', 'class A {\n\tstatic #a() {}\n\tget #b() {}\n\tset #b(v) {}\n}\n'],
+    ['class A { "m"() {} 1() {} [a]() {} static async m() {} }', 'class A {\n\t"m"() {}\n\t1() {}\n\t[a]() {}\n\tstatic async m() {}\n}\n'],
+    ['class A { static = 1; get = 2; async; }', 'class A {\n\tstatic = 1;\n\tget = 2;\n\tasync;\n}\n'],
+    ['class A { static static() {} }', 'class A {\n\tstatic static() {}\n}\n'],
+    ['x = { async: 1, get: 2, set() {} };', 'x = {\n\tasync: 1,\n\tget: 2,\n\tset() {}\n};\n'],
+    ['x = { if: 1, class: 2 };', 'x = {\n\tif: 1,\n\tclass: 2\n};\n'],
+    ['x = a.if.class;', 'x = a.if.class;\n'],
+  ]);
+  assertPrints([
+    ['x = <a b="</script>" />;', 'x = <a b="</script>" />;\n'],
+  ], 'a.jsx');
+});
+
 test('comments: leading ones kept, trailing ones dropped', () => {
   assertPrints([
     ['// lead\nfoo(); // trailing\n/* block */ bar();\n', '// lead\nfoo();\n/* block */ bar();\n'],
@@ -275,6 +405,55 @@ test('comments: leading ones kept, trailing ones dropped', () => {
     ['/* @__NO_SIDE_EFFECTS__ */ export function f() {}', '/* @__NO_SIDE_EFFECTS__ */\nexport function f() {}\n'],
     ['function f() {\n  if (a) {\n    /* x\n       y */\n    b();\n  }\n}',
       'function f() {\n\tif (a) {\n\t\t/* x\n\t\ty */\n\t\tb();\n\t}\n}\n'],
+  ]);
+});
+
+test('comments: where they land', () => {
+  assertPrints([
+    ['function f() {\n  /* a */ x;\n  y;\n}', 'function f() {\n\t/* a */ x;\n\ty;\n}\n'],
+    ['if (a) {} // c\nelse {}', 'if (a) {} else {}\n'],
+    ['class A {\n  m() {}\n  // end\n}', 'class A {\n\tm() {}\n}\n'],
+    ['x = {\n  // c\n};', 'x = {};\n'],
+    ['f(a\n  // c\n);', 'f(\n\ta\n\t// c\n);\n'],
+    ['// c\n\'use strict\';', '// c\n"use strict";\n'],
+    ['switch (a) { case 1: /* c */ b(); }', 'switch (a) {\n\tcase 1: /* c */ b();\n}\n'],
+    ['if (a) /* c */ b();', 'if (a) /* c */ b();\n'],
+    ['if (a) b(); else /* c */ c();', 'if (a) b();\nelse /* c */ c();\n'],
+    ['for (;;) // c\n  b();', 'for (;;) b();\n'],   // a line comment after `)` on its line is trailing
+    ['function f() {\n  return (\n    // c\n    a\n  );\n}', 'function f() {\n\treturn a;\n}\n'],
+    ['x = [\n  // c\n  a,\n];', 'x = [a];\n'],
+    ['label: /* c */ x;', 'label: /* c */ x;\n'],
+    ['/* a */\n\n/* b */\nx;', '/* a */\n/* b */\nx;\n'],
+    ['/* a */ // b\nx;', '/* a */ // b\nx;\n'],
+    ['// a\n/* b */ x;', '// a\n/* b */ x;\n'],
+    ['x; /* t */ y;', 'x;\n/* t */ y;\n'],
+    ['a(); /* t */\nb();', 'a();\nb();\n'],
+    ['function f() {\n  a(); /* t */\n  /* l */\n  b();\n}', 'function f() {\n\ta();\n\t/* l */\n\tb();\n}\n'],
+    ['/*!\n * license\n */\nx;', '/*!\n* license\n*/\nx;\n'],
+    ['x = f(/* a */);', 'x = f(\n\t/* a */\n);\n'],
+    ['new A(/* a */ b);', 'new A(\n\t/* a */\n\tb\n);\n'],
+    ['x = { a: 1, /* c */ b: 2 };', 'x = {\n\ta: 1,\n\t/* c */ b: 2\n};\n'],
+    ['x = { a: 1, // c\n b: 2 };', 'x = {\n\ta: 1,\n\tb: 2\n};\n'],
+    ['class A { /* c */ m() {} }', 'class A {\n\t/* c */ m() {}\n}\n'],
+    ['try {} catch (e) {\n  // c\n}', 'try {} catch (e) {}\n'],
+    ['x = a ? b :\n  // c\n  d;', 'x = a ? b : \n// c\nd;\n'],
+  ]);
+});
+
+test('license comments are never lost', () => {
+  assertPrints([
+    ['#!x\n// c\ny;', '#!x\n// c\ny;\n'],
+    ['x = /*! lic */ 1;', 'x = 1;\n/*! lic */\n'],
+    ['x = /*! lic */ 1;\ny;', 'x = 1;\n/*! lic */\ny;\n'],
+    ['{ x = /*! l */ 1; }', '{\n\tx = 1;\n\t/*! l */\n}\n'],
+    ['x = /** @license MIT */ 1;', 'x = 1;\n/** @license MIT */\n'],
+    ['x = /* @preserve */ 1;', 'x = 1;\n/* @preserve */\n'],
+    ['x = /* @license abc */ 1;', 'x = 1;\n/* @license abc */\n'],
+    ['x = /* @licens */ 1;', 'x = 1;\n'],
+    ['switch (a) { case 1: x = /*! l */ 1; }', 'switch (a) {\n\tcase 1: x = 1;\n}\n/*! l */\n'],
+    // A license inside a template that the rewrite replaces still prints, after the statement.
+    ['x = graphql`query A { ${/*! lic */ y} }`;', 'import _A from "./__generated__/A.graphql.js";\nx = _A;\n/*! lic */\n'],
+    ['x = graphql`query A { ${/* plain */ y} }`;', 'import _A from "./__generated__/A.graphql.js";\nx = _A;\n'],
   ]);
 });
 
@@ -371,10 +550,18 @@ test('JSX', () => {
     ['x = <div>{/* a */ b}</div>;', 'x = <div>{/* a */ b}</div>;\n'],
     ['x = <a>\n  {/* c */}\n</a>;', 'x = <a>\n  {/* c */}\n</a>;\n'],
     ['x = <a {/* c */ ...p} />;', 'x = <a {/* c */ ...p} />;\n'],
+    ['x = <a>&amp; é &#123;</a>;', 'x = <a>&amp; é &#123;</a>;\n'],   // text is the source slice
+    ['x = <a b="&quot;\\n" c=\'é\' />;', 'x = <a b="&quot;\\n" c="é" />;\n'],
+    ['x = <a-b c-d="1"></a-b>;', 'x = <a-b c-d="1"></a-b>;\n'],
+    ['x = <A.B.C></A.B.C>;', 'x = <A.B.C></A.B.C>;\n'],
+    ['x = <>{a}<b /></>;', 'x = <>{a}<b /></>;\n'],
+    ['x = <a>{}</a>;', 'x = <a>{}</a>;\n'],
+    ['x = <a b={<c />} />;', 'x = <a b={<c />} />;\n'],
+    ['x = <a>{(b, c)}</a>;', 'x = <a>{b, c}</a>;\n'],
   ], 'a.jsx');
 });
 
-test('a comment before catch', { todo: 'the pending space of the comment lands after `)` instead of before `catch`' }, () => {
+test('a comment before catch', () => {
   assertPrints([
     ['try {} /* c */ catch (e) {}', 'try {} /* c */ catch (e) {}\n'],
     ['try {} /* c */ catch {}', 'try {} /* c */ catch {}\n'],

@@ -102,6 +102,18 @@ test('decoded mappings of single constructs', () => {
     ['a.js', 'function f(){\r\nreturn;}', {},
       [[0, 0, 0, 0], [0, 9, 0, 9], [0, 13, 0, 12], [1, 1, 1, 0], [2, 0, 1, 7]], []],
     ['a.js', `x = ${tA};`, { eagerEsModules: false }, [[0, 0, 0, 0], [0, 42, 0, 25]], []],
+    // An identifier printed differently from its source text carries that text as its name.
+    ['a.js', 'let \\u0061 = 1;', {}, [[0, 0, 0, 0], [0, 4, 0, 4, 0], [0, 8, 0, 13]], ['\\u0061']],
+    ['a.js', 'let \\u0061 = 1; \\u0061;', {}, [[0, 0, 0, 0], [0, 4, 0, 4, 0], [0, 8, 0, 13], [1, 0, 0, 16, 0]],
+      ['\\u0061']],
+    ['a.js', 'let a = 1; a;', {}, [[0, 0, 0, 0], [0, 4, 0, 4], [0, 8, 0, 8], [1, 0, 0, 11]], []],
+    // Line breaks inside printed text move the generated line; CR LF, CR and U+2028 end source lines.
+    ['a.js', 'x = `a\nb` + y;', {}, [[0, 0, 0, 0], [0, 4, 0, 4], [1, 5, 1, 5]], []],
+    ['a.js', 'x = `a\r\nb` + y;', {}, [[0, 0, 0, 0], [0, 4, 0, 4], [1, 5, 1, 5]], []],
+    ['a.js', 'x = `a\rb` + y;', {}, [[0, 0, 0, 0], [0, 4, 0, 4], [1, 5, 1, 5]], []],
+    ['a.js', 'x = "a\\\r\nb" + y;', {}, [[0, 0, 0, 0], [0, 4, 0, 4], [0, 11, 1, 5]], []],
+    ['a.js', '/* a\r\n b */ x;', {}, [[1, 5, 1, 6]], []],
+    ['a.js', 'x = a\u2028+ y;', {}, [[0, 0, 0, 0], [0, 4, 0, 4], [0, 8, 1, 2]], []],
     ['a.js', `x = ${tA}; y = ${tB};`, {}, [[2, 0, 0, 0], [2, 4, 0, 4, 0], [3, 0, 0, 28], [3, 4, 0, 32, 1]], [tA, tB]],
   ];
   for (const [file, source, options, expected, names] of rows) {

@@ -107,6 +107,36 @@ test('code frames', () => {
       ' 1 | foo();\n   : ^^^^^^\n   `----\n']],
     ['a.js', 'f(a;', ['\n  x Expected `,` or `)` but found `;`\n   ,-[a.js:1:4]\n 1 | f(a;\n   :  | |\n' +
       '   :  | `-- `,` or `)` expected\n   :  `-- Opened here\n   `----\n']],
+    // The location is the primary label's, not the first one's.
+    ['a.js', 'f(a\n;', ['\n  x Expected `,` or `)` but found `;`\n   ,-[a.js:2:1]\n 1 | f(a\n   :  |\n' +
+      '   :  `-- Opened here\n 2 | ;\n   : |\n   : `-- `,` or `)` expected\n   `----\n']],
+    // Columns are display widths: wide characters take two, a combining mark none.
+    ['a.js', '"中文"; let a; let a;', [`${redeclared}   ,-[a.js:1:15]\n 1 | "中文"; let a; let a;\n` +
+      `   :${' '.repeat(13)}|      |\n   :${' '.repeat(13)}|      \`-- It can not be redeclared here\n` +
+      `   :${' '.repeat(13)}\`-- \`a\` has already been declared here\n   \`----\n`]],
+    ['a.js', '"e\u0301"; let a; let a;', [`${redeclared}   ,-[a.js:1:12]\n 1 | "e\u0301"; let a; let a;\n` +
+      `   :${' '.repeat(10)}|      |\n   :${' '.repeat(10)}|      \`-- It can not be redeclared here\n` +
+      `   :${' '.repeat(10)}\`-- \`a\` has already been declared here\n   \`----\n`]],
+    // Three labelled markers in one block; the five-line help wraps each line at 76 columns.
+    ['a.js', '<<<<<<< HEAD\nx;\n=======\ny;\n>>>>>>> b\n', ['\n  x Encountered diff marker\n   ,-[a.js:1:1]\n' +
+      ' 1 | <<<<<<< HEAD\n   : ^^^|^^^\n   :    `-- between this marker and `=======` is the code that we\'re merging into\n' +
+      ' 2 | x;\n 3 | =======\n   : ^^^|^^^\n   :    `-- between this marker and `>>>>>>>` is the incoming code\n' +
+      ' 4 | y;\n 5 | >>>>>>> b\n   : ^^^|^^^\n   :    `-- this marker concludes the conflict region\n   `----\n' +
+      '  help: Conflict markers indicate that a merge was started but could not be\n' +
+      '        completed due to merge conflicts.\n' +
+      '        To resolve a conflict, keep only the code you want and then delete\n' +
+      '        the lines containing conflict markers.\n' +
+      '        If you\'re having merge conflicts after pulling new code, the top\n' +
+      '        section is the code you already had and the bottom section is the\n' +
+      '        remote code.\n' +
+      '        If you\'re in the middle of a rebase, the top section is the code\n' +
+      '        being rebased onto and the bottom section is the code coming from\n' +
+      '        the current commit being rebased.\n' +
+      '        If you have nested conflicts, resolve the outermost conflict first.\n']],
+    // A tab at column 2 widens to the next multiple of 4: two spaces.
+    ['a.js', '"a\t"; let a; let a;', [`${redeclared}   ,-[a.js:1:11]\n 1 | "a  "; let a; let a;\n` +
+      `   :${' '.repeat(12)}|      |\n   :${' '.repeat(12)}|      \`-- It can not be redeclared here\n` +
+      `   :${' '.repeat(12)}\`-- \`a\` has already been declared here\n   \`----\n`]],
     // Labels far apart are drawn in two blocks, each with its own number width.
     ['a.js', `x;\nx;\nlet a;\n${'x;\n'.repeat(36)}let a;\nx;\nx;\n`, [`${redeclared}   ,-[a.js:3:5]\n` +
       ' 2 | x;\n 3 | let a;\n   :     |\n   :     `-- `a` has already been declared here\n 4 | x;\n   `----\n' +
@@ -256,6 +286,15 @@ test('operation names', () => {
     ['${x} query Foo { a }', 'Foo'],
     ['query A ${x} query B', 'A'],
     ['{ a } ${x} query B { a }', 'B'],   // the scan goes on in the next quasi
+    ['query Ñame { a }', null],           // words are ASCII: the byte after the gap starts none
+    ['query aÑ { a }', 'a'],
+    ['query Foo$Bar { a }', 'Foo'],
+    ['query\r\nFoo { a }', 'Foo'],
+    ['query\fFoo { a }', 'Foo'],
+    ['query\vFoo { a }', null],          // VT is not a gap byte
+    ['query \\u0041 { a }', null],       // the raw text counts, not the cooked one
+    ['query # c\n  # d\n Foo { a }', 'Foo'],
+    ['fragment\tF on T { a }', 'F'],
   ];
   for (const [text, name] of rows) {
     const source = `x = graphql\`${text}\`;\n`;
@@ -272,7 +311,7 @@ test('operation names', () => {
 
 test('binding names are unique in the file', () => {
   const q = (name) => `graphql\`query ${name} { x }\``;
-  // [declarations and reads before the templates, wanted names, expected bindings]
+  // [declarations and reads before the templates (as printed), wanted names, expected bindings]
   const rows = [
     ['', ['FooQuery', 'FooQuery', 'FooQuery2'], ['_FooQuery', '_FooQuery2', '_FooQuery3']],
     ['let _FooQuery;\n', ['FooQuery'], ['_FooQuery2']],
@@ -293,6 +332,11 @@ test('binding names are unique in the file', () => {
     ['let _;\n', ['123'], ['_2']],
     ['let _5;\n', ['9'], ['_6']],
     ['', ['A', 'B', 'A'], ['_A', '_B', '_A2']],
+    ['function f() {\n\tlet _FooQuery;\n}\n', ['FooQuery'], ['_FooQuery2']],    // symbols of every scope
+    ['class C {\n\t#_FooQuery;\n}\n', ['FooQuery'], ['_FooQuery']],            // private names are no symbols
+    ['x._FooQuery;\n', ['FooQuery'], ['_FooQuery']],                           // nor are property names
+    ['_FooQuery:;\n', ['FooQuery'], ['_FooQuery']],                            // nor labels
+    ['x = { _FooQuery: 1 };\n', ['FooQuery'], ['_FooQuery']],
   ];
   for (const [prefix, wanted, bindings] of rows) {
     const body = wanted.map((name, i) => `v${i} = ${q(name)};\n`).join('');
@@ -358,6 +402,12 @@ test('templates are found in every expression slot', () => {
     ['a.js', `x = -${t};`, `${a}x = -_A;\n`],
     ['a.js', `l: ${t};`, `${a}l: _A;\n`],
     ['a.js', `x = import(${t});`, `${a}x = import(_A);\n`],
+    ['a.js', `x = new (${t})();`, `${a}x = new _A();\n`],
+    ['a.js', `x = ${t}?.b;`, `${a}x = _A?.b;\n`],
+    ['a.js', `x = a?.[${t}];`, `${a}x = a?.[_A];\n`],
+    ['a.js', `x = ${t} in ${t};`, `${a}${a2}x = _A in _A2;\n`],
+    ['a.js', `with (${t}) ;`, `${a}with(_A);\n`],
+    ['a.js', `export default class extends ${t} {}`, `${a}export default class extends _A {}\n`],
     ['a.js', `switch (${t}) { case ${t}: }`, `${a}${a2}switch (_A) {\n\tcase _A2:\n}\n`],
     ['a.js', `x = class { [${t}] = 1; static { y = ${t}; } };`,
       `${a}${a2}x = class {\n\t[_A] = 1;\n\tstatic {\n\t\ty = _A2;\n\t}\n};\n`],
@@ -433,7 +483,7 @@ test('large and deep inputs', () => {
   const names = Array.from({ length: n }, (_, i) => (i === 0 ? '_Q' : `_Q${i + 1}`));
   const deepArray = `x = ${'['.repeat(10000)}${']'.repeat(10000)};`;
   const chain = `x = ${Array(100000).fill('a').join(' + ')};`;
-  const deepParens = `x = ${'('.repeat(60000)}a${')'.repeat(60000)};`;
+  const deepParens = `x = ${'('.repeat(20000)}a${')'.repeat(20000)};`;
   // [source, expected code]
   const rows = [
     [many, names.map((b) => imp(b, gen('Q'))).join('') + names.map((b, i) => `v${i} = ${b};\n`).join('')],

@@ -3,6 +3,11 @@
 // hand-built trees until the parser reads their grammar.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -207,6 +212,37 @@ TEST(ParsedResolution, Table) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace zeq
+
+namespace zeq {
+namespace {
+
+// Every valid program of the test262 parser tests (when installed) analyses without errors and
+// keeps the table invariants.
+TEST(ParsedCorpus, Test262PassFilesAnalyseCleanly) {
+  const char* root = std::getenv("ZEQ_TEST262_PARSER_TESTS");
+  if (root == nullptr || !std::filesystem::is_directory(std::filesystem::path(root) / "pass"))
+    GTEST_SKIP() << "test262 parser tests not installed";
+  std::vector<std::filesystem::path> paths;
+  for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(root) / "pass")) paths.push_back(e.path());
+  std::sort(paths.begin(), paths.end());
+  size_t analysed = 0;
+  for (const auto& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string source = text.str();
+    bool is_module = path.filename().string().find(".module.js") != std::string::npos;
+    auto p = analyse(source, is_module ? js_module() : js_script());
+    if (has_error_diagnostic(p->parse.errors)) continue;  // the parser's concern
+    ++analysed;
+    EXPECT_EQ(p->invariants, "") << path.filename();
+    EXPECT_TRUE(p->semantic.errors.empty()) << path.filename();
+  }
+  EXPECT_GT(analysed, 0u);
 }
 
 }  // namespace
