@@ -171,43 +171,16 @@ struct DepthGuard {
   DepthGuard& operator=(const DepthGuard&) = delete;
 };
 
-// The grammar runs on the caller's stack while it is shallow and moves to a private stack when
-// its frames reach `stack_floor`: mapping (and faulting in) a private stack costs more than
-// parsing a small file, and few sources nest deep enough to need one. Every recursive entry
-// that takes a DepthGuard checks this first, before any side effect, and re-enters itself on
-// the new stack, so the nesting limit alone bounds the stack a source can use.
-inline constexpr size_t kInPlaceStackBytes =
-#if defined(__SANITIZE_ADDRESS__)
-    size_t(256) << 10;
-#else
-    size_t(64) << 10;
-#endif
-// Room kept free at the low end of a private stack before the next one is taken.
-inline constexpr size_t kPrivateStackReserve = size_t(1) << 20;
-
+// The grammar grows its stack on demand (parser/stack_runner.h): every recursive entry that
+// takes a DepthGuard checks `stack_low` first and re-enters itself on a fresh private stack, so
+// the nesting limit alone bounds the stack a source can use.
 [[gnu::always_inline]] inline bool stack_low(const Parser& p) {
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < p.stack_floor;
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < p.stack.floor;
 }
 
 template <typename F>
-[[gnu::noinline]] auto on_fresh_stack(Parser& p, F f) -> decltype(f()) {
-  decltype(f()) result{};
-  struct Call {
-    Parser& p;
-    F& f;
-    decltype(f())& result;
-  } call{p, f, result};
-  uintptr_t saved = p.stack_floor;
-  run_on_large_stack_with_base(
-      [](void* d, void* base) {
-        auto* c = static_cast<Call*>(d);
-        // No private stack to be had: stay in place; the nesting limit still applies.
-        c->p.stack_floor = base ? reinterpret_cast<uintptr_t>(base) + kPrivateStackReserve : 0;
-        c->result = c->f();
-      },
-      &call);
-  p.stack_floor = saved;
-  return result;
+auto on_fresh_stack(Parser& p, F f) -> decltype(f()) {
+  return on_fresh_stack(p.stack, f);
 }
 
 // Saves the context flags and puts them back when it goes out of scope.

@@ -33,9 +33,9 @@ ContextFlags initial_context(const SourceType& type, const ParseOptions& options
 
 // One complete parse of `text` with the given source type into `result`.
 void run_parse(Arena& arena, std::string_view text, SourceType type, ParseOptions options, bool too_long,
-               uintptr_t stack_floor, ParseResult& result, bool* needs_module_reparse) {
+               StackBudget stack, ParseResult& result, bool* needs_module_reparse) {
   Parser p(arena, text, type, options);
-  p.stack_floor = stack_floor;
+  p.stack = stack;
   p.ctx = initial_context(type, options);
 
   Program& program = result.program;
@@ -150,19 +150,18 @@ void run_parse(Arena& arena, std::string_view text, SourceType type, ParseOption
 ParseResult parse_program(Arena& arena, std::string_view source_text, SourceType source_type, ParseOptions options) {
   ParseResult result;
   // The grammar starts on the caller's stack and moves to a private one only if it nests deep.
-  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-  uintptr_t stack_floor = here > kInPlaceStackBytes ? here - kInPlaceStackBytes : 0;
+  StackBudget stack = stack_budget_from_here();
   bool too_long = source_text.size() >= (size_t(1) << 31);
   std::string_view text = too_long ? std::string_view("\0", 1) : source_text;
   bool reparse = false;
-  run_parse(arena, text, source_type, options, too_long, stack_floor, result, &reparse);
+  run_parse(arena, text, source_type, options, too_long, stack, result, &reparse);
   if (reparse) {
     // A top-level statement read `await` as an identifier (or an HTML-like comment was let
     // through) before module syntax turned up: the source is a module, so parse it as one.
     SourceType as_module = source_type;
     as_module.module_kind = ModuleKind::Module;
     ParseResult again;
-    run_parse(arena, text, as_module, options, too_long, stack_floor, again, nullptr);
+    run_parse(arena, text, as_module, options, too_long, stack, again, nullptr);
     result = std::move(again);
   }
   return result;
