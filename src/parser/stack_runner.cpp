@@ -17,8 +17,9 @@ namespace zeq {
 namespace {
 
 struct StackCall {
-  void (*fn)(void*);
+  void (*fn)(void*, void*);
   void* data;
+  void* stack;
   ucontext_t caller;
   ucontext_t callee;
 #if defined(ZEQ_FIBER_ANNOTATIONS)
@@ -32,7 +33,7 @@ void trampoline(unsigned hi, unsigned lo) {
 #if defined(ZEQ_FIBER_ANNOTATIONS)
   __sanitizer_finish_switch_fiber(nullptr, &call->caller_bottom, &call->caller_size);
 #endif
-  call->fn(call->data);
+  call->fn(call->data, call->stack);
 #if defined(ZEQ_FIBER_ANNOTATIONS)
   __sanitizer_start_switch_fiber(nullptr, call->caller_bottom, call->caller_size);
 #endif
@@ -41,17 +42,18 @@ void trampoline(unsigned hi, unsigned lo) {
 
 }  // namespace
 
-void run_on_large_stack_impl(void (*fn)(void*), void* data) {
+void run_on_large_stack_with_base(void (*fn)(void*, void*), void* data) {
   void* stack = mmap(nullptr, kLargeStackBytes, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
   if (stack == MAP_FAILED) {
     // No private stack to be had: run in place (the nesting limit still applies).
-    fn(data);
+    fn(data, nullptr);
     return;
   }
   StackCall call{};
   call.fn = fn;
   call.data = data;
+  call.stack = stack;
   if (getcontext(&call.callee) != 0) fatal("getcontext failed");
   call.callee.uc_stack.ss_sp = stack;
   call.callee.uc_stack.ss_size = kLargeStackBytes;
@@ -68,6 +70,14 @@ void run_on_large_stack_impl(void (*fn)(void*), void* data) {
   __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
 #endif
   munmap(stack, kLargeStackBytes);
+}
+
+void run_on_large_stack_impl(void (*fn)(void*), void* data) {
+  struct Plain {
+    void (*fn)(void*);
+    void* data;
+  } plain{fn, data};
+  run_on_large_stack_with_base([](void* d, void*) { auto* pl = static_cast<Plain*>(d); pl->fn(pl->data); }, &plain);
 }
 
 }  // namespace zeq
