@@ -16,6 +16,11 @@ namespace zeq {
 
 namespace {
 
+// The low end of the private stack this thread runs on, or 0 on its own stack. Set only while a
+// function runs on a private stack and restored when it returns, so it carries nothing between
+// calls; it lets a nested request for a large stack run in place instead of mapping another one.
+thread_local uintptr_t current_private_stack = 0;
+
 struct StackCall {
   void (*fn)(void*, void*);
   void* data;
@@ -33,7 +38,10 @@ void trampoline(unsigned hi, unsigned lo) {
 #if defined(ZEQ_FIBER_ANNOTATIONS)
   __sanitizer_finish_switch_fiber(nullptr, &call->caller_bottom, &call->caller_size);
 #endif
+  uintptr_t outer = current_private_stack;
+  current_private_stack = reinterpret_cast<uintptr_t>(call->stack);
   call->fn(call->data, call->stack);
+  current_private_stack = outer;
 #if defined(ZEQ_FIBER_ANNOTATIONS)
   __sanitizer_start_switch_fiber(nullptr, call->caller_bottom, call->caller_size);
 #endif
@@ -73,6 +81,13 @@ void run_on_large_stack_with_base(void (*fn)(void*, void*), void* data) {
 }
 
 void run_on_large_stack_impl(void (*fn)(void*), void* data) {
+  // Already on a private stack with at least half of it free: that is as large as a new one.
+  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  if (current_private_stack != 0 && here > current_private_stack &&
+      here - current_private_stack >= kLargeStackBytes / 2) {
+    fn(data);
+    return;
+  }
   struct Plain {
     void (*fn)(void*);
     void* data;
