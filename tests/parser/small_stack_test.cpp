@@ -53,15 +53,17 @@ struct Case {
   const char* open;
   const char* middle;
   const char* close;
+  const char* suffix = "";
 };
 
 TEST(SmallStack, DeepSourcesParseOnAThreadWithASmallStack) {
   const Case cases[] = {
       {"[", "0", "]"}, {"(", "0", ")"}, {"{", "", "}"}, {"function f(){", "", "}"}, {"<a>", "", "</a>"},
       {"a = ", "0", ""}, {"!", "a", ""}, {"a ** ", "b", ""}, {"new ", "a", ""}, {"`${", "0", "}`"},
+      {"[", "a", "]", " = b;"},  // the pattern is converted after the parse returns
   };
   for (const Case& c : cases) {
-    ThreadCall call = run_on_small_thread(nested(c.open, c.middle, c.close, 10000));
+    ThreadCall call = run_on_small_thread(nested(c.open, c.middle, c.close, 10000) + c.suffix);
     EXPECT_EQ(call.errors, 0u) << c.open << ": " << call.first_error;
     EXPECT_FALSE(call.panicked) << c.open;
   }
