@@ -99,6 +99,18 @@ void build_line_tables(SourcemapBuilder& b) {
         ended_line = true;
         break;
       }
+      if (ch < 0x80) {
+        // A run of ASCII bytes, one unit each: numbered in one pass.
+        size_t j = i + 1;
+        while (j < n && uint8_t(s[j]) < 0x80 && s[j] != '\n' && s[j] != '\r') ++j;
+        size_t old_size = table.columns.size();
+        table.columns.resize(old_size + (j - i));
+        uint32_t* out = table.columns.data() + old_size;
+        for (size_t k = 0; k < j - i; ++k) out[k] = column + uint32_t(k);
+        column += uint32_t(j - i);
+        i = j;
+        continue;
+      }
       uint32_t cp = 0;
       uint32_t len = utf8_sequence_length(s, i, &cp);
       if (len == 0) len = 1;  // a stray byte counts as one unit
