@@ -50,7 +50,18 @@ void build_line_tables(SourcemapBuilder& b) {
   uint32_t line_start = 0;
   b.lines.push_back({0, 0});
   while (true) {
-    // Fast path over the ASCII bytes of the line.
+    // Fast path over the ASCII bytes of the line, eight at a time while none is a line break or
+    // non-ASCII, then byte by byte.
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    while (i + 8 <= n) {
+      uint64_t v;
+      std::memcpy(&v, s.data() + i, 8);
+      uint64_t lf = v ^ (kOnes * '\n');
+      uint64_t cr = v ^ (kOnes * '\r');
+      if (((v | ((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) != 0) break;
+      i += 8;
+    }
     while (i < n) {
       uint8_t c = uint8_t(s[i]);
       if (c >= 0x80 || c == '\n' || c == '\r') break;
