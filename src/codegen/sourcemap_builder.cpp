@@ -1,5 +1,6 @@
 #include "codegen/sourcemap_builder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -178,10 +179,13 @@ void scan_output(SourcemapBuilder& b, std::string_view output) {
       uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
       uint64_t has_lf = (lf - ones) & ~lf & highs;
       uint64_t has_cr = (cr - ones) & ~cr & highs;
-      if (((w & highs) | has_lf | has_cr) == 0) {
+      uint64_t special = (w & highs) | has_lf | has_cr;
+      if (special == 0) {
         i += 8;
         continue;
       }
+      // The lowest flagged byte is exact (borrows only run upwards): step straight to it.
+      if constexpr (std::endian::native == std::endian::little) i += size_t(std::countr_zero(special)) >> 3;
     }
     uint8_t c = uint8_t(base[i]);
     if (c == '\n' || c == '\r') {
