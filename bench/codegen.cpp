@@ -2,7 +2,7 @@
 // (declarations with calls, strings, numbers and arrays, branches with operator chains and object
 // literals, functions), and over real JavaScript: every .js file under the directory named by
 // ZEQ_BENCH_CORPUS (up to ZEQ_BENCH_LIMIT_MB megabytes, default 8), parsed once, printed each
-// iteration.
+// iteration, without and with a source map.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,6 +20,7 @@
 #include "ast/builders.h"
 #include "codegen/printer.h"
 #include "parser/parser.h"
+#include "sourcemap/source_map.h"
 
 namespace {
 
@@ -186,6 +187,31 @@ void BM_PrintCorpus(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(bytes));
 }
 BENCHMARK(BM_PrintCorpus)->Unit(benchmark::kMillisecond);
+
+// The same with a source map recorded and encoded.
+void BM_PrintCorpusWithMap(benchmark::State& state) {
+  const Corpus& c = corpus();
+  if (c.programs.empty()) {
+    state.SkipWithError("ZEQ_BENCH_CORPUS is not set or holds no parsable .js file");
+    return;
+  }
+  size_t bytes = 0;
+  for (auto _ : state) {
+    for (const Program& program : c.programs) {
+      CodePrinter printer = new_code_printer();
+      PrintOptions options;
+      options.map_source_path = "input.js";
+      apply_options(printer, std::move(options));
+      PrintResult result = generate(std::move(printer), program);
+      SourceMapJson json = encode_source_map(*result.map);
+      bytes += result.code.size();
+      benchmark::DoNotOptimize(result.code.data());
+      benchmark::DoNotOptimize(json.mappings.data());
+    }
+  }
+  state.SetBytesProcessed(int64_t(bytes));
+}
+BENCHMARK(BM_PrintCorpusWithMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

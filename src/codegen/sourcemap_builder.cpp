@@ -1,5 +1,6 @@
 #include "codegen/sourcemap_builder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "base/fatal.h"
@@ -50,7 +51,18 @@ void build_line_tables(SourcemapBuilder& b) {
   uint32_t line_start = 0;
   b.lines.push_back({0, 0});
   while (true) {
-    // Fast path over the ASCII bytes of the line.
+    // Fast path over the ASCII bytes of the line, eight at a time while none is a line break or
+    // non-ASCII, then byte by byte.
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    while (i + 8 <= n) {
+      uint64_t v;
+      std::memcpy(&v, s.data() + i, 8);
+      uint64_t lf = v ^ (kOnes * '\n');
+      uint64_t cr = v ^ (kOnes * '\r');
+      if (((v | ((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) != 0) break;
+      i += 8;
+    }
     while (i < n) {
       uint8_t c = uint8_t(s[i]);
       if (c >= 0x80 || c == '\n' || c == '\r') break;
@@ -98,6 +110,18 @@ void build_line_tables(SourcemapBuilder& b) {
         i += 3;
         ended_line = true;
         break;
+      }
+      if (ch < 0x80) {
+        // A run of ASCII bytes, one unit each: numbered in one pass.
+        size_t j = i + 1;
+        while (j < n && uint8_t(s[j]) < 0x80 && s[j] != '\n' && s[j] != '\r') ++j;
+        size_t old_size = table.columns.size();
+        table.columns.resize(old_size + (j - i));
+        uint32_t* out = table.columns.data() + old_size;
+        for (size_t k = 0; k < j - i; ++k) out[k] = column + uint32_t(k);
+        column += uint32_t(j - i);
+        i = j;
+        continue;
       }
       uint32_t cp = 0;
       uint32_t len = utf8_sequence_length(s, i, &cp);
@@ -155,10 +179,13 @@ void scan_output(SourcemapBuilder& b, std::string_view output) {
       uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
       uint64_t has_lf = (lf - ones) & ~lf & highs;
       uint64_t has_cr = (cr - ones) & ~cr & highs;
-      if (((w & highs) | has_lf | has_cr) == 0) {
+      uint64_t special = (w & highs) | has_lf | has_cr;
+      if (special == 0) {
         i += 8;
         continue;
       }
+      // The lowest flagged byte is exact (borrows only run upwards): step straight to it.
+      if constexpr (std::endian::native == std::endian::little) i += size_t(std::countr_zero(special)) >> 3;
     }
     uint8_t c = uint8_t(base[i]);
     if (c == '\n' || c == '\r') {

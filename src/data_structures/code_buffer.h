@@ -54,9 +54,18 @@ struct CodeBuffer {
     length += n;
   }
   void print_indent_chars(size_t count) {
-    if (storage.size() - length < count) [[unlikely]] grow(count);
+    // Indentation is rarely deeper than 16: two 8-byte stores write it, the bytes past `count`
+    // stay in the spare capacity.
+    size_t room = count < 16 ? 16 : count;
+    if (storage.size() - length < room) [[unlikely]] grow(room);
     char* dst = storage.data() + length;
-    for (size_t i = 0; i < count; ++i) dst[i] = indent_char;
+    if (count <= 16) {
+      uint64_t fill = uint64_t(uint8_t(indent_char)) * 0x0101010101010101u;
+      std::memcpy(dst, &fill, 8);
+      std::memcpy(dst + 8, &fill, 8);
+    } else {
+      std::memset(dst, indent_char, count);
+    }
     length += count;
   }
   size_t len() const { return length; }

@@ -6,6 +6,18 @@ namespace {
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// Writes one base64 VLQ value (at most 13 digits for 64 bits) and returns the end.
+char* write_base64_vlq(char* out, int64_t value) {
+  uint64_t v = value < 0 ? ((uint64_t(-(value + 1)) + 1) << 1) | 1 : uint64_t(value) << 1;
+  do {
+    uint32_t digit = uint32_t(v & 31);
+    v >>= 5;
+    if (v != 0) digit |= 32;
+    *out++ = kBase64[digit];
+  } while (v != 0);
+  return out;
+}
+
 struct EncodeState {
   uint32_t generated_line = 0;
   uint32_t generated_column = 0;
@@ -27,37 +39,35 @@ void encode_tokens(std::string& out, const std::vector<SourceMapToken>& tokens, 
       prev.generated_column = 0;
       prev.generated_line = t.generated_line;
       first_of_line = true;
-    } else if (!first_of_line) {
-      out.push_back(',');
     }
+    // One token is a comma and at most five values: built here, appended once.
+    char buf[1 + 5 * 13];
+    char* w = buf;
+    if (!first_of_line) *w++ = ',';
     first_of_line = false;
-    append_base64_vlq(out, int64_t(t.generated_column) - int64_t(prev.generated_column));
+    w = write_base64_vlq(w, int64_t(t.generated_column) - int64_t(prev.generated_column));
     prev.generated_column = t.generated_column;
     if (t.source_index != kNoSourceMapIndex) {
-      append_base64_vlq(out, int64_t(t.source_index) - int64_t(prev.source_index));
-      append_base64_vlq(out, int64_t(t.source_line) - int64_t(prev.source_line));
-      append_base64_vlq(out, int64_t(t.source_column) - int64_t(prev.source_column));
+      w = write_base64_vlq(w, int64_t(t.source_index) - int64_t(prev.source_index));
+      w = write_base64_vlq(w, int64_t(t.source_line) - int64_t(prev.source_line));
+      w = write_base64_vlq(w, int64_t(t.source_column) - int64_t(prev.source_column));
       prev.source_index = t.source_index;
       prev.source_line = t.source_line;
       prev.source_column = t.source_column;
       if (t.name_index != kNoSourceMapIndex) {
-        append_base64_vlq(out, int64_t(t.name_index) - int64_t(prev.name_index));
+        w = write_base64_vlq(w, int64_t(t.name_index) - int64_t(prev.name_index));
         prev.name_index = t.name_index;
       }
     }
+    out.append(buf, size_t(w - buf));
   }
 }
 
 }  // namespace
 
 void append_base64_vlq(std::string& out, int64_t value) {
-  uint64_t v = value < 0 ? ((uint64_t(-(value + 1)) + 1) << 1) | 1 : uint64_t(value) << 1;
-  do {
-    uint32_t digit = uint32_t(v & 31);
-    v >>= 5;
-    if (v != 0) digit |= 32;
-    out.push_back(kBase64[digit]);
-  } while (v != 0);
+  char buf[13];
+  out.append(buf, size_t(write_base64_vlq(buf, value) - buf));
 }
 
 SourceMapJson encode_source_map(const SourceMap& map) {
