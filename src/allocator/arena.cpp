@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 #include "base/fatal.h"
 
 namespace zeq {
@@ -10,6 +12,21 @@ namespace {
 
 constexpr uintptr_t round_up(uintptr_t v, uintptr_t to) { return (v + to - 1) & ~(to - 1); }
 constexpr bool is_power_of_two(size_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+// Chunks this large are placed on huge-page boundaries and marked for huge pages: the system
+// allocator hands them out as fresh mappings, and faulting in fresh memory 4 KiB at a time cost
+// more than filling it (one fault per 2 MiB instead of 512).
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+
+void advise_huge_pages(uintptr_t base, size_t size) {
+#if defined(MADV_HUGEPAGE)
+  size_t whole = size & ~(kHugePageBytes - 1);
+  if (whole != 0) madvise(reinterpret_cast<void*>(base), whole, MADV_HUGEPAGE);
+#else
+  (void)base;
+  (void)size;
+#endif
+}
 
 }  // namespace
 
@@ -55,6 +72,7 @@ void* Arena::try_alloc_from_new_chunk(size_t align, size_t size) {
 
   void* block = nullptr;
   size_t block_size = 0;
+  bool huge = false;
   for (;;) {
     size_t s = target > r ? target : r;
     bool ok = s <= 0x7FFFFFD0u;
@@ -63,7 +81,12 @@ void* Arena::try_alloc_from_new_chunk(size_t align, size_t size) {
       // The footer is wider here than the overhead allowance assumes: a request just below a
       // page multiple would not leave it room, so such a block takes one more page.
       if (block_size < r + sizeof(ArenaChunkFooter) + alignof(ArenaChunkFooter) - 1) block_size += 4096;
-      ok = block_size <= (size_t(1) << 31) - a && posix_memalign(&block, a, block_size) == 0;
+      // A huge chunk takes back the header allowance so it covers whole huge pages; its
+      // recorded size stays the same.
+      huge = block_size + kMallocHeader >= kHugePageBytes;
+      size_t request = huge ? block_size + kMallocHeader : block_size;
+      size_t block_align = huge && a < kHugePageBytes ? kHugePageBytes : a;
+      ok = block_size <= (size_t(1) << 31) - a && posix_memalign(&block, block_align, request) == 0;
     }
     if (ok) break;
     target >>= 1;
@@ -71,6 +94,7 @@ void* Arena::try_alloc_from_new_chunk(size_t align, size_t size) {
   }
 
   uintptr_t base = reinterpret_cast<uintptr_t>(block);
+  if (huge) advise_huge_pages(base, block_size + kMallocHeader);
   uintptr_t footer_addr = (base + block_size - sizeof(ArenaChunkFooter)) & ~uintptr_t(alignof(ArenaChunkFooter) - 1);
   auto* f = new (reinterpret_cast<void*>(footer_addr)) ArenaChunkFooter{
       base, uint32_t(a), uint32_t(block_size), footer, footer_addr, 0};

@@ -16,7 +16,7 @@ namespace zeq {
 struct ArenaChunkFooter {
   uintptr_t data_start;
   uint32_t align;
-  uint32_t size;  // block size as requested from the system allocator
+  uint32_t size;  // usable block size (huge chunks ask the system allocator for 16 bytes more)
   ArenaChunkFooter* prev;
   uintptr_t saved_bump;  // the arena's bump when a newer chunk replaced this one
   uint8_t no_growth;

@@ -915,11 +915,10 @@ void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
 
 // ---------------------------------------------------------------- shared entry points
 
-void print_name_text(CodePrinter& p, std::string_view name) {
+void print_escaped_name_text(CodePrinter& p, std::string_view name) {
   bool non_ascii = false;
-  if (p.options.escape_non_ascii)
-    for (char c : name)
-      if (uint8_t(c) >= 0x80) non_ascii = true;
+  for (char c : name)
+    if (uint8_t(c) >= 0x80) non_ascii = true;
   if (non_ascii) {
     print_str_escaping_non_ascii(p.code, name, NonAsciiMode::Identifier);
     p.last_word_end = p.code.len();
@@ -934,16 +933,16 @@ Expression skip_parens(Expression e) {
   return e;
 }
 
-std::string_view printed_name(const CodePrinter& p, const IdentifierReference& id) {
-  if (p.scoping && id.reference_id.is_some()) {
+std::string_view scoped_name(const CodePrinter& p, const IdentifierReference& id) {
+  if (id.reference_id.is_some()) {
     SymbolId symbol = get_reference(*p.scoping, id.reference_id).symbol_id;
     if (symbol.is_some()) return symbol_name(*p.scoping, symbol).view();
   }
   return id.name.view();
 }
 
-std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id) {
-  if (p.scoping && id.symbol_id.is_some()) return symbol_name(*p.scoping, id.symbol_id).view();
+std::string_view scoped_name(const CodePrinter& p, const BindingIdentifier& id) {
+  if (id.symbol_id.is_some()) return symbol_name(*p.scoping, id.symbol_id).view();
   return id.name.view();
 }
 
@@ -979,7 +978,7 @@ void print_private_identifier(CodePrinter& p, const PrivateIdentifier& id) {
       if (!(original.size() == name.size() + 1 && original[0] == '#' && original.substr(1) == name))
         mapped_name = original;
     }
-    sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, id.span.start, mapped_name);
+    sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), id.span.start, mapped_name);
   }
   p.code.print_ascii_byte('#');
   print_name_text(p, name);

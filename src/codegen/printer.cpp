@@ -93,7 +93,7 @@ void print_comment(CodePrinter& p, const Comment& c) {
     return;
   }
   if (c.kind == CommentKind::HtmlClose) {
-    std::string_view out = p.code.bytes;
+    std::string_view out = p.code.view();
     size_t lf = out.rfind('\n');
     size_t from = lf == std::string_view::npos ? 0 : lf + 1;
     bool alone = true;
@@ -167,7 +167,7 @@ CodePrinter new_code_printer() { return CodePrinter{}; }
 CodePrinter& apply_options(CodePrinter& p, PrintOptions options) {
   p.options = std::move(options);
   p.quote = p.options.prefer_single_quote ? '\'' : '"';
-  p.code.bytes.clear();
+  p.code.clear();
   p.code.indent_width = p.options.indent_width;
   p.code.indent_char = char(p.options.indent_char);
   return p;
@@ -198,7 +198,7 @@ PrintResult generate(CodePrinter&& p, const Program& program) {
   p.has_source_text = true;
   p.indent_level = p.options.start_indent_level;
   p.quote = p.options.prefer_single_quote ? '\'' : '"';
-  p.code.bytes.reserve(program.source_text.size());
+  p.code.reserve(program.source_text.size());
   const PrintOptions& o = p.options;
   if (o.keep_plain_comments || o.keep_jsdoc_comments || o.keep_annotation_comments ||
       o.license_comments != LicenseCommentMode::Drop)
@@ -216,30 +216,8 @@ PrintResult generate(CodePrinter&& p, const Program& program) {
 
 // ---------------------------------------------------------------- output primitives
 
-void print_indent(CodePrinter& p) {
-  if (p.options.compact_output) return;
-  if (p.pending_space) {
-    p.code.print_ascii_byte(' ');
-    p.pending_space = false;
-    return;
-  }
-  p.code.print_indent_chars(size_t(p.options.indent_width) * p.indent_level);
-}
-
-void print_word_separator(CodePrinter& p) {
-  if (p.code.empty()) return;
-  if (p.code.len() == p.last_word_end) {
-    p.code.print_ascii_byte(' ');
-    return;
-  }
-  uint8_t last = p.code.last_byte();
-  bool part;
-  if (last < 0x80)
-    part = (last >= 'a' && last <= 'z') || (last >= 'A' && last <= 'Z') || (last >= '0' && last <= '9') ||
-           last == '$' || last == '_';
-  else
-    part = is_non_ascii_id_continue(decode_last_code_point(p.code.bytes));
-  if (part) p.code.print_ascii_byte(' ');
+void print_word_separator_non_ascii(CodePrinter& p) {
+  if (is_non_ascii_id_continue(decode_last_code_point(p.code.view()))) p.code.print_ascii_byte(' ');
 }
 
 void print_statement_end(CodePrinter& p) {
@@ -274,24 +252,24 @@ void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value)
   bool after_non_null = p.prev_op_kind == PrevOpKind::Unary && p.prev_op_value == 2;
   if (after_non_null && kind == PrevOpKind::Binary && (value == 0 || value == 2)) space = true;
   if (kind == PrevOpKind::Update && value == 1 && after_non_null && p.prev_op_end >= 2 &&
-      p.code.bytes[p.prev_op_end - 2] == '<')
+      p.code.view()[p.prev_op_end - 2] == '<')
     space = true;
   if (space) p.code.print_ascii_byte(' ');
 }
 
 // ---------------------------------------------------------------- source-map hooks
 
-void add_mapping_at(CodePrinter& p, uint32_t offset) {
+void record_mapping_at(CodePrinter& p, uint32_t offset) {
   if (!p.sourcemap_builder) return;
-  sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, offset, std::nullopt);
+  sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), offset, std::nullopt);
 }
 
-void add_mapping(CodePrinter& p, Span span) {
+void record_mapping(CodePrinter& p, Span span) {
   if (!p.sourcemap_builder || span.is_empty()) return;
-  sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, span.start, std::nullopt);
+  sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.start, std::nullopt);
 }
 
-void add_named_mapping(CodePrinter& p, Span span, std::string_view printed_name) {
+void record_named_mapping(CodePrinter& p, Span span, std::string_view printed_name) {
   if (!p.sourcemap_builder || span.is_empty()) return;
   std::string_view src = p.sourcemap_builder->source_text;
   std::optional<std::string_view> name;
@@ -302,21 +280,21 @@ void add_named_mapping(CodePrinter& p, Span span, std::string_view printed_name)
       if (original != printed_name) name = original;
     }
   }
-  sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, span.start, name);
+  sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.start, name);
 }
 
-void add_end_mapping(CodePrinter& p, Span span) {
+void record_end_mapping(CodePrinter& p, Span span) {
   if (!p.sourcemap_builder || p.code.empty() || span.is_empty()) return;
   uint8_t last = p.code.last_byte();
   if (last != ')' && last != ']') return;
   if (p.has_source_text && span.end > p.source_text.size()) return;
-  sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, span.end, std::nullopt);
+  sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.end, std::nullopt);
 }
 
-void add_closing_mapping(CodePrinter& p, Span span) {
+void record_closing_mapping(CodePrinter& p, Span span) {
   if (!p.sourcemap_builder || span.is_empty() || span.end == 0) return;
   if (p.has_source_text && span.end - 1 >= p.source_text.size()) return;
-  sourcemap_add_mapping(*p.sourcemap_builder, p.code.bytes, span.end - 1, std::nullopt);
+  sourcemap_add_mapping(*p.sourcemap_builder, p.code.view(), span.end - 1, std::nullopt);
 }
 
 // ---------------------------------------------------------------- comments
@@ -359,17 +337,15 @@ void gather_comments(CodePrinter& p, const Program& program) {
   }
 }
 
-bool has_comments_at(const CodePrinter& p, uint32_t offset) {
-  return may_have_comments_at(p, offset) && p.comment_map.count(offset) != 0;
-}
+bool has_comments_in_map(const CodePrinter& p, uint32_t offset) { return p.comment_map.count(offset) != 0; }
 
-void print_comments_at(CodePrinter& p, uint32_t offset) {
+void print_comments_from_map(CodePrinter& p, uint32_t offset) {
   CommentList list;
   if (!take_comments(p, offset, list)) return;
   print_comment_list(p, list.items.data(), list.items.size(), false);
 }
 
-void print_leading_comments(CodePrinter& p, uint32_t offset) {
+void print_leading_comments_from_map(CodePrinter& p, uint32_t offset) {
   CommentList list;
   if (!take_comments(p, offset, list)) return;
   print_comment_list(p, list.items.data(), list.items.size(), false);
@@ -415,9 +391,8 @@ void print_annotation_comments(CodePrinter& p, Expression e) {
   }
 }
 
-void print_pending_license_comments(CodePrinter& p, uint32_t offset) {
+void print_license_comments_before(CodePrinter& p, uint32_t offset) {
   auto& positions = p.pending_license_positions;
-  if (positions.empty() || positions.front() >= offset) return;
   auto cut = std::lower_bound(positions.begin(), positions.end(), offset);
   std::vector<Comment> taken;
   for (auto it = positions.begin(); it != cut; ++it) {
@@ -440,7 +415,7 @@ void print_pending_license_comments(CodePrinter& p, uint32_t offset) {
   print_comment_list(p, taken.data(), taken.size(), true);
 }
 
-bool has_pending_license_before(const CodePrinter& p, uint32_t offset) {
+bool has_license_comments_before(const CodePrinter& p, uint32_t offset) {
   for (uint32_t pos : p.pending_license_positions) {
     if (pos >= offset) break;
     if (may_have_comments_at(p, pos) && p.comment_map.count(pos) != 0) return true;
@@ -448,8 +423,7 @@ bool has_pending_license_before(const CodePrinter& p, uint32_t offset) {
   return false;
 }
 
-void print_key_comments(CodePrinter& p, uint32_t offset) {
-  if (!p.key_comment_seen || !may_have_comments_at(p, offset)) return;
+void print_key_comments_from_map(CodePrinter& p, uint32_t offset) {
   auto it = p.comment_map.find(offset);
   if (it == p.comment_map.end()) return;
   for (const Comment& c : it->second.items) {

@@ -1,6 +1,7 @@
 // Shared routines of the printer's node printers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -11,8 +12,39 @@ namespace zeq {
 inline constexpr size_t kNoOffset = SIZE_MAX;
 
 // ---- output primitives
-void print_indent(CodePrinter& p);
-void print_word_separator(CodePrinter& p);
+// The common cases of these run for most tokens, so they are inline; the rest is out of line.
+inline void print_indent(CodePrinter& p) {
+  if (p.options.compact_output) return;
+  if (p.pending_space) {
+    p.code.print_ascii_byte(' ');
+    p.pending_space = false;
+    return;
+  }
+  p.code.print_indent_chars(size_t(p.options.indent_width) * p.indent_level);
+}
+void print_word_separator_non_ascii(CodePrinter& p);
+inline constexpr auto kAsciiWordByte = [] {
+  std::array<bool, 128> t{};
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = true;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = true;
+  for (int c = '0'; c <= '9'; ++c) t[c] = true;
+  t['$'] = t['_'] = true;
+  return t;
+}();
+inline void print_word_separator(CodePrinter& p) {
+  size_t n = p.code.len();
+  if (n == 0) return;
+  if (n == p.last_word_end) {
+    p.code.print_ascii_byte(' ');
+    return;
+  }
+  uint8_t last = p.code.last_byte();
+  if (last >= 0x80) [[unlikely]] {
+    print_word_separator_non_ascii(p);
+    return;
+  }
+  if (kAsciiWordByte[last]) p.code.print_ascii_byte(' ');
+}
 inline void print_soft_space(CodePrinter& p) {
   if (!p.options.compact_output) p.code.print_ascii_byte(' ');
 }
@@ -26,12 +58,29 @@ void flush_owed_semicolon(CodePrinter& p);
 inline void indent_more(CodePrinter& p) { ++p.indent_level; }
 inline void indent_less(CodePrinter& p) { --p.indent_level; }
 
-// ---- source map
-void add_mapping(CodePrinter& p, Span span);  // at span.start, when the span is not empty
-void add_mapping_at(CodePrinter& p, uint32_t offset);
-void add_named_mapping(CodePrinter& p, Span span, std::string_view printed_name);
-void add_end_mapping(CodePrinter& p, Span span);
-void add_closing_mapping(CodePrinter& p, Span span);  // at end - 1 when inside the source
+// ---- source map (the checks for a builder are inline: most runs print without a map)
+void record_mapping(CodePrinter& p, Span span);
+void record_mapping_at(CodePrinter& p, uint32_t offset);
+void record_named_mapping(CodePrinter& p, Span span, std::string_view printed_name);
+void record_end_mapping(CodePrinter& p, Span span);
+void record_closing_mapping(CodePrinter& p, Span span);
+// At span.start, when the span is not empty.
+inline void add_mapping(CodePrinter& p, Span span) {
+  if (p.sourcemap_builder) record_mapping(p, span);
+}
+inline void add_mapping_at(CodePrinter& p, uint32_t offset) {
+  if (p.sourcemap_builder) record_mapping_at(p, offset);
+}
+inline void add_named_mapping(CodePrinter& p, Span span, std::string_view printed_name) {
+  if (p.sourcemap_builder) record_named_mapping(p, span, printed_name);
+}
+inline void add_end_mapping(CodePrinter& p, Span span) {
+  if (p.sourcemap_builder) record_end_mapping(p, span);
+}
+// At end - 1 when inside the source.
+inline void add_closing_mapping(CodePrinter& p, Span span) {
+  if (p.sourcemap_builder) record_closing_mapping(p, span);
+}
 
 // ---- previous-operator spacing
 void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value);
@@ -42,14 +91,37 @@ inline bool may_have_comments_at(const CodePrinter& p, uint32_t offset) {
   return word < p.comment_offsets.size() && ((p.comment_offsets[word] >> (offset & 63)) & 1) != 0;
 }
 void gather_comments(CodePrinter& p, const Program& program);
-bool has_comments_at(const CodePrinter& p, uint32_t offset);
-void print_comments_at(CodePrinter& p, uint32_t offset);      // the list, no trailing indentation
-void print_leading_comments(CodePrinter& p, uint32_t offset);  // the list, then indentation
+// Most offsets have no comments: the bitmap answers those inline, the map the rest.
+bool has_comments_in_map(const CodePrinter& p, uint32_t offset);
+void print_comments_from_map(CodePrinter& p, uint32_t offset);
+void print_leading_comments_from_map(CodePrinter& p, uint32_t offset);
+void print_key_comments_from_map(CodePrinter& p, uint32_t offset);
+void print_license_comments_before(CodePrinter& p, uint32_t offset);
+bool has_license_comments_before(const CodePrinter& p, uint32_t offset);
+inline bool has_comments_at(const CodePrinter& p, uint32_t offset) {
+  return may_have_comments_at(p, offset) && has_comments_in_map(p, offset);
+}
+// The list, no trailing indentation.
+inline void print_comments_at(CodePrinter& p, uint32_t offset) {
+  if (may_have_comments_at(p, offset)) print_comments_from_map(p, offset);
+}
+// The list, then indentation.
+inline void print_leading_comments(CodePrinter& p, uint32_t offset) {
+  if (may_have_comments_at(p, offset)) print_leading_comments_from_map(p, offset);
+}
 bool print_comments_on_own_lines(CodePrinter& p, uint32_t offset);
 void print_annotation_comments(CodePrinter& p, Expression e);
-void print_pending_license_comments(CodePrinter& p, uint32_t offset);
-bool has_pending_license_before(const CodePrinter& p, uint32_t offset);
-void print_key_comments(CodePrinter& p, uint32_t offset);
+inline void print_pending_license_comments(CodePrinter& p, uint32_t offset) {
+  if (!p.pending_license_positions.empty() && p.pending_license_positions.front() < offset)
+    print_license_comments_before(p, offset);
+}
+inline bool has_pending_license_before(const CodePrinter& p, uint32_t offset) {
+  return !p.pending_license_positions.empty() && p.pending_license_positions.front() < offset &&
+         has_license_comments_before(p, offset);
+}
+inline void print_key_comments(CodePrinter& p, uint32_t offset) {
+  if (p.key_comment_seen && may_have_comments_at(p, offset)) print_key_comments_from_map(p, offset);
+}
 enum class AnnotationKind : uint8_t { Pure, NoSideEffects };
 void print_pure_annotation(CodePrinter& p, uint32_t start, AnnotationKind kind, bool own_line);
 void print_end_license_comments(CodePrinter& p, const Program& program, PrintResult& result);
@@ -57,11 +129,23 @@ void print_end_license_comments(CodePrinter& p, const Program& program, PrintRes
 // ---- expressions
 void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx);
 // The name an identifier prints: its symbol's name when the printer holds a Scoping, else its own.
-std::string_view printed_name(const CodePrinter& p, const IdentifierReference& id);
-std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id);
+std::string_view scoped_name(const CodePrinter& p, const IdentifierReference& id);
+std::string_view scoped_name(const CodePrinter& p, const BindingIdentifier& id);
+inline std::string_view printed_name(const CodePrinter& p, const IdentifierReference& id) {
+  return p.scoping ? scoped_name(p, id) : id.name.view();
+}
+inline std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id) {
+  return p.scoping ? scoped_name(p, id) : id.name.view();
+}
 void print_identifier_reference(CodePrinter& p, const IdentifierReference& id);
 // A name's bytes, escaped when non-ASCII escaping is on.
-void print_name_text(CodePrinter& p, std::string_view name);
+void print_escaped_name_text(CodePrinter& p, std::string_view name);
+inline void print_name_text(CodePrinter& p, std::string_view name) {
+  if (p.options.escape_non_ascii) [[unlikely]]
+    print_escaped_name_text(p, name);
+  else
+    p.code.print_str(name);
+}
 void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id);
 void print_identifier_name(CodePrinter& p, const IdentifierName& id);
 void print_label(CodePrinter& p, const LabelIdentifier& id);

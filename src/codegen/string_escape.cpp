@@ -238,8 +238,14 @@ uint8_t print_quoted_string(CodeBuffer& out, std::string_view value, StringPrint
   const std::array<uint8_t, 256>& classes = settings.escape_non_ascii ? kNonAsciiClasses : kNormalClasses;
   const size_t n = value.size();
   size_t i = 0;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(value.data());
   while (i < n) {
-    uint8_t byte = uint8_t(value[i]);
+    // Most of a string is copied as it is: skip such bytes four at a time.
+    while (i + 4 <= n &&
+           (classes[bytes[i]] | classes[bytes[i + 1]] | classes[bytes[i + 2]] | classes[bytes[i + 3]]) == 0)
+      i += 4;
+    if (i >= n) break;
+    uint8_t byte = bytes[i];
     uint8_t cls = classes[byte];
     if (cls == kCopy) {
       ++i;

@@ -69,7 +69,7 @@ std::vector<Span> lex_irregular_whitespaces(const Parser& p) {
   return std::vector<Span>(list.begin(), list.end());
 }
 
-std::string_view cur_text(Parser& p) { return token_string_value(lx(p), p.token); }
+std::string_view cur_text_from_lexer(Parser& p) { return token_string_value(lx(p), p.token); }
 
 void relex_right_angle(Parser& p) {
   if (has_fatal(p) || p.token.kind != K::RAngle) return;
@@ -145,24 +145,11 @@ void bind_no_side_effects(Parser& p, AnnotationRange range) {
   bind_no_side_effects(lx(p), CommentRange{range.start, range.end});
 }
 
-HashedName make_name(const Parser& p, std::string_view text) {
-  HashedName n;
-  n.text = ArenaStr(text);
-  n.hash = p.options.hash_identifier_names ? hash_identifier(text) : 0;
-  return n;
-}
-
 void advance(Parser& p, TokenKind kind) {
   if (p.token.escaped && is_keyword_kind(kind)) {
     push_error(p, parse_error(EK::EscapedKeyword, cur_span(p)));
   }
   set_token(p, next_token(lx(p)));
-}
-
-bool eat(Parser& p, TokenKind kind) {
-  if (p.token.kind != kind) return false;
-  advance(p, kind);
-  return true;
 }
 
 void expect(Parser& p, TokenKind kind) {

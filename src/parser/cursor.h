@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "parser/parser_state.h"
+#include "parser/stack_runner.h"
 
 namespace zeq {
 
@@ -27,17 +28,33 @@ inline bool at(const Parser& p, TokenKind k) { return p.token.kind == k; }
 inline Span cur_span(const Parser& p) { return Span{p.token.start, p.token.end}; }
 inline uint32_t cur_start(const Parser& p) { return p.token.start; }
 inline bool has_fatal(const Parser& p) { return !p.fatal.empty(); }
-// Source slice of the current token, or its decoded text when it is escaped.
-std::string_view cur_text(Parser& p);
+// Source slice of the current token, or its decoded text when it is escaped. Plain tokens (the
+// common case: identifiers, keywords) are sliced here without a call into the lexer.
+std::string_view cur_text_from_lexer(Parser& p);
+inline std::string_view cur_text(Parser& p) {
+  const Token& t = p.token;
+  if (!t.escaped && t.kind != TokenKind::PrivateIdentifier && t.kind != TokenKind::Str) [[likely]]
+    return std::string_view(p.source.data() + t.start, t.end - t.start);
+  return cur_text_from_lexer(p);
+}
 // Source text of a span.
 inline std::string_view span_text(const Parser& p, Span s) { return p.source.substr(s.start, s.end - s.start); }
 // A name record for `text` (hashed when the options ask for it).
-HashedName make_name(const Parser& p, std::string_view text);
+inline HashedName make_name(const Parser& p, std::string_view text) {
+  HashedName n;
+  n.text = ArenaStr(text);
+  n.hash = p.options.hash_identifier_names ? hash_identifier(text) : 0;
+  return n;
+}
 
 // --- Consuming ---
 void advance(Parser& p, TokenKind kind);
 inline void bump(Parser& p) { advance(p, p.token.kind); }
-bool eat(Parser& p, TokenKind kind);
+inline bool eat(Parser& p, TokenKind kind) {
+  if (p.token.kind != kind) return false;
+  advance(p, kind);
+  return true;
+}
 void expect(Parser& p, TokenKind kind);
 // A closing delimiter whose opening token is remembered ("Opened here").
 void expect_closing(Parser& p, TokenKind kind, Span opening);
@@ -153,6 +170,18 @@ struct DepthGuard {
   DepthGuard(const DepthGuard&) = delete;
   DepthGuard& operator=(const DepthGuard&) = delete;
 };
+
+// The grammar grows its stack on demand (parser/stack_runner.h): every recursive entry that
+// takes a DepthGuard checks `stack_low` first and re-enters itself on a fresh private stack, so
+// the nesting limit alone bounds the stack a source can use.
+[[gnu::always_inline]] inline bool stack_low(const Parser& p) {
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < p.stack.floor;
+}
+
+template <typename F>
+auto on_fresh_stack(Parser& p, F f) -> decltype(f()) {
+  return on_fresh_stack(p.stack, f);
+}
 
 // Saves the context flags and puts them back when it goes out of scope.
 struct CtxSave {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
+#include "parser/cursor.h"
 #include "parser/errors/parse_error_diagnostic.h"
 #include "parser/js/grammar.h"
 #include "parser/parser_state.h"
-#include "parser/stack_runner.h"
 
 namespace zeq {
 
@@ -33,8 +33,9 @@ ContextFlags initial_context(const SourceType& type, const ParseOptions& options
 
 // One complete parse of `text` with the given source type into `result`.
 void run_parse(Arena& arena, std::string_view text, SourceType type, ParseOptions options, bool too_long,
-               ParseResult& result, bool* needs_module_reparse) {
+               StackBudget stack, ParseResult& result, bool* needs_module_reparse) {
   Parser p(arena, text, type, options);
+  p.stack = stack;
   p.ctx = initial_context(type, options);
 
   Program& program = result.program;
@@ -148,21 +149,21 @@ void run_parse(Arena& arena, std::string_view text, SourceType type, ParseOption
 
 ParseResult parse_program(Arena& arena, std::string_view source_text, SourceType source_type, ParseOptions options) {
   ParseResult result;
-  run_on_large_stack([&] {
-    bool too_long = source_text.size() >= (size_t(1) << 31);
-    std::string_view text = too_long ? std::string_view("\0", 1) : source_text;
-    bool reparse = false;
-    run_parse(arena, text, source_type, options, too_long, result, &reparse);
-    if (reparse) {
-      // A top-level statement read `await` as an identifier (or an HTML-like comment was let
-      // through) before module syntax turned up: the source is a module, so parse it as one.
-      SourceType as_module = source_type;
-      as_module.module_kind = ModuleKind::Module;
-      ParseResult again;
-      run_parse(arena, text, as_module, options, too_long, again, nullptr);
-      result = std::move(again);
-    }
-  });
+  // The grammar starts on the caller's stack and moves to a private one only if it nests deep.
+  StackBudget stack = stack_budget_from_here();
+  bool too_long = source_text.size() >= (size_t(1) << 31);
+  std::string_view text = too_long ? std::string_view("\0", 1) : source_text;
+  bool reparse = false;
+  run_parse(arena, text, source_type, options, too_long, stack, result, &reparse);
+  if (reparse) {
+    // A top-level statement read `await` as an identifier (or an HTML-like comment was let
+    // through) before module syntax turned up: the source is a module, so parse it as one.
+    SourceType as_module = source_type;
+    as_module.module_kind = ModuleKind::Module;
+    ParseResult again;
+    run_parse(arena, text, as_module, options, too_long, stack, again, nullptr);
+    result = std::move(again);
+  }
   return result;
 }
 

@@ -14,6 +14,7 @@
 #include "parser/lexer/token.h"
 #include "parser/module_record.h"
 #include "parser/parse_options.h"
+#include "parser/stack_runner.h"
 #include "str/ident_hasher.h"
 #include "span/span.h"
 
@@ -82,6 +83,8 @@ struct Parser {
   bool top_level_await = false;
 
   uint32_t depth = 0;
+  // Where the grammar's frames move to a private stack (see `stack_low` in cursor.h).
+  StackBudget stack;
 
   // Lists of slots are gathered here and copied into the arena once, at their final size.
   std::vector<RawSlot> scratch;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace zeq {
 
@@ -17,9 +18,63 @@ inline constexpr size_t kLargeStackBytes = size_t(512) << 20;
 
 void run_on_large_stack_impl(void (*fn)(void*), void* data);
 
+// Same, telling the function the lowest address of the stack it runs on (null when no private
+// stack could be mapped and it runs in place).
+void run_on_large_stack_with_base(void (*fn)(void* data, void* stack_base), void* data);
+
 template <typename F>
 void run_on_large_stack(F&& f) {
   run_on_large_stack_impl([](void* d) { (*static_cast<F*>(d))(); }, &f);
+}
+
+// Growing on demand: a recursive walk starts on the caller's stack and moves to a private stack
+// only when its frames pass a budget, since mapping (and faulting in) a private stack costs more
+// than the whole walk of a small input. Each recursive entry checks `stack_low` first, before
+// any side effect, and re-enters itself through `on_fresh_stack`; a private stack that runs low
+// in turn hands over to another one.
+inline constexpr size_t kInPlaceStackBytes =
+#if defined(__SANITIZE_ADDRESS__)
+    size_t(256) << 10;
+#else
+    size_t(64) << 10;
+#endif
+// Room kept free at the low end of a private stack before the next one is taken.
+inline constexpr size_t kPrivateStackReserve = size_t(1) << 20;
+
+struct StackBudget {
+  uintptr_t floor = 0;  // frames below this address move to a private stack; 0: never
+};
+
+// A budget of kInPlaceStackBytes below the calling frame.
+[[gnu::always_inline]] inline StackBudget stack_budget_from_here() {
+  uintptr_t here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  return StackBudget{here > kInPlaceStackBytes ? here - kInPlaceStackBytes : 0};
+}
+
+[[gnu::always_inline]] inline bool stack_low(const StackBudget& budget) {
+  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < budget.floor;
+}
+
+template <typename F>
+[[gnu::noinline]] auto on_fresh_stack(StackBudget& budget, F f) -> decltype(f()) {
+  using R = decltype(f());
+  R result{};
+  struct Call {
+    StackBudget& budget;
+    F& f;
+    R& result;
+  } call{budget, f, result};
+  StackBudget saved = budget;
+  run_on_large_stack_with_base(
+      [](void* d, void* base) {
+        auto* c = static_cast<Call*>(d);
+        // No private stack to be had: stay in place; the caller's own depth limit still applies.
+        c->budget.floor = base ? reinterpret_cast<uintptr_t>(base) + kPrivateStackReserve : 0;
+        c->result = c->f();
+      },
+      &call);
+  budget = saved;
+  return result;
 }
 
 }  // namespace zeq

@@ -119,7 +119,7 @@ TEST(StringEscape, ScriptTagEscaper) {
   for (auto& c : cases) {
     CodeBuffer out;
     print_str_escaping_script_tag(out, c.text);
-    EXPECT_EQ(out.bytes, c.printed) << c.text;
+    EXPECT_EQ(out.view(), c.printed) << c.text;
   }
 }
 
@@ -144,7 +144,7 @@ TEST(StringEscape, NonAsciiEscaperModes) {
   for (auto& c : cases) {
     CodeBuffer out;
     print_str_escaping_non_ascii(out, c.text, c.mode);
-    EXPECT_EQ(out.bytes, c.printed) << c.text;
+    EXPECT_EQ(out.view(), c.printed) << c.text;
   }
 }
 

@@ -34,7 +34,7 @@ TEST(CodeBuffer, BytesAndIndent) {
   b.print_ascii_byte('x');
   b.print_str("\xC3\xA9");
   b.print_indent_chars(2);
-  EXPECT_EQ(b.bytes, "x\xC3\xA9\t\t");
+  EXPECT_EQ(b.view(), "x\xC3\xA9\t\t");
   EXPECT_DEATH(b.print_ascii_byte(0xC3), "byte 195 is not ASCII");
 }
 

@@ -37,5 +37,32 @@ TEST(StackRunner, NestedRunsWork) {
   EXPECT_EQ(depth, 2);
 }
 
+// Starts on this thread's stack and moves on when the budget runs out.
+uint64_t deep_on_demand(StackBudget& budget, uint32_t n, uint32_t* switches) {
+  if (stack_low(budget)) {
+    ++*switches;
+    return on_fresh_stack(budget, [&] { return deep_on_demand(budget, n, switches); });
+  }
+  volatile char pad[512];
+  pad[0] = char(n);
+  if (n == 0) return pad[0];
+  return deep_on_demand(budget, n - 1, switches) + uint64_t(pad[0] & 1);
+}
+
+TEST(StackRunner, GrowsOnDemandFarDeeperThanADefaultStack) {
+  StackBudget budget = stack_budget_from_here();
+  uint32_t switches = 0;
+  EXPECT_EQ(deep_on_demand(budget, 200000, &switches), 100000u);
+  EXPECT_GE(switches, 1u);
+  EXPECT_EQ(budget.floor, stack_budget_from_here().floor);
+}
+
+TEST(StackRunner, ShallowWalkStaysInPlace) {
+  StackBudget budget = stack_budget_from_here();
+  uint32_t switches = 0;
+  EXPECT_EQ(deep_on_demand(budget, 20, &switches), 10u);
+  EXPECT_EQ(switches, 0u);
+}
+
 }  // namespace
 }  // namespace zeq

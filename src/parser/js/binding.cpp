@@ -9,6 +9,7 @@ using EK = ParseErrorKind;
 namespace {
 
 ArrayPattern* parse_array_binding_pattern(Parser& p) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_array_binding_pattern(p); });
   DepthGuard guard(p);
   uint32_t start = cur_start(p);
   Span open = cur_span(p);
@@ -45,6 +46,7 @@ ArrayPattern* parse_array_binding_pattern(Parser& p) {
 }
 
 ObjectPattern* parse_object_binding_pattern(Parser& p) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_object_binding_pattern(p); });
   DepthGuard guard(p);
   uint32_t start = cur_start(p);
   Span open = cur_span(p);

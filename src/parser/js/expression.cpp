@@ -188,6 +188,7 @@ Expression parse_sequence_expression(Parser& p, uint32_t start, Expression first
 }
 
 Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_assignment_expression(p, allow_return_type_arrow); });
   DepthGuard guard(p);
   if (has_fatal(p)) return placeholder_expression(p);
   AnnotationRange nse = pending_no_side_effects(p);
@@ -264,6 +265,7 @@ Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bo
 }
 
 Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_binary_expression_rest(p, min); });
   uint32_t start = cur_start(p);
   TokenKind first_kind = cur_kind(p);
   Expression left;
@@ -375,6 +377,7 @@ Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
 Expression parse_unary_or_higher(Parser& p, uint32_t start) { return parse_simple_unary_expression(p, start); }
 
 Expression parse_simple_unary_expression(Parser& p, uint32_t start) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_simple_unary_expression(p, start); });
   TokenKind k = cur_kind(p);
   if (k == K::Await) return parse_await_expression(p, start);
   UnaryOperator op;
@@ -402,6 +405,7 @@ Expression parse_simple_unary_expression(Parser& p, uint32_t start) {
 }
 
 Expression parse_await_expression(Parser& p, uint32_t start) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_await_expression(p, start); });
   DepthGuard guard(p);
   if (p.has_ctx(kCtxAwait)) {
     bump(p);
@@ -434,6 +438,7 @@ Expression parse_await_expression(Parser& p, uint32_t start) {
 }
 
 Expression parse_update_expression(Parser& p, uint32_t start) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_update_expression(p, start); });
   TokenKind k = cur_kind(p);
   if (k == K::Plus2 || k == K::Minus2) {
     DepthGuard guard(p);

@@ -163,7 +163,11 @@ struct ArgumentList {
 };
 ArgumentList parse_arguments(Parser& p, Span open_paren);
 IdentifierReference* parse_identifier_reference(Parser& p);
-void check_reserved_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span);
+void check_await_or_yield_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span);
+inline void check_reserved_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span) {
+  if (kind == TokenKind::Await || kind == TokenKind::Yield) [[unlikely]]
+    check_await_or_yield_binding_name(p, kind, ctx, span);
+}
 IdentifierName parse_identifier_name(Parser& p);
 PrivateIdentifier parse_private_name(Parser& p);
 HashedName read_identifier_token(Parser& p);

@@ -176,6 +176,7 @@ bool callee_has_dynamic_import(Expression e) {
 }
 
 Expression parse_new_expression(Parser& p) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_new_expression(p); });
   DepthGuard guard(p);
   uint32_t start = cur_start(p);
   bump(p);
@@ -455,7 +456,7 @@ Expression parse_identifier_reference_expr(Parser& p) {
   return mk_expr(Expression::IdentifierReference, parse_identifier_reference(p));
 }
 
-void check_reserved_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span) {
+void check_await_or_yield_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span) {
   if (kind == K::Await) {
     if (ctx & kCtxAwait) {
       push_error(p, parse_error(EK::ReservedInAsync, span, "await"));

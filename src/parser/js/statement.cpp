@@ -471,6 +471,7 @@ ArenaVec<Statement> parse_block_body(Parser& p) {
 }
 
 Statement parse_statement(Parser& p, StatementContext context) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_statement(p, context); });
   DepthGuard guard(p);
   uint32_t start = cur_start(p);
   AnnotationRange nse = pending_no_side_effects(p);

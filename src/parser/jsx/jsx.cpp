@@ -232,6 +232,7 @@ ArenaVec<JSXChild> parse_jsx_children(Parser& p, bool in_child, ChildrenEnd* end
 }
 
 Expression parse_jsx_element(Parser& p, uint32_t start, bool in_child) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_jsx_element(p, start, in_child); });
   DepthGuard guard(p);
   JSXElementName name = parse_jsx_element_name(p);
   TSTypeParameterInstantiation* type_arguments = nullptr;
@@ -337,6 +338,7 @@ Expression parse_jsx_element(Parser& p, uint32_t start, bool in_child) {
 }
 
 Expression parse_jsx_fragment(Parser& p, uint32_t start, bool in_child) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_jsx_fragment(p, start, in_child); });
   DepthGuard guard(p);
   JSXOpeningFragment opening{};
   init_node(opening, Span{start, p.token.end});
