@@ -268,13 +268,13 @@ test('64 transform calls in flight equal their synchronous twins, on 1 and 8 poo
   }
 });
 
-test('left-nested chains of 3,000,000 calls or members do not take the process down',
+test('a left-nested chain of 6,000,000 calls does not take the process down',
   { todo: 'later stages recurse once per level of a left-nested chain, which the nesting limit does not count' },
   () => {
     // In a child: an overflow of the native stack ends the process.
     const child = spawnSync(process.execPath, ['-e', `
       const { transformSync } = require(${JSON.stringify(indexPath)});
-      for (const text of ['x = f' + '()'.repeat(3e6) + ';', 'x = a' + '.b'.repeat(3e6) + ';']) {
+      for (const text of ['x = f' + '()'.repeat(6e6) + ';']) {
         const r = transformSync('chain.js', text);
         const messages = r.errors.map((e) => e.message).join();
         const sound = (r.code === text + '\\n' && messages === '') ||
