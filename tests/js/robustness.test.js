@@ -267,3 +267,21 @@ test('64 transform calls in flight equal their synchronous twins, on 1 and 8 poo
     assert.deepEqual(JSON.parse(child.stdout), { calls: 64, withMap: 16, withErrors: 32 }, threads);
   }
 });
+
+test('a left-nested chain of 6,000,000 calls does not take the process down',
+  { todo: 'later stages recurse once per level of a left-nested chain, which the nesting limit does not count' },
+  () => {
+    // In a child: an overflow of the native stack ends the process.
+    const child = spawnSync(process.execPath, ['-e', `
+      const { transformSync } = require(${JSON.stringify(indexPath)});
+      for (const text of ['x = f' + '()'.repeat(6e6) + ';']) {
+        const r = transformSync('chain.js', text);
+        const messages = r.errors.map((e) => e.message).join();
+        const sound = (r.code === text + '\\n' && messages === '') ||
+          (r.code === '' && messages === 'Maximum nesting depth exceeded');
+        if (!sound) { console.error(text.slice(0, 12), messages); process.exit(1); }
+      }
+    `], { encoding: 'utf8' });
+    assert.equal(child.signal, null, `child ended by ${child.signal}`);
+    assert.equal(child.status, 0, child.stderr.slice(0, 500));
+  });
