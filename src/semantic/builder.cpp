@@ -47,8 +47,26 @@ const IdentifierReference* identifier_through_wrappers(Expression e) {
 
 bool is_member_tag(uint8_t tag) { return tag >= 48 && tag <= 50; }
 
+// Deepest tree the later stages are given. Nesting the parser counts stays far below it (a few
+// tree levels per counted level), but chains of members, calls and operators are read in loops
+// and nest one level per link; the walker and printer recurse once per level.
+inline constexpr uint32_t kMaxTreeDepth = 400000;
+
 struct Walk {
   SemanticBuilder& b;
+  uint32_t depth = 0;
+  bool too_deep_reported = false;
+
+  // True (after reporting once) when the walk is as deep as a tree may be.
+  bool too_deep(Span span) {
+    if (depth < kMaxTreeDepth) [[likely]] return false;
+    if (!too_deep_reported) {
+      too_deep_reported = true;
+      Span at{span.start, span.start < span.end ? span.start + 1 : span.end};
+      push_semantic_error(b, set_span_label(new_error("Maximum nesting depth exceeded"), at));
+    }
+    return true;
+  }
 
   Scoping& scoping() { return b.binder.scoping; }
   bool typescript() const { return b.source_type.is_typescript(); }
@@ -62,6 +80,7 @@ struct Walk {
   }
 
   void enter_kind(NodeKind kind, void* node, NodeId& cell) {
+    ++depth;
     if (b.node_count >= 0xFFFFFFFFu) fatal("index_vec index overflow");
     NodeId id = NodeId::from_index(b.node_count++);
     cell = id;
@@ -80,6 +99,7 @@ struct Walk {
   }
 
   void leave() {
+    --depth;
     if (b.node_table) {
       b.current_node_id = b.node_table->parent_ids[b.current_node_id.index()];
     } else {
@@ -225,6 +245,7 @@ struct Walk {
   // ------------------------------------------------------------ statements
 
   void statement(Statement s) {
+    if (too_deep(get_span(s))) [[unlikely]] return;
     switch (s.tag) {
       case Statement::BlockStatement: block(*s.as<BlockStatement>()); return;
       case Statement::BreakStatement: jump(*s.as<BreakStatement>()); return;
@@ -902,6 +923,7 @@ struct Walk {
   // ------------------------------------------------------------ expressions
 
   void expression(Expression e) {
+    if (too_deep(get_span(e))) [[unlikely]] return;
     switch (e.tag) {
       case Expression::BooleanLiteral: leaf(*e.as<BooleanLiteral>()); return;
       case Expression::NullLiteral: leaf(*e.as<NullLiteral>()); return;

@@ -268,20 +268,25 @@ test('64 transform calls in flight equal their synchronous twins, on 1 and 8 poo
   }
 });
 
-test('a left-nested chain of 6,000,000 calls does not take the process down',
-  { todo: 'later stages recurse once per level of a left-nested chain, which the nesting limit does not count' },
-  () => {
-    // In a child: an overflow of the native stack ends the process.
-    const child = spawnSync(process.execPath, ['-e', `
-      const { transformSync } = require(${JSON.stringify(indexPath)});
-      for (const text of ['x = f' + '()'.repeat(6e6) + ';']) {
-        const r = transformSync('chain.js', text);
-        const messages = r.errors.map((e) => e.message).join();
-        const sound = (r.code === text + '\\n' && messages === '') ||
-          (r.code === '' && messages === 'Maximum nesting depth exceeded');
-        if (!sound) { console.error(text.slice(0, 12), messages); process.exit(1); }
-      }
-    `], { encoding: 'utf8' });
-    assert.equal(child.signal, null, `child ended by ${child.signal}`);
-    assert.equal(child.status, 0, child.stderr.slice(0, 500));
-  });
+test('left-nested chains too deep for the later stages stop with the nesting error', () => {
+  // In a child: were the native stack to overflow, only the child would end.
+  const child = spawnSync(process.execPath, ['-e', `
+    const { transformSync } = require(${JSON.stringify(indexPath)});
+    const rows = [
+      ['x = f' + '()'.repeat(6e6) + ';', false],
+      ['x = a' + '.b'.repeat(5e5) + ';', false],
+      ['x = 1' + ' + 1'.repeat(5e5) + ';', false],
+      ['x = a' + '[0]'.repeat(3e5) + ';', true],
+      ['x = f' + '()'.repeat(3e5) + ';', true],
+    ];
+    for (const [text, prints] of rows) {
+      const r = transformSync('chain.js', text);
+      const messages = r.errors.map((e) => e.message).join();
+      const sound = prints ? r.code === text + '\\n' && messages === ''
+        : r.code === '' && messages === 'Maximum nesting depth exceeded';
+      if (!sound) { console.error(text.slice(0, 12), text.length, messages); process.exit(1); }
+    }
+  `], { encoding: 'utf8' });
+  assert.equal(child.signal, null, `child ended by ${child.signal}`);
+  assert.equal(child.status, 0, child.stderr.slice(0, 500));
+});
