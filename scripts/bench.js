@@ -20,8 +20,8 @@ const runs = Math.max(1, Number(process.env.ZEQ_BENCH_RUNS || 7));
 
 // Benchmark data: the library sources of three and the React components of a site theme.
 const PACKAGES = [
-  { spec: 'three@0.187.0', name: 'three', dirs: ['src', 'examples/jsm'] },
-  { spec: '@docusaurus/theme-classic@3.10.2', name: 'docusaurus-theme-classic', dirs: ['lib'] },
+  { id: 'three@0.187.0', name: 'three', dirs: ['src', 'examples/jsm'] },
+  { id: '@docusaurus/theme-classic@3.10.2', name: 'docusaurus-theme-classic', dirs: ['lib'] },
 ];
 const SOURCE_EXT = new Set(['.js', '.mjs', '.cjs', '.jsx']);
 
@@ -31,19 +31,19 @@ function run(cmd, args, opts = {}) {
 
 function fetchCorpus() {
   if (process.env.ZEQ_BENCH_CORPUS) return path.resolve(process.env.ZEQ_BENCH_CORPUS);
-  const key = PACKAGES.map((p) => p.spec.replace(/[@/]/g, '_')).join('-');
+  const key = PACKAGES.map((p) => p.id.replace(/[@/]/g, '_')).join('-');
   const base = path.join(os.tmpdir(), `zeq-bench-${key}`);
   const corpus = path.join(base, 'corpus');
   if (fs.existsSync(path.join(base, 'complete'))) return corpus;
   fs.rmSync(base, { recursive: true, force: true });
   fs.mkdirSync(corpus, { recursive: true });
-  console.log(`bench: fetching ${PACKAGES.map((p) => p.spec).join(', ')} into ${base}`);
-  run('npm', ['pack', '--silent', '--pack-destination', base, ...PACKAGES.map((p) => p.spec)],
+  console.log(`bench: fetching ${PACKAGES.map((p) => p.id).join(', ')} into ${base}`);
+  run('npm', ['pack', '--silent', '--pack-destination', base, ...PACKAGES.map((p) => p.id)],
     { cwd: base, stdio: ['ignore', 'ignore', 'inherit'] });
   const tarballs = fs.readdirSync(base).filter((f) => f.endsWith('.tgz'));
   for (const pkg of PACKAGES) {
     const tarball = tarballs.find((t) => t.startsWith(pkg.name + '-'));
-    if (!tarball) throw new Error(`bench: npm pack gave no tarball for ${pkg.spec}`);
+    if (!tarball) throw new Error(`bench: npm pack gave no tarball for ${pkg.id}`);
     const out = path.join(base, 'unpacked', pkg.name);
     fs.mkdirSync(out, { recursive: true });
     run('tar', ['xzf', path.join(base, tarball), '-C', out]);

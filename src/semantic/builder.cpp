@@ -392,15 +392,15 @@ struct Walk {
       case Statement::ExportListDeclaration: {
         ExportListDeclaration& n = *s.as<ExportListDeclaration>();
         enter(n);
-        for (ExportSpecifier& spec : n.specifiers) {
-          enter(spec);
-          if (spec.local.tag == ModuleExportName::IdentifierReference) {
-            bool type_only = n.export_kind == ValueOrType::Type || spec.export_kind == ValueOrType::Type;
+        for (ExportSpecifier& specifier : n.specifiers) {
+          enter(specifier);
+          if (specifier.local.tag == ModuleExportName::IdentifierReference) {
+            bool type_only = n.export_kind == ValueOrType::Type || specifier.export_kind == ValueOrType::Type;
             b.pending_reference_flags = type_only ? RF::Type : RF::Read | RF::Type;
           }
-          module_export_name(spec.local);
+          module_export_name(specifier.local);
           b.pending_reference_flags = RF::None;
-          module_export_name(spec.exported);
+          module_export_name(specifier.exported);
           leave();
         }
         leave();
@@ -409,10 +409,10 @@ struct Walk {
       case Statement::ExportFromDeclaration: {
         ExportFromDeclaration& n = *s.as<ExportFromDeclaration>();
         enter(n);
-        for (ExportSpecifier& spec : n.specifiers) {
-          enter(spec);
-          module_export_name(spec.local);
-          module_export_name(spec.exported);
+        for (ExportSpecifier& specifier : n.specifiers) {
+          enter(specifier);
+          module_export_name(specifier.local);
+          module_export_name(specifier.exported);
           leave();
         }
         leaf(n.source);

@@ -142,8 +142,8 @@ struct InstanceState {
         }
       }
       case Statement::ExportListDeclaration:
-        for (const ExportSpecifier& spec : s.as<ExportListDeclaration>()->specifiers) {
-          uint8_t state = of_specifier(spec);
+        for (const ExportSpecifier& specifier : s.as<ExportListDeclaration>()->specifiers) {
+          uint8_t state = of_specifier(specifier);
           if (state != 0) return state;
         }
         return 0;
@@ -151,9 +151,9 @@ struct InstanceState {
     }
   }
 
-  uint8_t of_specifier(const ExportSpecifier& spec) {
-    if (spec.local.tag != ModuleExportName::IdentifierReference) return 1;
-    const HashedName& name = spec.local.identifier_reference.name;
+  uint8_t of_specifier(const ExportSpecifier& specifier) {
+    if (specifier.local.tag != ModuleExportName::IdentifierReference) return 1;
+    const HashedName& name = specifier.local.identifier_reference.name;
     for (size_t i = bodies.size(); i-- > 0;) {
       for (Statement s : *bodies[i])
         if (statement_declares(s, name)) return of_found(s);

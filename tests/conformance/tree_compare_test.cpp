@@ -331,16 +331,16 @@ TEST(TreeCompare, AbsentAndEmptyLists) {
 // Export names: an identifier against a string, then two strings.
 TEST(TreeCompare, UnionMembers) {
   Arena arena;
-  auto spec = [](ModuleExportName local, ModuleExportName exported) {
+  auto specifier = [](ModuleExportName local, ModuleExportName exported) {
     return ExportSpecifier{.local = local, .exported = exported};
   };
   auto ident = ModuleExportName::of(IdentifierReference{.name = make_name("a")});
   auto name = ModuleExportName::of(IdentifierName{.name = make_name("b")});
   auto string = ModuleExportName::of(StringLiteral{.value = "b"sv, .raw = ArenaStr("'b'")});
   auto string2 = ModuleExportName::of(StringLiteral{.value = "b"sv, .raw = ArenaStr("\"b\"")});
-  EXPECT_EQ(compare_nodes(spec(ident, name), spec(ident, string))->to_string(),
+  EXPECT_EQ(compare_nodes(specifier(ident, name), specifier(ident, string))->to_string(),
             "ExportSpecifier.exported: kind IdentifierName vs StringLiteral");
-  EXPECT_FALSE(compare_nodes(spec(ident, string), spec(ident, string2)).has_value());
+  EXPECT_FALSE(compare_nodes(specifier(ident, string), specifier(ident, string2)).has_value());
 }
 
 // Slots compared directly, and the slot tag: a function as an `export default` expression (18)
