@@ -79,6 +79,17 @@ struct Walk {
     enter_kind(node_kind_of<T>, &node, node.node_id);
   }
 
+  // A class's `implements` or an interface's `extends` entry: a type reference with arguments.
+  template <typename Heritage>
+  void heritage(Heritage& h) {
+    enter(h);
+    b.pending_reference_flags = RF::Type;
+    entity_name(h.expression);
+    b.pending_reference_flags = RF::None;
+    if (h.type_arguments) type_arguments(*h.type_arguments);
+    leave();
+  }
+
   void enter_kind(NodeKind kind, void* node, NodeId& cell) {
     ++depth;
     if (b.node_count >= 0xFFFFFFFFu) fatal("index_vec index overflow");
@@ -747,14 +758,7 @@ struct Walk {
       b.pending_reference_flags = RF::None;
     }
     if (c.super_type_arguments) type_arguments(*c.super_type_arguments);
-    for (TSClassImplements& i : c.implements) {
-      enter(i);
-      b.pending_reference_flags = RF::Type;
-      entity_name(i.expression);
-      b.pending_reference_flags = RF::None;
-      if (i.type_arguments) type_arguments(*i.type_arguments);
-      leave();
-    }
+    for (TSClassImplements& i : c.implements) heritage(i);
     ClassBody& body = *c.body;
     enter(body);
     for (ClassElement e : body.body) class_element(e);
@@ -1805,14 +1809,7 @@ struct Walk {
     binding_identifier(n.id);
     open_scope(n.scope_id, ScopeFlags::None);
     if (n.type_parameters) type_parameter_declaration(*n.type_parameters);
-    for (TSInterfaceHeritage& h : n.extends) {
-      enter(h);
-      b.pending_reference_flags = RF::Type;
-      entity_name(h.expression);
-      b.pending_reference_flags = RF::None;
-      if (h.type_arguments) type_arguments(*h.type_arguments);
-      leave();
-    }
+    for (TSInterfaceHeritage& h : n.extends) heritage(h);
     TSInterfaceBody& body = *n.body;
     enter(body);
     for (TSTypeElement m : body.body) type_element(m);

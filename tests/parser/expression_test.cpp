@@ -5,19 +5,10 @@
 namespace zeq::test {
 namespace {
 
-struct ShapeCase {
-  const char* source;
-  const char* tree;
-};
-
 class ExpressionShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(ExpressionShape, ParsesToTree) {
-  const ShapeCase& c = GetParam();
-  Parsed p;
-  parse_into(p, c.source, js_source(ModuleKind::Script));
-  EXPECT_EQ(p.tree, c.tree) << c.source;
-  EXPECT_TRUE(p.errors.empty()) << c.source << ": " << (p.errors.empty() ? "" : p.errors[0]);
+  expect_shape(GetParam(), js_source(ModuleKind::Script));
 }
 
 INSTANTIATE_TEST_SUITE_P(

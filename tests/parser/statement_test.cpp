@@ -5,19 +5,10 @@
 namespace zeq::test {
 namespace {
 
-struct ShapeCase {
-  const char* source;
-  const char* tree;
-};
-
 class StatementShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(StatementShape, ParsesToTree) {
-  const ShapeCase& c = GetParam();
-  Parsed p;
-  parse_into(p, c.source, js_source(ModuleKind::Module));
-  EXPECT_EQ(p.tree, c.tree) << c.source;
-  EXPECT_TRUE(p.errors.empty()) << c.source << ": " << (p.errors.empty() ? "" : p.errors[0]);
+  expect_shape(GetParam(), js_source(ModuleKind::Module));
 }
 
 INSTANTIATE_TEST_SUITE_P(

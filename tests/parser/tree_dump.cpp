@@ -1,3 +1,4 @@
+#include <gtest/gtest.h>
 #include "tree_dump.h"
 
 namespace zeq::test {
@@ -606,6 +607,13 @@ std::string describe_error(const ZeqDiagnostic& d) {
   }
   if (d.inner->help) out += " help: " + std::string(d.inner->help->view());
   return out;
+}
+
+void expect_shape(const ShapeCase& c, SourceType type) {
+  Parsed p;
+  parse_into(p, c.source, type);
+  EXPECT_EQ(p.tree, c.tree) << c.source;
+  EXPECT_TRUE(p.errors.empty()) << c.source << ": " << (p.errors.empty() ? "" : p.errors[0]);
 }
 
 }  // namespace zeq::test

@@ -26,6 +26,13 @@ struct Parsed {
 SourceType js_source(ModuleKind kind = ModuleKind::Module, bool jsx = false);
 // Parses and dumps; the source must outlive the result.
 void parse_into(Parsed& out, std::string_view source, SourceType type = js_source(), bool dump = true);
+// One row of a tree-shape table: the source parses without errors to the dumped tree.
+struct ShapeCase {
+  const char* source;
+  const char* tree;
+};
+void expect_shape(const ShapeCase& c, SourceType type);
+
 // Message, then each label as [start..end label] and the help, in one line.
 std::string describe_error(const ZeqDiagnostic& d);
 
