@@ -17,7 +17,7 @@ void open_keyword_statement(CodePrinter& p, Span span) {
   add_mapping(p, span);
 }
 
-// Loop, `with` and label bodies after `)` or `:`.
+// Loop, `with` and label bodies after `)` or `:`, and an `else` alternate.
 void print_body(CodePrinter& p, Statement body, uint8_t ctx) {
   switch (body.tag) {
     case Statement::BlockStatement:
@@ -104,25 +104,12 @@ void print_if(CodePrinter& p, const IfStatement& s, uint8_t ctx) {
   print_word_separator(p);
   p.code.print_str("else");
   Statement alt = s.alternate;
-  switch (alt.tag) {
-    case Statement::IfStatement:
-      p.code.print_ascii_byte(' ');
-      print_if(p, *alt.as<IfStatement>(), ctx);
-      break;
-    case Statement::BlockStatement:
-      print_soft_space(p);
-      print_block_statement(p, *alt.as<BlockStatement>());
-      print_newline(p);
-      break;
-    case Statement::EmptyStatement:
-      p.code.print_ascii_byte(';');
-      print_newline(p);
-      break;
-    default:
-      p.pending_space = true;
-      print_statement(p, alt, ctx);
-      break;
+  if (alt.tag == Statement::IfStatement) {
+    p.code.print_ascii_byte(' ');
+    print_if(p, *alt.as<IfStatement>(), ctx);
+    return;
   }
+  print_body(p, alt, ctx);
 }
 
 void print_directive(CodePrinter& p, const Directive& d) {
