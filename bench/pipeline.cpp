@@ -116,6 +116,7 @@ constexpr const char* kStageNames[kStageCount] = {"parse", "semantic", "rewrite"
 // Memory of one call of the staged pipeline, measured where each stage ends.
 struct CallMemory {
   size_t arena_bytes = 0;
+  size_t arena_used = 0;  // the same less the free room of each arena's current chunk
   size_t heap_bytes = 0;
 };
 
@@ -160,8 +161,10 @@ bool run_stages(const SourceFile& f, double (&t)[kStageCount], CallMemory* memor
     t4 = std::chrono::steady_clock::now();
     sample_heap();
     if (memory) {
+      auto used = [](const Arena& a) { return a.allocated_bytes() - (a.footer ? a.bump - a.chunk_start : 0); };
       memory->arena_bytes =
           arena.allocated_bytes() + (walked.first.cell ? walked.first.cell->arena.allocated_bytes() : 0);
+      memory->arena_used = used(arena) + (walked.first.cell ? used(walked.first.cell->arena) : 0);
       memory->heap_bytes = heap_peak;
     }
     ok = !printed.code.empty() || f.text.empty();
@@ -247,12 +250,13 @@ int run(std::vector<SourceFile>& corpus, int runs) {
 
   // Memory per source byte: corpus-weighted, and the worst file of at least 64 KiB (smaller
   // files are dominated by the arena's first chunk).
-  size_t arena_sum = 0, heap_sum = 0;
+  size_t arena_sum = 0, arena_used_sum = 0, heap_sum = 0;
   double arena_worst = 0, heap_worst = 0;
   std::string arena_worst_name;
   for (size_t i = 0; i < corpus.size(); ++i) {
     if (!staged[i]) continue;
     arena_sum += memory[i].arena_bytes;
+    arena_used_sum += memory[i].arena_used;
     heap_sum += memory[i].heap_bytes;
     double n = double(corpus[i].text.size());
     if (n < 65536) continue;
@@ -264,6 +268,7 @@ int run(std::vector<SourceFile>& corpus, int runs) {
     heap_worst = std::max(heap_worst, h);
   }
   double arena_ratio = staged_bytes ? double(arena_sum) / double(staged_bytes) : 0;
+  double arena_used_ratio = staged_bytes ? double(arena_used_sum) / double(staged_bytes) : 0;
   double heap_ratio = staged_bytes ? double(heap_sum) / double(staged_bytes) : 0;
 
   std::printf("corpus: %zu files, %.2f MB; %zu files (%.2f MB) pass every stage\n", corpus.size(), mb_total,
@@ -277,6 +282,7 @@ int run(std::vector<SourceFile>& corpus, int runs) {
   std::printf("memory of one call, bytes per source byte:\n");
   std::printf("  arena (call + scoping): %.2f overall, %.2f worst file >= 64 KiB (%s)\n", arena_ratio, arena_worst,
               arena_worst_name.c_str());
+  std::printf("  of which in use (less the free room of the last chunks): %.2f overall\n", arena_used_ratio);
   std::printf("  heap in use at stage ends (arenas, tables, output): %.2f overall, %.2f worst file >= 64 KiB\n",
               heap_ratio, heap_worst);
 
@@ -295,7 +301,8 @@ int run(std::vector<SourceFile>& corpus, int runs) {
       std::fprintf(out, "%s\"%s\": %.6f", s ? ", " : "", kStageNames[s], median(samples[s]));
     std::fprintf(out, "},\n  \"arenaBytesPerSourceByte\": %.3f,\n  \"arenaBytesPerSourceByteWorst\": %.3f,\n",
                  arena_ratio, arena_worst);
-    std::fprintf(out, "  \"heapBytesPerSourceByte\": %.3f,\n  \"heapBytesPerSourceByteWorst\": %.3f,\n", heap_ratio,
+    std::fprintf(out, "  \"arenaBytesInUsePerSourceByte\": %.3f,\n", arena_used_ratio);
+  std::fprintf(out, "  \"heapBytesPerSourceByte\": %.3f,\n  \"heapBytesPerSourceByteWorst\": %.3f,\n", heap_ratio,
                  heap_worst);
     std::fprintf(out, "  \"firstStopped\": ");
     json_text(out, first_failed);
