@@ -50,10 +50,6 @@ void trampoline(unsigned hi, unsigned lo) {
   // Returning resumes `caller` through uc_link.
 }
 
-}  // namespace
-
-namespace {
-
 // Inaccessible bytes at the low end of every private stack: running past the end faults at once
 // instead of writing over whatever is mapped below. Larger than a page so that one big frame
 // cannot step over it.

@@ -277,7 +277,11 @@ test('a call far deeper or larger than usual gives its memory back', () => {
   `], { encoding: 'utf8', env: { ...process.env, ASAN_OPTIONS: [process.env.ASAN_OPTIONS, 'quarantine_size_mb=0'].filter(Boolean).join(':') } });
   assert.equal(child.status, 0, child.stderr);
   const growth = Number(child.stdout);
-  assert.ok(growth < 24 * 1024 * 1024, `resident set grew by ${growth} bytes`);
+  // Kept, these would be over 150 MB under the address sanitizer (larger frames, and its shadow
+  // of them) and over 30 MB without it; the sanitizer's own allocator keeps freed blocks too.
+  const sanitized = /libasan/.test(process.env.LD_PRELOAD || '');
+  const limit = (sanitized ? 112 : 24) * 1024 * 1024;
+  assert.ok(growth < limit, `resident set grew by ${growth} bytes`);
 });
 
 test('64 transform calls in flight equal their synchronous twins, on 1 and 8 pool threads', () => {
