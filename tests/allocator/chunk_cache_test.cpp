@@ -39,6 +39,25 @@ TEST(ArenaChunkCache, ReleasedChunksServeTheNextArenaWithTheSameSizes) {
   EXPECT_EQ(cache.bytes, 0u);
 }
 
+TEST(ArenaChunkCache, HugeChunksAreKeptAndReusedToo) {
+  ArenaChunkCache cache;
+  ArenaChunkCacheScope scope(&cache);
+  uintptr_t first = 0;
+  uint32_t size = 0;
+  {
+    Arena a;
+    a.allocate(size_t(3) << 20, 8);
+    first = a.chunk_start;
+    size = a.current_chunk_size();
+  }
+  EXPECT_EQ(cache.count, 1u);
+  Arena b;
+  b.allocate(size_t(3) << 20, 8);
+  EXPECT_EQ(b.chunk_start, first);
+  EXPECT_EQ(b.current_chunk_size(), size);
+  EXPECT_EQ(b.chunk_start % (size_t(2) << 20), 0u);
+}
+
 TEST(ArenaChunkCache, OnlyAnExactSizeAndAlignmentIsTaken) {
   ArenaChunkCache cache;
   void* block = std::malloc(32752);

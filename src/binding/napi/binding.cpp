@@ -311,6 +311,8 @@ napi_value transform_sync(napi_env env, napi_callback_info info) {
     return nullptr;
   }
   TransformResult result = transform_file(args.file_name, args.source_text, std::move(args.options));
+  std::string().swap(args.source_text);
+  std::string().swap(args.file_name);
   napi_value out;
   f = result_to_js(env, result, out);
   if (f.failed()) {
@@ -332,6 +334,10 @@ void execute_task(napi_env, void* data) {
   std::optional<TransformOptions> options = std::move(item->task.options);
   item->task.options.reset();
   item->result = transform_file(item->task.file_name, item->task.source_text, std::move(options));
+  // Released here rather than in the complete step: the JavaScript thread, which every task's
+  // complete step shares, then has the result to convert and nothing more to free.
+  std::string().swap(item->task.source_text);
+  std::string().swap(item->task.file_name);
 }
 
 void complete_task(napi_env env, napi_status status, void* data) {
