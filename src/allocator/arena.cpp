@@ -28,8 +28,9 @@ void advise_huge_pages(uintptr_t base, size_t size) {
 #endif
 }
 
-// The cache named by the innermost `ArenaChunkCacheScope` of this thread, or null. It holds no
-// data of any call, only free blocks; the scope that set it restores it.
+// The cache named by the innermost `ArenaChunkCacheScope` of this thread, or null: in practice
+// the one the stack runner keeps per thread (thread_local there) and names while a call runs.
+// It holds no data of any call, only free blocks; the scope that set it restores it.
 thread_local ArenaChunkCache* active_chunk_cache = nullptr;
 
 // The alignment a chunk's block was asked for: huge chunks sit on huge-page boundaries.
