@@ -60,9 +60,9 @@ constexpr size_t kGuardBytes = size_t(64) << 10;
 constexpr size_t kKeptStackBytes = size_t(2) << 20;
 
 // Arena chunk bytes the thread keeps between calls (see ArenaChunkCache): enough for the two
-// arenas of a call on a source of a few hundred kilobytes; a call that used more returns the
+// arenas of a call on a source of a hundred kilobytes or two; a call that used more returns the
 // rest to the system allocator.
-constexpr size_t kKeptChunkBytes = size_t(16) << 20;
+constexpr size_t kKeptChunkBytes = size_t(8) << 20;
 
 void* map_private_stack() {
   void* stack = mmap(nullptr, kLargeStackBytes, PROT_READ | PROT_WRITE,
