@@ -54,18 +54,35 @@ inline constexpr uint32_t kMaxTreeDepth = 400000;
 
 struct Walk {
   SemanticBuilder& b;
+  const bool node_table;
+  StackBudget stack;
   uint32_t depth = 0;
   bool too_deep_reported = false;
 
-  // True (after reporting once) when the walk is as deep as a tree may be.
-  bool too_deep(Span span) {
+  // True (after reporting once) when the walk is as deep as a tree may be. The span is only
+  // worked out for the report.
+  template <typename Node>
+  [[gnu::always_inline]] bool too_deep(Node n) {
     if (depth < kMaxTreeDepth) [[likely]] return false;
-    if (!too_deep_reported) {
-      too_deep_reported = true;
-      Span at{span.start, span.start < span.end ? span.start + 1 : span.end};
-      push_semantic_error(b, set_span_label(new_error("Maximum nesting depth exceeded"), at));
-    }
+    report_too_deep(get_span(n));
     return true;
+  }
+
+  [[gnu::noinline]] void report_too_deep(Span span) {
+    if (too_deep_reported) return;
+    too_deep_reported = true;
+    Span at{span.start, span.start < span.end ? span.start + 1 : span.end};
+    push_semantic_error(b, set_span_label(new_error("Maximum nesting depth exceeded"), at));
+  }
+
+  // Each routine that recurses checks this before anything else and re-enters itself on a fresh
+  // stack when the frames have used up their budget.
+  template <typename F>
+  [[gnu::noinline]] void on_fresh(F f) {
+    on_fresh_stack(stack, [&] {
+      f();
+      return true;
+    });
   }
 
   Scoping& scoping() { return b.binder.scoping; }
@@ -75,7 +92,7 @@ struct Walk {
   // ------------------------------------------------------------ nodes and scopes
 
   template <typename T>
-  void enter(T& node) {
+  [[gnu::always_inline]] void enter(T& node) {
     enter_kind(node_kind_of<T>, &node, node.node_id);
   }
 
@@ -90,39 +107,45 @@ struct Walk {
     leave();
   }
 
-  void enter_kind(NodeKind kind, void* node, NodeId& cell) {
+  [[gnu::always_inline]] NodeId next_node_id() {
+    uint32_t index = b.node_count;
+    if (index == 0xFFFFFFFFu) [[unlikely]] fatal("index_vec index overflow");
+    b.node_count = index + 1;
+    return NodeId::from_index(index);
+  }
+
+  [[gnu::noinline]] void record_node(NodeKind kind, void* node, NodeId id, NodeId parent) {
+    NodeTable& t = *b.node_table;
+    t.kinds.push_back(kind);
+    t.nodes.push_back(node);
+    t.scope_ids.push_back(b.current_scope_id);
+    t.parent_ids.push_back(t.kinds.size() == 1 ? id : parent);
+    t.flags.push_back(0);
+  }
+
+  [[gnu::always_inline]] void enter_kind(NodeKind kind, void* node, NodeId& cell) {
     ++depth;
-    if (b.node_count >= 0xFFFFFFFFu) fatal("index_vec index overflow");
-    NodeId id = NodeId::from_index(b.node_count++);
+    NodeId id = next_node_id();
     cell = id;
     NodeId parent = b.current_node_id;
     b.current_node_id = id;
-    if (b.node_table) {
-      NodeTable& t = *b.node_table;
-      t.kinds.push_back(kind);
-      t.nodes.push_back(node);
-      t.scope_ids.push_back(b.current_scope_id);
-      t.parent_ids.push_back(t.kinds.size() == 1 ? id : parent);
-      t.flags.push_back(0);
-    } else {
-      b.ancestry.push(NodeEntry{kind, node});
-    }
+    if (node_table) [[unlikely]] record_node(kind, node, id, parent);
+    b.ancestry.push(NodeEntry{kind, parent, node});
   }
 
-  void leave() {
+  [[gnu::always_inline]] void leave() {
     --depth;
-    if (b.node_table) {
-      b.current_node_id = b.node_table->parent_ids[b.current_node_id.index()];
-    } else {
-      b.ancestry.pop();
-      b.current_node_id = b.ancestry.empty() ? NodeId::from_index(0) : node_id_cell(const_cast<void*>(b.ancestry.last().node));
-    }
+    b.current_node_id = b.ancestry.pop().parent;
   }
 
+  // A node without children: numbered (and recorded) without becoming the current node, since
+  // nothing asks for its ancestry.
   template <typename T>
-  void leaf(T& node) {
-    enter(node);
-    leave();
+  [[gnu::always_inline]] NodeId leaf(T& node) {
+    NodeId id = next_node_id();
+    node.node_id = id;
+    if (node_table) [[unlikely]] record_node(node_kind_of<T>, &node, id, b.current_node_id);
+    return id;
   }
 
   void open_scope(ScopeId& cell, ScopeFlags flags) {
@@ -185,6 +208,7 @@ struct Walk {
   }
 
   void declare_pattern(BindingPattern p, const PatternDeclaration& d) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { declare_pattern(p, d); });
     switch (p.tag) {
       case BindingPattern::BindingIdentifier: declare_pattern_name(*p.as<BindingIdentifier>(), d); break;
       case BindingPattern::ObjectPattern: {
@@ -208,13 +232,12 @@ struct Walk {
   // ------------------------------------------------------------ references
 
   void reference(IdentifierReference& id) {
-    enter(id);
+    NodeId node = leaf(id);
     RF flags = b.pending_reference_flags == RF::None ? RF::Read : b.pending_reference_flags;
     b.pending_reference_flags = RF::None;
-    ReferenceId r = create_reference(scoping(), b.current_node_id, b.current_scope_id, SymbolId::none(), flags);
+    ReferenceId r = create_reference(scoping(), node, b.current_scope_id, SymbolId::none(), flags);
     b.pending_references.push_back(PendingReference{id.name, r, b.current_scope_id});
     id.reference_id = r;
-    leave();
   }
 
   uint32_t mark() const { return uint32_t(b.pending_references.size()); }
@@ -256,7 +279,8 @@ struct Walk {
   // ------------------------------------------------------------ statements
 
   void statement(Statement s) {
-    if (too_deep(get_span(s))) [[unlikely]] return;
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { statement(s); });
+    if (too_deep(s)) [[unlikely]] return;
     switch (s.tag) {
       case Statement::BlockStatement: block(*s.as<BlockStatement>()); return;
       case Statement::BreakStatement: jump(*s.as<BreakStatement>()); return;
@@ -572,6 +596,7 @@ struct Walk {
   void binding_identifier(BindingIdentifier& id) { leaf(id); }
 
   void binding_pattern(BindingPattern p) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { binding_pattern(p); });
     switch (p.tag) {
       case BindingPattern::BindingIdentifier: binding_identifier(*p.as<BindingIdentifier>()); return;
       case BindingPattern::ObjectPattern: {
@@ -927,7 +952,8 @@ struct Walk {
   // ------------------------------------------------------------ expressions
 
   void expression(Expression e) {
-    if (too_deep(get_span(e))) [[unlikely]] return;
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { expression(e); });
+    if (too_deep(e)) [[unlikely]] return;
     switch (e.tag) {
       case Expression::BooleanLiteral: leaf(*e.as<BooleanLiteral>()); return;
       case Expression::NullLiteral: leaf(*e.as<NullLiteral>()); return;
@@ -1248,6 +1274,7 @@ struct Walk {
   }
 
   void assignment_target(AssignmentTarget t) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { assignment_target(t); });
     switch (t.tag) {
       case AssignmentTarget::ArrayAssignmentPattern: {
         ArrayAssignmentPattern& a = *t.as<ArrayAssignmentPattern>();
@@ -1348,6 +1375,7 @@ struct Walk {
   }
 
   void jsx_member(JSXMemberExpression& m) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { jsx_member(m); });
     enter(m);
     switch (m.object.tag) {
       case JSXMemberBase::IdentifierReference: reference(*m.object.as<IdentifierReference>()); break;
@@ -1360,6 +1388,7 @@ struct Walk {
   }
 
   void jsx_element(JSXElement& el) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { jsx_element(el); });
     enter(el);
     JSXOpeningElement& open = *el.opening_element;
     enter(open);
@@ -1399,6 +1428,7 @@ struct Walk {
   }
 
   void jsx_fragment(JSXFragment& f) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { jsx_fragment(f); });
     enter(f);
     leaf(f.opening_fragment);
     jsx_children(f.children);
@@ -1472,6 +1502,7 @@ struct Walk {
   }
 
   void entity_name(TSEntityName name) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { entity_name(name); });
     switch (name.tag) {
       case TSEntityName::IdentifierReference: reference(*name.as<IdentifierReference>()); return;
       case TSEntityName::TSQualifiedName: qualified_name(*name.as<TSQualifiedName>()); return;
@@ -1491,6 +1522,7 @@ struct Walk {
   }
 
   void import_qualifier(TSImportQualifier q) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { import_qualifier(q); });
     if (q.tag == TSImportQualifier::IdentifierName) {
       leaf(*q.as<IdentifierName>());
       return;
@@ -1549,6 +1581,7 @@ struct Walk {
   }
 
   void ts_type(TSType t) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { ts_type(t); });
     switch (t.tag) {
       case TSType::TSAnyKeyword: leaf(*t.as<TSAnyKeyword>()); return;
       case TSType::TSBigIntKeyword: leaf(*t.as<TSBigIntKeyword>()); return;
@@ -1883,6 +1916,7 @@ struct Walk {
   }
 
   void namespace_declaration(TSNamespaceDeclaration& n) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { namespace_declaration(n); });
     enter(n);
     if (n.declare) ++b.ambient_depth;
     uint8_t state = module_instance_state(b, n);
@@ -1953,7 +1987,7 @@ NodeEntry parent_entry(const SemanticBuilder& b) {
     const NodeTable& t = *b.node_table;
     ZEQ_ASSERT(t.size() != 0, "no current node");
     uint32_t parent = t.parent_ids[b.current_node_id.index()].index();
-    return NodeEntry{t.kinds[parent], t.nodes[parent]};
+    return NodeEntry{t.kinds[parent], t.parent_ids[parent], t.nodes[parent]};
   }
   Stack<NodeEntry>& stack = const_cast<Stack<NodeEntry>&>(b.ancestry);
   ZEQ_ASSERT(!stack.empty(), "the ancestry is empty");
@@ -2008,10 +2042,10 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
   b.pending_references.reserve(stats.references);
   if (b.check_syntax_errors) b.build_class_table = true;
 
-  // The walk recurses with the nesting of the source; run it where the deepest tree the parser
-  // accepts fits.
-  Walk walk{b};
-  run_on_large_stack([&] { walk.program(program); });
+  // The walk recurses with the nesting of the source: it starts on the caller's stack and moves
+  // to a private one only when its frames pass the budget.
+  Walk walk{b, b.build_node_table, stack_budget_from_here()};
+  walk.program(program);
 
   SemanticResult result;
   result.nodes = std::move(b.node_table);

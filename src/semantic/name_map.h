@@ -39,8 +39,13 @@ struct NameBindings {
 
   SymbolId get(const HashedName& name) const {
     if (count == 0) return SymbolId::none();
+    return get_keyed(name, name_key_hash(name.hash, name.text.len));
+  }
+
+  // The lookup of a non-empty map, with the name's key already mixed.
+  SymbolId get_keyed(const HashedName& name, uint32_t key) const {
     uint32_t mask = capacity - 1;
-    for (uint32_t i = name_key_hash(name.hash, name.text.len) & mask;; i = (i + 1) & mask) {
+    for (uint32_t i = key & mask;; i = (i + 1) & mask) {
       const Slot& s = slots[i];
       if (s.symbol.is_none()) return SymbolId::none();
       if (same_name(s.ptr, s.len, s.hash, name)) return s.symbol;

@@ -1,6 +1,8 @@
 // The semantic walk over hand-built trees: scopes, strictness, resolution and reference flags.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "semantic/builder.h"
 #include "semantic_test_util.h"
 
@@ -577,7 +579,7 @@ TEST(Resolution, ParameterDecoratorsResolveOutsideTheFunction) {
 namespace zeq::test {
 namespace {
 
-TEST(Statistics, SourceLengthEstimateCoversTheCounts) {
+TEST(Statistics, CountsOfOneProgram) {
   Tree t("function f(a, b) { let c = a + b; if (c) { var d = c; } return g(d, c); }");
   auto* bin = t.make<BinaryExpression>();
   bin->left = t.ref("a");
@@ -587,18 +589,43 @@ TEST(Statistics, SourceLengthEstimateCoversTheCounts) {
                                         t.ret(t.call(t.ref("g"), {t.ref("d"), t.ref("c")}))}));
   Program p = t.program(script(), {t.function_decl(f)});
   SemanticStats exact = count_program(p);
-  SemanticStats guess = estimate_from_source_length(p.source_text.len);
   EXPECT_EQ(exact.scopes, 3u);  // root, function, if block
   EXPECT_EQ(exact.symbols, 5u);
   EXPECT_EQ(exact.references, 7u);
-  EXPECT_GE(guess.scopes, exact.scopes);
-  EXPECT_GE(guess.symbols, exact.symbols);
-  EXPECT_GE(guess.references, exact.references);
   Analysis a = analyse(p);
   EXPECT_EQ(a.invariants, "");
   EXPECT_EQ(scope_count(a.result.scoping), exact.scopes);
   EXPECT_EQ(symbol_count(a.result.scoping), exact.symbols);
   EXPECT_EQ(reference_count(a.result.scoping), exact.references);
+}
+
+// The tables are sized from the source length; a tree far denser than its text grows them.
+TEST(Statistics, TablesGrowPastTheLengthEstimate) {
+  Tree t("x");
+  constexpr int kBlocks = 300;  // each: { let v; v; w; }
+  std::vector<Statement> body;
+  for (int i = 0; i < kBlocks; ++i) body.push_back(t.block({t.let("v"), t.expr(t.ref("v")), t.expr(t.ref("w"))}));
+  Program p = t.program(script(), {});
+  for (Statement s : body) p.body.push(s);
+  SemanticStats guess = estimate_from_source_length(p.source_text.len);
+  ASSERT_LT(guess.scopes, uint32_t(kBlocks));
+  ASSERT_LT(guess.symbols, uint32_t(kBlocks));
+  ASSERT_LT(guess.references, uint32_t(2 * kBlocks));
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  const Scoping& s = a.result.scoping;
+  EXPECT_EQ(scope_count(s), uint32_t(kBlocks + 1));
+  EXPECT_EQ(symbol_count(s), uint32_t(kBlocks));
+  EXPECT_EQ(reference_count(s), uint32_t(2 * kBlocks));
+  for (int i = 0; i < kBlocks; ++i) {
+    SymbolId v = SymbolId::from_index(uint32_t(i));
+    ASSERT_EQ(symbol_resolved_references(s, v).size(), 1u);
+    EXPECT_EQ(symbol_resolved_references(s, v)[0], ReferenceId::from_index(uint32_t(2 * i)));
+  }
+  const UnresolvedEntry* w = unresolved_by_name(s).find(HashedName::make(ArenaStr(std::string_view("w"))));
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->references.size(), uint32_t(kBlocks));
+  for (int i = 0; i < kBlocks; ++i) EXPECT_EQ(w->references[uint32_t(i)], ReferenceId::from_index(uint32_t(2 * i + 1)));
 }
 
 }  // namespace

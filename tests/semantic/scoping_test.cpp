@@ -254,12 +254,13 @@ namespace zeq {
 namespace {
 
 TEST(Scoping, ReservedListsTakeEveryRow) {
-  // Odd reservations are rounded up; every reserved row is usable.
+  // The arena lists are reserved at the asked length exactly; every reserved row is usable.
   for (uint32_t n : {1u, 3u, 2046u, 3000u}) {
     Scoping s;
     reserve_scoping(s, n, n, n);
-    EXPECT_GE(s.cell->symbol_names.cap, n);
-    EXPECT_EQ(s.cell->symbol_names.cap & (s.cell->symbol_names.cap - 1), 0u);
+    EXPECT_EQ(s.cell->symbol_names.cap, n);
+    EXPECT_EQ(s.cell->resolved_reference_lists.cap, n);
+    EXPECT_EQ(s.cell->bindings.cap, n);
     ScopeId root = add_scope(s, ScopeId::none(), NodeId::from_index(0), ScopeFlags::Top);
     for (uint32_t i = 0; i < n; ++i)
       insert_symbol(s, {i, i + 1}, HashedName::make(std::string_view("s")), SymbolFlags::FunctionScopedVariable, root,
