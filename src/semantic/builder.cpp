@@ -130,12 +130,20 @@ struct Walk {
     NodeId parent = b.current_node_id;
     b.current_node_id = id;
     if (node_table) [[unlikely]] record_node(kind, node, id, parent);
-    b.ancestry.push(NodeEntry{kind, parent, node});
+    Stack<NodeEntry>& a = b.ancestry;
+    if (a.top == a.end) [[unlikely]] {
+      a.push(NodeEntry{kind, parent, node});
+      return;
+    }
+    *a.top++ = NodeEntry{kind, parent, node};
   }
 
+  // Every leave pairs with an enter, so the ancestry holds the entry being left.
   [[gnu::always_inline]] void leave() {
     --depth;
-    b.current_node_id = b.ancestry.pop().parent;
+    Stack<NodeEntry>& a = b.ancestry;
+    ZEQ_ASSERT(a.top != a.start, "pop from an empty stack");
+    b.current_node_id = (--a.top)->parent;
   }
 
   // A node without children: numbered (and recorded) without becoming the current node, since
@@ -146,6 +154,29 @@ struct Walk {
     node.node_id = id;
     if (node_table) [[unlikely]] record_node(node_kind_of<T>, &node, id, b.current_node_id);
     return id;
+  }
+
+  // The common shape of a node: enter it, visit the named children in field order, leave.
+  template <auto... Children, typename N>
+  [[gnu::always_inline]] void node_children(N& n) {
+    enter(n);
+    (child(n.*Children), ...);
+    leave();
+  }
+  template <auto Child, typename N>
+  [[gnu::always_inline]] void node_optional_child(N& n) {
+    enter(n);
+    if ((n.*Child).is_present()) child(n.*Child);
+    leave();
+  }
+  void child(Expression e) { expression(e); }
+  void child(Statement s) { statement(s); }
+  void child(TSType t) { ts_type(t); }
+  void child(const ArenaVec<Expression>& list) {
+    for (Expression e : list) expression(e);
+  }
+  void child(const ArenaVec<TSType>& list) {
+    for (TSType t : list) ts_type(t);
   }
 
   void open_scope(ScopeId& cell, ScopeFlags flags) {
@@ -286,22 +317,13 @@ struct Walk {
       case Statement::BreakStatement: jump(*s.as<BreakStatement>()); return;
       case Statement::ContinueStatement: jump(*s.as<ContinueStatement>()); return;
       case Statement::DebuggerStatement: leaf(*s.as<DebuggerStatement>()); return;
-      case Statement::DoWhileStatement: {
-        DoWhileStatement& n = *s.as<DoWhileStatement>();
-        enter(n);
-        statement(n.body);
-        expression(n.test);
-        leave();
+      case Statement::DoWhileStatement:
+        node_children<&DoWhileStatement::body, &DoWhileStatement::test>(*s.as<DoWhileStatement>());
         return;
-      }
       case Statement::EmptyStatement: leaf(*s.as<EmptyStatement>()); return;
-      case Statement::ExpressionStatement: {
-        ExpressionStatement& n = *s.as<ExpressionStatement>();
-        enter(n);
-        expression(n.expression);
-        leave();
+      case Statement::ExpressionStatement:
+        node_children<&ExpressionStatement::expression>(*s.as<ExpressionStatement>());
         return;
-      }
       case Statement::ForInStatement: for_in_of(*s.as<ForInStatement>()); return;
       case Statement::ForOfStatement: for_in_of(*s.as<ForOfStatement>()); return;
       case Statement::ForStatement: {
@@ -343,13 +365,7 @@ struct Walk {
         leave();
         return;
       }
-      case Statement::ReturnStatement: {
-        ReturnStatement& n = *s.as<ReturnStatement>();
-        enter(n);
-        if (n.argument.is_present()) expression(n.argument);
-        leave();
-        return;
-      }
+      case Statement::ReturnStatement: node_optional_child<&ReturnStatement::argument>(*s.as<ReturnStatement>()); return;
       case Statement::SwitchStatement: {
         SwitchStatement& n = *s.as<SwitchStatement>();
         enter(n);
@@ -365,13 +381,7 @@ struct Walk {
         leave();
         return;
       }
-      case Statement::ThrowStatement: {
-        ThrowStatement& n = *s.as<ThrowStatement>();
-        enter(n);
-        expression(n.argument);
-        leave();
-        return;
-      }
+      case Statement::ThrowStatement: node_children<&ThrowStatement::argument>(*s.as<ThrowStatement>()); return;
       case Statement::TryStatement: {
         TryStatement& n = *s.as<TryStatement>();
         enter(n);
@@ -381,14 +391,9 @@ struct Walk {
         leave();
         return;
       }
-      case Statement::WhileStatement: {
-        WhileStatement& n = *s.as<WhileStatement>();
-        enter(n);
-        expression(n.test);
-        statement(n.body);
-        leave();
+      case Statement::WhileStatement:
+        node_children<&WhileStatement::test, &WhileStatement::body>(*s.as<WhileStatement>());
         return;
-      }
       case Statement::WithStatement: {
         WithStatement& n = *s.as<WithStatement>();
         enter(n);
@@ -992,21 +997,10 @@ struct Walk {
         leave();
         return;
       }
-      case Expression::AwaitExpression: {
-        AwaitExpression& n = *e.as<AwaitExpression>();
-        enter(n);
-        expression(n.argument);
-        leave();
+      case Expression::AwaitExpression: node_children<&AwaitExpression::argument>(*e.as<AwaitExpression>()); return;
+      case Expression::BinaryExpression:
+        node_children<&BinaryExpression::left, &BinaryExpression::right>(*e.as<BinaryExpression>());
         return;
-      }
-      case Expression::BinaryExpression: {
-        BinaryExpression& n = *e.as<BinaryExpression>();
-        enter(n);
-        expression(n.left);
-        expression(n.right);
-        leave();
-        return;
-      }
       case Expression::CallExpression: call(*e.as<CallExpression>()); return;
       case Expression::ChainExpression: {
         ChainExpression& n = *e.as<ChainExpression>();
@@ -1042,14 +1036,9 @@ struct Walk {
         leave();
         return;
       }
-      case Expression::LogicalExpression: {
-        LogicalExpression& n = *e.as<LogicalExpression>();
-        enter(n);
-        expression(n.left);
-        expression(n.right);
-        leave();
+      case Expression::LogicalExpression:
+        node_children<&LogicalExpression::left, &LogicalExpression::right>(*e.as<LogicalExpression>());
         return;
-      }
       case Expression::NewExpression: {
         NewExpression& n = *e.as<NewExpression>();
         enter(n);
@@ -1060,20 +1049,12 @@ struct Walk {
         return;
       }
       case Expression::ObjectExpression: object_expression(*e.as<ObjectExpression>()); return;
-      case Expression::ParenthesizedExpression: {
-        ParenthesizedExpression& n = *e.as<ParenthesizedExpression>();
-        enter(n);
-        expression(n.expression);
-        leave();
+      case Expression::ParenthesizedExpression:
+        node_children<&ParenthesizedExpression::expression>(*e.as<ParenthesizedExpression>());
         return;
-      }
-      case Expression::SequenceExpression: {
-        SequenceExpression& n = *e.as<SequenceExpression>();
-        enter(n);
-        for (Expression x : n.expressions) expression(x);
-        leave();
+      case Expression::SequenceExpression:
+        node_children<&SequenceExpression::expressions>(*e.as<SequenceExpression>());
         return;
-      }
       case Expression::TaggedTemplateExpression: {
         TaggedTemplateExpression& n = *e.as<TaggedTemplateExpression>();
         enter(n);
@@ -1106,13 +1087,7 @@ struct Walk {
         leave();
         return;
       }
-      case Expression::YieldExpression: {
-        YieldExpression& n = *e.as<YieldExpression>();
-        enter(n);
-        if (n.argument.is_present()) expression(n.argument);
-        leave();
-        return;
-      }
+      case Expression::YieldExpression: node_optional_child<&YieldExpression::argument>(*e.as<YieldExpression>()); return;
       case Expression::PrivateBrandCheckExpression: {
         PrivateBrandCheckExpression& n = *e.as<PrivateBrandCheckExpression>();
         enter(n);
@@ -1125,30 +1100,16 @@ struct Walk {
       case Expression::NewTarget: leaf(*e.as<NewTarget>()); return;
       case Expression::JSXElement: jsx_element(*e.as<JSXElement>()); return;
       case Expression::JSXFragment: jsx_fragment(*e.as<JSXFragment>()); return;
-      case Expression::TSAsExpression: {
-        TSAsExpression& n = *e.as<TSAsExpression>();
-        enter(n);
-        expression(n.expression);
-        ts_type(n.type_annotation);
-        leave();
+      case Expression::TSAsExpression:
+        node_children<&TSAsExpression::expression, &TSAsExpression::type_annotation>(*e.as<TSAsExpression>());
         return;
-      }
-      case Expression::TSSatisfiesExpression: {
-        TSSatisfiesExpression& n = *e.as<TSSatisfiesExpression>();
-        enter(n);
-        expression(n.expression);
-        ts_type(n.type_annotation);
-        leave();
+      case Expression::TSSatisfiesExpression:
+        node_children<&TSSatisfiesExpression::expression,
+                      &TSSatisfiesExpression::type_annotation>(*e.as<TSSatisfiesExpression>());
         return;
-      }
-      case Expression::TSTypeAssertion: {
-        TSTypeAssertion& n = *e.as<TSTypeAssertion>();
-        enter(n);
-        ts_type(n.type_annotation);
-        expression(n.expression);
-        leave();
+      case Expression::TSTypeAssertion:
+        node_children<&TSTypeAssertion::type_annotation, &TSTypeAssertion::expression>(*e.as<TSTypeAssertion>());
         return;
-      }
       case Expression::TSNonNullExpression: non_null(*e.as<TSNonNullExpression>()); return;
       case Expression::TSInstantiationExpression: {
         TSInstantiationExpression& n = *e.as<TSInstantiationExpression>();
@@ -1176,24 +1137,8 @@ struct Walk {
         leave();
         return;
       }
-      case Expression::DotMemberExpression: {
-        DotMemberExpression& n = *e.as<DotMemberExpression>();
-        enter(n);
-        member_object(n.object);
-        b.pending_reference_flags = RF::None;
-        leaf(n.property);
-        leave();
-        return;
-      }
-      case Expression::PrivateMemberExpression: {
-        PrivateMemberExpression& n = *e.as<PrivateMemberExpression>();
-        enter(n);
-        member_object(n.object);
-        b.pending_reference_flags = RF::None;
-        leaf(n.field);
-        leave();
-        return;
-      }
+      case Expression::DotMemberExpression: named_member<&DotMemberExpression::property>(*e.as<DotMemberExpression>()); return;
+      case Expression::PrivateMemberExpression: named_member<&PrivateMemberExpression::field>(*e.as<PrivateMemberExpression>()); return;
       default: fatal("expression without a node");
     }
   }
@@ -1204,17 +1149,18 @@ struct Walk {
     expression(object);
   }
 
-  void non_null(TSNonNullExpression& n) {
+  // `a.b` and `a.#b`: the object, then the name, which is no reference.
+  template <auto Name, typename N>
+  void named_member(N& n) {
     enter(n);
-    expression(n.expression);
+    member_object(n.object);
+    b.pending_reference_flags = RF::None;
+    leaf(n.*Name);
     leave();
   }
 
-  void spread(SpreadElement& s) {
-    enter(s);
-    expression(s.argument);
-    leave();
-  }
+  void non_null(TSNonNullExpression& n) { node_children<&TSNonNullExpression::expression>(n); }
+  void spread(SpreadElement& s) { node_children<&SpreadElement::argument>(s); }
 
   void arguments(ArenaVec<Argument>& list) {
     for (Argument a : list) {
@@ -1543,6 +1489,16 @@ struct Walk {
     leave();
   }
 
+  // Signatures and function types: their type parameters and parameters in a scope of their own.
+  template <typename S>
+  void scoped_signature(S& n) {
+    enter(n);
+    open_scope(n.scope_id, ScopeFlags::None);
+    signature_parts(n);
+    leave_scope();
+    leave();
+  }
+
   template <typename S>
   void signature_parts(S& s) {
     if (s.type_parameters) type_parameter_declaration(*s.type_parameters);
@@ -1575,9 +1531,7 @@ struct Walk {
 
   template <typename N>
   void wrapped_type(N& n) {
-    enter(n);
-    ts_type(n.type_annotation);
-    leave();
+    node_children<&N::type_annotation>(n);
   }
 
   void ts_type(TSType t) {
@@ -1598,13 +1552,7 @@ struct Walk {
       case TSType::TSUnknownKeyword: leaf(*t.as<TSUnknownKeyword>()); return;
       case TSType::TSVoidKeyword: leaf(*t.as<TSVoidKeyword>()); return;
       case TSType::TSQuestionType: leaf(*t.as<TSQuestionType>()); return;
-      case TSType::TSArrayType: {
-        TSArrayType& n = *t.as<TSArrayType>();
-        enter(n);
-        ts_type(n.element_type);
-        leave();
-        return;
-      }
+      case TSType::TSArrayType: node_children<&TSArrayType::element_type>(*t.as<TSArrayType>()); return;
       case TSType::TSConditionalType: {
         TSConditionalType& n = *t.as<TSConditionalType>();
         enter(n);
@@ -1617,33 +1565,13 @@ struct Walk {
         leave();
         return;
       }
-      case TSType::TSConstructorType: {
-        TSConstructorType& n = *t.as<TSConstructorType>();
-        enter(n);
-        open_scope(n.scope_id, ScopeFlags::None);
-        signature_parts(n);
-        leave_scope();
-        leave();
-        return;
-      }
-      case TSType::TSFunctionType: {
-        TSFunctionType& n = *t.as<TSFunctionType>();
-        enter(n);
-        open_scope(n.scope_id, ScopeFlags::None);
-        signature_parts(n);
-        leave_scope();
-        leave();
-        return;
-      }
+      case TSType::TSConstructorType: scoped_signature(*t.as<TSConstructorType>()); return;
+      case TSType::TSFunctionType: scoped_signature(*t.as<TSFunctionType>()); return;
       case TSType::TSImportType: import_type(*t.as<TSImportType>()); return;
-      case TSType::TSIndexedAccessType: {
-        TSIndexedAccessType& n = *t.as<TSIndexedAccessType>();
-        enter(n);
-        ts_type(n.object_type);
-        ts_type(n.index_type);
-        leave();
+      case TSType::TSIndexedAccessType:
+        node_children<&TSIndexedAccessType::object_type,
+                      &TSIndexedAccessType::index_type>(*t.as<TSIndexedAccessType>());
         return;
-      }
       case TSType::TSInferType: {
         TSInferType& n = *t.as<TSInferType>();
         enter(n);
@@ -1651,20 +1579,8 @@ struct Walk {
         leave();
         return;
       }
-      case TSType::TSIntersectionType: {
-        TSIntersectionType& n = *t.as<TSIntersectionType>();
-        enter(n);
-        for (TSType x : n.types) ts_type(x);
-        leave();
-        return;
-      }
-      case TSType::TSUnionType: {
-        TSUnionType& n = *t.as<TSUnionType>();
-        enter(n);
-        for (TSType x : n.types) ts_type(x);
-        leave();
-        return;
-      }
+      case TSType::TSIntersectionType: node_children<&TSIntersectionType::types>(*t.as<TSIntersectionType>()); return;
+      case TSType::TSUnionType: node_children<&TSUnionType::types>(*t.as<TSUnionType>()); return;
       case TSType::TSLiteralType: {
         TSLiteralType& n = *t.as<TSLiteralType>();
         enter(n);
@@ -1786,24 +1702,8 @@ struct Walk {
         leave();
         return;
       }
-      case TSTypeElement::TSCallSignatureDeclaration: {
-        TSCallSignatureDeclaration& n = *m.as<TSCallSignatureDeclaration>();
-        enter(n);
-        open_scope(n.scope_id, ScopeFlags::None);
-        signature_parts(n);
-        leave_scope();
-        leave();
-        return;
-      }
-      case TSTypeElement::TSConstructSignatureDeclaration: {
-        TSConstructSignatureDeclaration& n = *m.as<TSConstructSignatureDeclaration>();
-        enter(n);
-        open_scope(n.scope_id, ScopeFlags::None);
-        signature_parts(n);
-        leave_scope();
-        leave();
-        return;
-      }
+      case TSTypeElement::TSCallSignatureDeclaration: scoped_signature(*m.as<TSCallSignatureDeclaration>()); return;
+      case TSTypeElement::TSConstructSignatureDeclaration: scoped_signature(*m.as<TSConstructSignatureDeclaration>()); return;
       case TSTypeElement::TSMethodSignature: {
         TSMethodSignature& n = *m.as<TSMethodSignature>();
         enter(n);
