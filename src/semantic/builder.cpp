@@ -1876,7 +1876,7 @@ struct Walk {
 
 }  // namespace
 
-SemanticBuilder::SemanticBuilder() = default;
+SemanticBuilder::SemanticBuilder() { ancestry.reserve_entries(64); }
 
 SemanticBuilder new_semantic_builder() { return SemanticBuilder(); }
 
@@ -1922,7 +1922,7 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
   // Only the node table needs the exact node count; the other tables are sized from the source
   // length, which saves a pass over the whole tree.
   SemanticStats stats = b.given_stats      ? *b.given_stats
-                        : b.build_node_table ? count_program_in_place(program)
+                        : b.build_node_table ? count_program(program)
                                              : estimate_from_source_length(program.source_text.len);
   if (b.excess_capacity != 0.0) {
     double factor = 1.0 + b.excess_capacity;

@@ -634,6 +634,58 @@ TEST(Statistics, TablesGrowPastTheLengthEstimate) {
 namespace zeq::test {
 namespace {
 
+// Each routine that recurses moves to a fresh stack when deep: nesting that never passes
+// through a statement or an expression, built without recursion, with and without a node table.
+TEST(Builder, DeepTypesAndPatternsFit) {
+  constexpr int kDepth = 200000;
+  for (bool node_table : {false, true}) {
+    Tree t("x");
+    // type A = x[][]...[];
+    auto* leaf_ref = t.make<TSTypeReference>();
+    leaf_ref->type_name = TSEntityName::from(t.ref_node("x"));
+    TSType array = TSType::from(leaf_ref);
+    for (int i = 0; i < kDepth; ++i) {
+      auto* a = t.make<TSArrayType>();
+      a->element_type = array;
+      array = TSType::from(a);
+    }
+    // type B = q.n.n...n;
+    TSEntityName chain = TSEntityName::from(t.ref_node("q"));
+    for (int i = 0; i < kDepth; ++i) {
+      auto* q = t.make<TSQualifiedName>();
+      q->left = chain;
+      q->right.name = t.name("n");
+      chain = TSEntityName::from(q);
+    }
+    auto* qualified = t.make<TSTypeReference>();
+    qualified->type_name = chain;
+    // let [[...[v]...]] = w;
+    BindingPattern pattern = t.bind("v");
+    for (int i = 0; i < kDepth; ++i) {
+      auto* a = t.make<ArrayPattern>();
+      a->elements = ArenaVec<BindingPattern>(t.arena);
+      a->elements.push(pattern);
+      pattern = BindingPattern::from(a);
+    }
+    // Built by hand: the span assigner of the test trees recurses.
+    Program p;
+    p.source_text = ArenaStr(t.source);
+    p.source_type = ts_module();
+    p.body = ArenaVec<Statement>(t.arena);
+    p.body.push(t.type_alias("A", array));
+    p.body.push(t.type_alias("B", TSType::from(qualified)));
+    p.body.push(t.var(VariableKind::Let, {{pattern, t.ref("w")}}));
+    Analysis a = analyse(p, node_table);
+    EXPECT_EQ(a.invariants, "");
+    EXPECT_TRUE(a.result.errors.empty());
+    const Scoping& s = a.result.scoping;
+    EXPECT_EQ(symbol_count(s), 3u);  // A, B, v
+    EXPECT_EQ(reference_count(s), 3u);  // x, q, w
+    EXPECT_EQ(a.result.node_count, count_program(p).nodes);
+    EXPECT_EQ(get_reference(s, leaf_ref->type_name.as<IdentifierReference>()->reference_id).flags, ReferenceFlags::Type);
+  }
+}
+
 TEST(Builder, DeepNestingFits) {
   // 50000 nested blocks around one reference, built without recursion.
   Tree t("x");
