@@ -77,17 +77,43 @@ void resolve_references_early(Scoping& s, std::vector<PendingReference>& queue, 
   queue.resize(keep);
 }
 
+// The outcome of one climb in the final pass. No binding and no symbol flag changes during that
+// pass, so a climb is a function of its start scope, name and flags alone: code names the same
+// variable many times from one scope, and a repeat takes the remembered outcome.
+struct ClimbMemo {
+  const char* name = nullptr;
+  uint32_t len = 0;
+  uint32_t hash = 0;
+  ScopeId scope;  // none: an empty entry
+  ReferenceFlags flags = ReferenceFlags::None;
+  ReferenceFlags narrowed = ReferenceFlags::None;
+  SymbolId symbol;
+};
+constexpr uint32_t kClimbMemoBits = 8;
+
 // The final pass binds every row first and counts the references each symbol receives, so each
 // symbol's list is allocated once at its final length and then filled in resolution order.
 void resolve_all_references(Scoping& s, std::vector<PendingReference>& queue) {
   const uint32_t symbols = s.symbols.len;
   uint32_t* counts = symbols == 0 ? nullptr : static_cast<uint32_t*>(std::calloc(symbols, sizeof(uint32_t)));
   if (symbols != 0 && counts == nullptr) fatal("out of memory");
+  ClimbMemo memo[1u << kClimbMemoBits] = {};
   uint32_t resolved = 0;
   for (const PendingReference& record : queue) {
     Reference& row = get_reference_mut(s, record.reference);
     ReferenceFlags flags = row.flags;
-    SymbolId found = find_accepting(s, record.name, record.scope, ScopeId::none(), flags);
+    const HashedName& name = record.name;
+    ClimbMemo& m = memo[(name.hash ^ (record.scope.stored * 0x9E3779B9u)) >> (32 - kClimbMemoBits)];
+    SymbolId found;
+    if (m.scope == record.scope && m.flags == flags && m.hash == name.hash && m.len == name.text.len &&
+        same_bytes(m.name, name.text.ptr, m.len)) {
+      found = m.symbol;
+      flags = m.narrowed;
+    } else {
+      ReferenceFlags original = flags;
+      found = find_accepting(s, name, record.scope, ScopeId::none(), flags);
+      m = ClimbMemo{name.text.ptr, name.text.len, name.hash, record.scope, original, flags, found};
+    }
     if (found.is_none()) {
       add_root_unresolved_reference(s, record.name, record.reference);
       continue;
