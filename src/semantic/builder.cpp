@@ -54,18 +54,35 @@ inline constexpr uint32_t kMaxTreeDepth = 400000;
 
 struct Walk {
   SemanticBuilder& b;
+  const bool node_table;
+  StackBudget stack;
   uint32_t depth = 0;
   bool too_deep_reported = false;
 
-  // True (after reporting once) when the walk is as deep as a tree may be.
-  bool too_deep(Span span) {
+  // True (after reporting once) when the walk is as deep as a tree may be. The span is only
+  // worked out for the report.
+  template <typename Node>
+  [[gnu::always_inline]] bool too_deep(Node n) {
     if (depth < kMaxTreeDepth) [[likely]] return false;
-    if (!too_deep_reported) {
-      too_deep_reported = true;
-      Span at{span.start, span.start < span.end ? span.start + 1 : span.end};
-      push_semantic_error(b, set_span_label(new_error("Maximum nesting depth exceeded"), at));
-    }
+    report_too_deep(get_span(n));
     return true;
+  }
+
+  [[gnu::noinline]] void report_too_deep(Span span) {
+    if (too_deep_reported) return;
+    too_deep_reported = true;
+    Span at{span.start, span.start < span.end ? span.start + 1 : span.end};
+    push_semantic_error(b, set_span_label(new_error("Maximum nesting depth exceeded"), at));
+  }
+
+  // Each routine that recurses checks this before anything else and re-enters itself on a fresh
+  // stack when the frames have used up their budget.
+  template <typename F>
+  [[gnu::noinline]] void on_fresh(F f) {
+    on_fresh_stack(stack, [&] {
+      f();
+      return true;
+    });
   }
 
   Scoping& scoping() { return b.binder.scoping; }
@@ -75,7 +92,7 @@ struct Walk {
   // ------------------------------------------------------------ nodes and scopes
 
   template <typename T>
-  void enter(T& node) {
+  [[gnu::always_inline]] void enter(T& node) {
     enter_kind(node_kind_of<T>, &node, node.node_id);
   }
 
@@ -90,39 +107,76 @@ struct Walk {
     leave();
   }
 
-  void enter_kind(NodeKind kind, void* node, NodeId& cell) {
+  [[gnu::always_inline]] NodeId next_node_id() {
+    uint32_t index = b.node_count;
+    if (index == 0xFFFFFFFFu) [[unlikely]] fatal("index_vec index overflow");
+    b.node_count = index + 1;
+    return NodeId::from_index(index);
+  }
+
+  [[gnu::noinline]] void record_node(NodeKind kind, void* node, NodeId id, NodeId parent) {
+    NodeTable& t = *b.node_table;
+    t.kinds.push_back(kind);
+    t.nodes.push_back(node);
+    t.scope_ids.push_back(b.current_scope_id);
+    t.parent_ids.push_back(t.kinds.size() == 1 ? id : parent);
+    t.flags.push_back(0);
+  }
+
+  [[gnu::always_inline]] void enter_kind(NodeKind kind, void* node, NodeId& cell) {
     ++depth;
-    if (b.node_count >= 0xFFFFFFFFu) fatal("index_vec index overflow");
-    NodeId id = NodeId::from_index(b.node_count++);
+    NodeId id = next_node_id();
     cell = id;
     NodeId parent = b.current_node_id;
     b.current_node_id = id;
-    if (b.node_table) {
-      NodeTable& t = *b.node_table;
-      t.kinds.push_back(kind);
-      t.nodes.push_back(node);
-      t.scope_ids.push_back(b.current_scope_id);
-      t.parent_ids.push_back(t.kinds.size() == 1 ? id : parent);
-      t.flags.push_back(0);
-    } else {
-      b.ancestry.push(NodeEntry{kind, node});
+    if (node_table) [[unlikely]] record_node(kind, node, id, parent);
+    Stack<NodeEntry>& a = b.ancestry;
+    if (a.top == a.end) [[unlikely]] {
+      a.push(NodeEntry{kind, parent, node});
+      return;
     }
+    *a.top++ = NodeEntry{kind, parent, node};
   }
 
-  void leave() {
+  // Every leave pairs with an enter, so the ancestry holds the entry being left.
+  [[gnu::always_inline]] void leave() {
     --depth;
-    if (b.node_table) {
-      b.current_node_id = b.node_table->parent_ids[b.current_node_id.index()];
-    } else {
-      b.ancestry.pop();
-      b.current_node_id = b.ancestry.empty() ? NodeId::from_index(0) : node_id_cell(const_cast<void*>(b.ancestry.last().node));
-    }
+    Stack<NodeEntry>& a = b.ancestry;
+    ZEQ_ASSERT(a.top != a.start, "pop from an empty stack");
+    b.current_node_id = (--a.top)->parent;
   }
 
+  // A node without children: numbered (and recorded) without becoming the current node, since
+  // nothing asks for its ancestry.
   template <typename T>
-  void leaf(T& node) {
-    enter(node);
+  [[gnu::always_inline]] NodeId leaf(T& node) {
+    NodeId id = next_node_id();
+    node.node_id = id;
+    if (node_table) [[unlikely]] record_node(node_kind_of<T>, &node, id, b.current_node_id);
+    return id;
+  }
+
+  // The common shape of a node: enter it, visit the named children in field order, leave.
+  template <auto... Children, typename N>
+  [[gnu::always_inline]] void node_children(N& n) {
+    enter(n);
+    (child(n.*Children), ...);
     leave();
+  }
+  template <auto Child, typename N>
+  [[gnu::always_inline]] void node_optional_child(N& n) {
+    enter(n);
+    if ((n.*Child).is_present()) child(n.*Child);
+    leave();
+  }
+  void child(Expression e) { expression(e); }
+  void child(Statement s) { statement(s); }
+  void child(TSType t) { ts_type(t); }
+  void child(const ArenaVec<Expression>& list) {
+    for (Expression e : list) expression(e);
+  }
+  void child(const ArenaVec<TSType>& list) {
+    for (TSType t : list) ts_type(t);
   }
 
   void open_scope(ScopeId& cell, ScopeFlags flags) {
@@ -185,6 +239,7 @@ struct Walk {
   }
 
   void declare_pattern(BindingPattern p, const PatternDeclaration& d) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { declare_pattern(p, d); });
     switch (p.tag) {
       case BindingPattern::BindingIdentifier: declare_pattern_name(*p.as<BindingIdentifier>(), d); break;
       case BindingPattern::ObjectPattern: {
@@ -208,13 +263,12 @@ struct Walk {
   // ------------------------------------------------------------ references
 
   void reference(IdentifierReference& id) {
-    enter(id);
+    NodeId node = leaf(id);
     RF flags = b.pending_reference_flags == RF::None ? RF::Read : b.pending_reference_flags;
     b.pending_reference_flags = RF::None;
-    ReferenceId r = create_reference(scoping(), b.current_node_id, b.current_scope_id, SymbolId::none(), flags);
+    ReferenceId r = create_reference(scoping(), node, b.current_scope_id, SymbolId::none(), flags);
     b.pending_references.push_back(PendingReference{id.name, r, b.current_scope_id});
     id.reference_id = r;
-    leave();
   }
 
   uint32_t mark() const { return uint32_t(b.pending_references.size()); }
@@ -256,28 +310,20 @@ struct Walk {
   // ------------------------------------------------------------ statements
 
   void statement(Statement s) {
-    if (too_deep(get_span(s))) [[unlikely]] return;
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { statement(s); });
+    if (too_deep(s)) [[unlikely]] return;
     switch (s.tag) {
       case Statement::BlockStatement: block(*s.as<BlockStatement>()); return;
       case Statement::BreakStatement: jump(*s.as<BreakStatement>()); return;
       case Statement::ContinueStatement: jump(*s.as<ContinueStatement>()); return;
       case Statement::DebuggerStatement: leaf(*s.as<DebuggerStatement>()); return;
-      case Statement::DoWhileStatement: {
-        DoWhileStatement& n = *s.as<DoWhileStatement>();
-        enter(n);
-        statement(n.body);
-        expression(n.test);
-        leave();
+      case Statement::DoWhileStatement:
+        node_children<&DoWhileStatement::body, &DoWhileStatement::test>(*s.as<DoWhileStatement>());
         return;
-      }
       case Statement::EmptyStatement: leaf(*s.as<EmptyStatement>()); return;
-      case Statement::ExpressionStatement: {
-        ExpressionStatement& n = *s.as<ExpressionStatement>();
-        enter(n);
-        expression(n.expression);
-        leave();
+      case Statement::ExpressionStatement:
+        node_children<&ExpressionStatement::expression>(*s.as<ExpressionStatement>());
         return;
-      }
       case Statement::ForInStatement: for_in_of(*s.as<ForInStatement>()); return;
       case Statement::ForOfStatement: for_in_of(*s.as<ForOfStatement>()); return;
       case Statement::ForStatement: {
@@ -319,13 +365,7 @@ struct Walk {
         leave();
         return;
       }
-      case Statement::ReturnStatement: {
-        ReturnStatement& n = *s.as<ReturnStatement>();
-        enter(n);
-        if (n.argument.is_present()) expression(n.argument);
-        leave();
-        return;
-      }
+      case Statement::ReturnStatement: node_optional_child<&ReturnStatement::argument>(*s.as<ReturnStatement>()); return;
       case Statement::SwitchStatement: {
         SwitchStatement& n = *s.as<SwitchStatement>();
         enter(n);
@@ -341,13 +381,7 @@ struct Walk {
         leave();
         return;
       }
-      case Statement::ThrowStatement: {
-        ThrowStatement& n = *s.as<ThrowStatement>();
-        enter(n);
-        expression(n.argument);
-        leave();
-        return;
-      }
+      case Statement::ThrowStatement: node_children<&ThrowStatement::argument>(*s.as<ThrowStatement>()); return;
       case Statement::TryStatement: {
         TryStatement& n = *s.as<TryStatement>();
         enter(n);
@@ -357,14 +391,9 @@ struct Walk {
         leave();
         return;
       }
-      case Statement::WhileStatement: {
-        WhileStatement& n = *s.as<WhileStatement>();
-        enter(n);
-        expression(n.test);
-        statement(n.body);
-        leave();
+      case Statement::WhileStatement:
+        node_children<&WhileStatement::test, &WhileStatement::body>(*s.as<WhileStatement>());
         return;
-      }
       case Statement::WithStatement: {
         WithStatement& n = *s.as<WithStatement>();
         enter(n);
@@ -572,6 +601,7 @@ struct Walk {
   void binding_identifier(BindingIdentifier& id) { leaf(id); }
 
   void binding_pattern(BindingPattern p) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { binding_pattern(p); });
     switch (p.tag) {
       case BindingPattern::BindingIdentifier: binding_identifier(*p.as<BindingIdentifier>()); return;
       case BindingPattern::ObjectPattern: {
@@ -927,7 +957,8 @@ struct Walk {
   // ------------------------------------------------------------ expressions
 
   void expression(Expression e) {
-    if (too_deep(get_span(e))) [[unlikely]] return;
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { expression(e); });
+    if (too_deep(e)) [[unlikely]] return;
     switch (e.tag) {
       case Expression::BooleanLiteral: leaf(*e.as<BooleanLiteral>()); return;
       case Expression::NullLiteral: leaf(*e.as<NullLiteral>()); return;
@@ -966,21 +997,10 @@ struct Walk {
         leave();
         return;
       }
-      case Expression::AwaitExpression: {
-        AwaitExpression& n = *e.as<AwaitExpression>();
-        enter(n);
-        expression(n.argument);
-        leave();
+      case Expression::AwaitExpression: node_children<&AwaitExpression::argument>(*e.as<AwaitExpression>()); return;
+      case Expression::BinaryExpression:
+        node_children<&BinaryExpression::left, &BinaryExpression::right>(*e.as<BinaryExpression>());
         return;
-      }
-      case Expression::BinaryExpression: {
-        BinaryExpression& n = *e.as<BinaryExpression>();
-        enter(n);
-        expression(n.left);
-        expression(n.right);
-        leave();
-        return;
-      }
       case Expression::CallExpression: call(*e.as<CallExpression>()); return;
       case Expression::ChainExpression: {
         ChainExpression& n = *e.as<ChainExpression>();
@@ -1016,14 +1036,9 @@ struct Walk {
         leave();
         return;
       }
-      case Expression::LogicalExpression: {
-        LogicalExpression& n = *e.as<LogicalExpression>();
-        enter(n);
-        expression(n.left);
-        expression(n.right);
-        leave();
+      case Expression::LogicalExpression:
+        node_children<&LogicalExpression::left, &LogicalExpression::right>(*e.as<LogicalExpression>());
         return;
-      }
       case Expression::NewExpression: {
         NewExpression& n = *e.as<NewExpression>();
         enter(n);
@@ -1034,20 +1049,12 @@ struct Walk {
         return;
       }
       case Expression::ObjectExpression: object_expression(*e.as<ObjectExpression>()); return;
-      case Expression::ParenthesizedExpression: {
-        ParenthesizedExpression& n = *e.as<ParenthesizedExpression>();
-        enter(n);
-        expression(n.expression);
-        leave();
+      case Expression::ParenthesizedExpression:
+        node_children<&ParenthesizedExpression::expression>(*e.as<ParenthesizedExpression>());
         return;
-      }
-      case Expression::SequenceExpression: {
-        SequenceExpression& n = *e.as<SequenceExpression>();
-        enter(n);
-        for (Expression x : n.expressions) expression(x);
-        leave();
+      case Expression::SequenceExpression:
+        node_children<&SequenceExpression::expressions>(*e.as<SequenceExpression>());
         return;
-      }
       case Expression::TaggedTemplateExpression: {
         TaggedTemplateExpression& n = *e.as<TaggedTemplateExpression>();
         enter(n);
@@ -1080,13 +1087,7 @@ struct Walk {
         leave();
         return;
       }
-      case Expression::YieldExpression: {
-        YieldExpression& n = *e.as<YieldExpression>();
-        enter(n);
-        if (n.argument.is_present()) expression(n.argument);
-        leave();
-        return;
-      }
+      case Expression::YieldExpression: node_optional_child<&YieldExpression::argument>(*e.as<YieldExpression>()); return;
       case Expression::PrivateBrandCheckExpression: {
         PrivateBrandCheckExpression& n = *e.as<PrivateBrandCheckExpression>();
         enter(n);
@@ -1099,30 +1100,16 @@ struct Walk {
       case Expression::NewTarget: leaf(*e.as<NewTarget>()); return;
       case Expression::JSXElement: jsx_element(*e.as<JSXElement>()); return;
       case Expression::JSXFragment: jsx_fragment(*e.as<JSXFragment>()); return;
-      case Expression::TSAsExpression: {
-        TSAsExpression& n = *e.as<TSAsExpression>();
-        enter(n);
-        expression(n.expression);
-        ts_type(n.type_annotation);
-        leave();
+      case Expression::TSAsExpression:
+        node_children<&TSAsExpression::expression, &TSAsExpression::type_annotation>(*e.as<TSAsExpression>());
         return;
-      }
-      case Expression::TSSatisfiesExpression: {
-        TSSatisfiesExpression& n = *e.as<TSSatisfiesExpression>();
-        enter(n);
-        expression(n.expression);
-        ts_type(n.type_annotation);
-        leave();
+      case Expression::TSSatisfiesExpression:
+        node_children<&TSSatisfiesExpression::expression,
+                      &TSSatisfiesExpression::type_annotation>(*e.as<TSSatisfiesExpression>());
         return;
-      }
-      case Expression::TSTypeAssertion: {
-        TSTypeAssertion& n = *e.as<TSTypeAssertion>();
-        enter(n);
-        ts_type(n.type_annotation);
-        expression(n.expression);
-        leave();
+      case Expression::TSTypeAssertion:
+        node_children<&TSTypeAssertion::type_annotation, &TSTypeAssertion::expression>(*e.as<TSTypeAssertion>());
         return;
-      }
       case Expression::TSNonNullExpression: non_null(*e.as<TSNonNullExpression>()); return;
       case Expression::TSInstantiationExpression: {
         TSInstantiationExpression& n = *e.as<TSInstantiationExpression>();
@@ -1150,24 +1137,8 @@ struct Walk {
         leave();
         return;
       }
-      case Expression::DotMemberExpression: {
-        DotMemberExpression& n = *e.as<DotMemberExpression>();
-        enter(n);
-        member_object(n.object);
-        b.pending_reference_flags = RF::None;
-        leaf(n.property);
-        leave();
-        return;
-      }
-      case Expression::PrivateMemberExpression: {
-        PrivateMemberExpression& n = *e.as<PrivateMemberExpression>();
-        enter(n);
-        member_object(n.object);
-        b.pending_reference_flags = RF::None;
-        leaf(n.field);
-        leave();
-        return;
-      }
+      case Expression::DotMemberExpression: named_member<&DotMemberExpression::property>(*e.as<DotMemberExpression>()); return;
+      case Expression::PrivateMemberExpression: named_member<&PrivateMemberExpression::field>(*e.as<PrivateMemberExpression>()); return;
       default: fatal("expression without a node");
     }
   }
@@ -1178,17 +1149,18 @@ struct Walk {
     expression(object);
   }
 
-  void non_null(TSNonNullExpression& n) {
+  // `a.b` and `a.#b`: the object, then the name, which is no reference.
+  template <auto Name, typename N>
+  void named_member(N& n) {
     enter(n);
-    expression(n.expression);
+    member_object(n.object);
+    b.pending_reference_flags = RF::None;
+    leaf(n.*Name);
     leave();
   }
 
-  void spread(SpreadElement& s) {
-    enter(s);
-    expression(s.argument);
-    leave();
-  }
+  void non_null(TSNonNullExpression& n) { node_children<&TSNonNullExpression::expression>(n); }
+  void spread(SpreadElement& s) { node_children<&SpreadElement::argument>(s); }
 
   void arguments(ArenaVec<Argument>& list) {
     for (Argument a : list) {
@@ -1248,6 +1220,7 @@ struct Walk {
   }
 
   void assignment_target(AssignmentTarget t) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { assignment_target(t); });
     switch (t.tag) {
       case AssignmentTarget::ArrayAssignmentPattern: {
         ArrayAssignmentPattern& a = *t.as<ArrayAssignmentPattern>();
@@ -1348,6 +1321,7 @@ struct Walk {
   }
 
   void jsx_member(JSXMemberExpression& m) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { jsx_member(m); });
     enter(m);
     switch (m.object.tag) {
       case JSXMemberBase::IdentifierReference: reference(*m.object.as<IdentifierReference>()); break;
@@ -1360,6 +1334,7 @@ struct Walk {
   }
 
   void jsx_element(JSXElement& el) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { jsx_element(el); });
     enter(el);
     JSXOpeningElement& open = *el.opening_element;
     enter(open);
@@ -1399,6 +1374,7 @@ struct Walk {
   }
 
   void jsx_fragment(JSXFragment& f) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { jsx_fragment(f); });
     enter(f);
     leaf(f.opening_fragment);
     jsx_children(f.children);
@@ -1472,6 +1448,7 @@ struct Walk {
   }
 
   void entity_name(TSEntityName name) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { entity_name(name); });
     switch (name.tag) {
       case TSEntityName::IdentifierReference: reference(*name.as<IdentifierReference>()); return;
       case TSEntityName::TSQualifiedName: qualified_name(*name.as<TSQualifiedName>()); return;
@@ -1491,6 +1468,7 @@ struct Walk {
   }
 
   void import_qualifier(TSImportQualifier q) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { import_qualifier(q); });
     if (q.tag == TSImportQualifier::IdentifierName) {
       leaf(*q.as<IdentifierName>());
       return;
@@ -1508,6 +1486,16 @@ struct Walk {
     if (t.options) object_expression(*t.options);
     if (t.qualifier.is_present()) import_qualifier(t.qualifier);
     if (t.type_arguments) type_arguments(*t.type_arguments);
+    leave();
+  }
+
+  // Signatures and function types: their type parameters and parameters in a scope of their own.
+  template <typename S>
+  void scoped_signature(S& n) {
+    enter(n);
+    open_scope(n.scope_id, ScopeFlags::None);
+    signature_parts(n);
+    leave_scope();
     leave();
   }
 
@@ -1543,12 +1531,11 @@ struct Walk {
 
   template <typename N>
   void wrapped_type(N& n) {
-    enter(n);
-    ts_type(n.type_annotation);
-    leave();
+    node_children<&N::type_annotation>(n);
   }
 
   void ts_type(TSType t) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { ts_type(t); });
     switch (t.tag) {
       case TSType::TSAnyKeyword: leaf(*t.as<TSAnyKeyword>()); return;
       case TSType::TSBigIntKeyword: leaf(*t.as<TSBigIntKeyword>()); return;
@@ -1565,13 +1552,7 @@ struct Walk {
       case TSType::TSUnknownKeyword: leaf(*t.as<TSUnknownKeyword>()); return;
       case TSType::TSVoidKeyword: leaf(*t.as<TSVoidKeyword>()); return;
       case TSType::TSQuestionType: leaf(*t.as<TSQuestionType>()); return;
-      case TSType::TSArrayType: {
-        TSArrayType& n = *t.as<TSArrayType>();
-        enter(n);
-        ts_type(n.element_type);
-        leave();
-        return;
-      }
+      case TSType::TSArrayType: node_children<&TSArrayType::element_type>(*t.as<TSArrayType>()); return;
       case TSType::TSConditionalType: {
         TSConditionalType& n = *t.as<TSConditionalType>();
         enter(n);
@@ -1584,33 +1565,13 @@ struct Walk {
         leave();
         return;
       }
-      case TSType::TSConstructorType: {
-        TSConstructorType& n = *t.as<TSConstructorType>();
-        enter(n);
-        open_scope(n.scope_id, ScopeFlags::None);
-        signature_parts(n);
-        leave_scope();
-        leave();
-        return;
-      }
-      case TSType::TSFunctionType: {
-        TSFunctionType& n = *t.as<TSFunctionType>();
-        enter(n);
-        open_scope(n.scope_id, ScopeFlags::None);
-        signature_parts(n);
-        leave_scope();
-        leave();
-        return;
-      }
+      case TSType::TSConstructorType: scoped_signature(*t.as<TSConstructorType>()); return;
+      case TSType::TSFunctionType: scoped_signature(*t.as<TSFunctionType>()); return;
       case TSType::TSImportType: import_type(*t.as<TSImportType>()); return;
-      case TSType::TSIndexedAccessType: {
-        TSIndexedAccessType& n = *t.as<TSIndexedAccessType>();
-        enter(n);
-        ts_type(n.object_type);
-        ts_type(n.index_type);
-        leave();
+      case TSType::TSIndexedAccessType:
+        node_children<&TSIndexedAccessType::object_type,
+                      &TSIndexedAccessType::index_type>(*t.as<TSIndexedAccessType>());
         return;
-      }
       case TSType::TSInferType: {
         TSInferType& n = *t.as<TSInferType>();
         enter(n);
@@ -1618,20 +1579,8 @@ struct Walk {
         leave();
         return;
       }
-      case TSType::TSIntersectionType: {
-        TSIntersectionType& n = *t.as<TSIntersectionType>();
-        enter(n);
-        for (TSType x : n.types) ts_type(x);
-        leave();
-        return;
-      }
-      case TSType::TSUnionType: {
-        TSUnionType& n = *t.as<TSUnionType>();
-        enter(n);
-        for (TSType x : n.types) ts_type(x);
-        leave();
-        return;
-      }
+      case TSType::TSIntersectionType: node_children<&TSIntersectionType::types>(*t.as<TSIntersectionType>()); return;
+      case TSType::TSUnionType: node_children<&TSUnionType::types>(*t.as<TSUnionType>()); return;
       case TSType::TSLiteralType: {
         TSLiteralType& n = *t.as<TSLiteralType>();
         enter(n);
@@ -1753,24 +1702,8 @@ struct Walk {
         leave();
         return;
       }
-      case TSTypeElement::TSCallSignatureDeclaration: {
-        TSCallSignatureDeclaration& n = *m.as<TSCallSignatureDeclaration>();
-        enter(n);
-        open_scope(n.scope_id, ScopeFlags::None);
-        signature_parts(n);
-        leave_scope();
-        leave();
-        return;
-      }
-      case TSTypeElement::TSConstructSignatureDeclaration: {
-        TSConstructSignatureDeclaration& n = *m.as<TSConstructSignatureDeclaration>();
-        enter(n);
-        open_scope(n.scope_id, ScopeFlags::None);
-        signature_parts(n);
-        leave_scope();
-        leave();
-        return;
-      }
+      case TSTypeElement::TSCallSignatureDeclaration: scoped_signature(*m.as<TSCallSignatureDeclaration>()); return;
+      case TSTypeElement::TSConstructSignatureDeclaration: scoped_signature(*m.as<TSConstructSignatureDeclaration>()); return;
       case TSTypeElement::TSMethodSignature: {
         TSMethodSignature& n = *m.as<TSMethodSignature>();
         enter(n);
@@ -1883,6 +1816,7 @@ struct Walk {
   }
 
   void namespace_declaration(TSNamespaceDeclaration& n) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { namespace_declaration(n); });
     enter(n);
     if (n.declare) ++b.ambient_depth;
     uint8_t state = module_instance_state(b, n);
@@ -1942,7 +1876,7 @@ struct Walk {
 
 }  // namespace
 
-SemanticBuilder::SemanticBuilder() = default;
+SemanticBuilder::SemanticBuilder() { ancestry.reserve_entries(64); }
 
 SemanticBuilder new_semantic_builder() { return SemanticBuilder(); }
 
@@ -1953,7 +1887,7 @@ NodeEntry parent_entry(const SemanticBuilder& b) {
     const NodeTable& t = *b.node_table;
     ZEQ_ASSERT(t.size() != 0, "no current node");
     uint32_t parent = t.parent_ids[b.current_node_id.index()].index();
-    return NodeEntry{t.kinds[parent], t.nodes[parent]};
+    return NodeEntry{t.kinds[parent], t.parent_ids[parent], t.nodes[parent]};
   }
   Stack<NodeEntry>& stack = const_cast<Stack<NodeEntry>&>(b.ancestry);
   ZEQ_ASSERT(!stack.empty(), "the ancestry is empty");
@@ -1988,7 +1922,7 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
   // Only the node table needs the exact node count; the other tables are sized from the source
   // length, which saves a pass over the whole tree.
   SemanticStats stats = b.given_stats      ? *b.given_stats
-                        : b.build_node_table ? count_program_in_place(program)
+                        : b.build_node_table ? count_program(program)
                                              : estimate_from_source_length(program.source_text.len);
   if (b.excess_capacity != 0.0) {
     double factor = 1.0 + b.excess_capacity;
@@ -2008,10 +1942,10 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
   b.pending_references.reserve(stats.references);
   if (b.check_syntax_errors) b.build_class_table = true;
 
-  // The walk recurses with the nesting of the source; run it where the deepest tree the parser
-  // accepts fits.
-  Walk walk{b};
-  run_on_large_stack([&] { walk.program(program); });
+  // The walk recurses with the nesting of the source: it starts on the caller's stack and moves
+  // to a private one only when its frames pass the budget.
+  Walk walk{b, b.build_node_table, stack_budget_from_here()};
+  walk.program(program);
 
   SemanticResult result;
   result.nodes = std::move(b.node_table);

@@ -21,6 +21,7 @@ namespace zeq {
 
 struct NodeEntry {
   NodeKind kind;
+  NodeId parent;  // the node current before this one was entered
   const void* node;
 };
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "parser/stack_runner.h"
 #include "semantic/builder.h"
 
 namespace zeq {
@@ -80,10 +81,13 @@ bool statement_declares(Statement s, const HashedName& name) {
 
 struct InstanceState {
   SemanticBuilder& b;
+  StackBudget stack;
   // Statement lists of the module bodies under examination, outermost first.
   std::vector<const ArenaVec<Statement>*> bodies;
 
+  // Dotted names and nested bodies recurse once per level; deep ones go on a fresh stack.
   uint8_t of_namespace(const TSNamespaceDeclaration& ns) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh_stack(stack, [&] { return of_namespace(ns); });
     bool inserted = false;
     uint8_t& cached = b.module_instance_cache.get_or_insert(&ns, kComputing, &inserted);
     if (!inserted) return cached == kComputing ? 0 : cached;
@@ -126,6 +130,7 @@ struct InstanceState {
   }
 
   uint8_t of_statement(Statement s) {
+    if (stack_low(stack)) [[unlikely]] return on_fresh_stack(stack, [&] { return of_statement(s); });
     uint8_t tag = uint8_t(s.tag);
     if (tag >= 32 && tag <= 41) return of_declaration(Declaration(Declaration::Tag(tag), s.node));
     switch (s.tag) {
@@ -207,7 +212,7 @@ struct InstanceState {
 }  // namespace
 
 uint8_t module_instance_state(SemanticBuilder& b, const TSNamespaceDeclaration& ns) {
-  InstanceState s{b, {}};
+  InstanceState s{b, stack_budget_from_here(), {}};
   return s.of_namespace(ns);
 }
 

@@ -12,7 +12,8 @@ void NameBindings::grow(Arena& arena) {
   uint32_t new_capacity = capacity == 0 ? 4 : capacity * 2;
   if (new_capacity == 0 || new_capacity > (1u << 30)) fatal("capacity overflow");
   Slot* fresh = arena_alloc_array<Slot>(arena, new_capacity);
-  std::memset(static_cast<void*>(fresh), 0, sizeof(Slot) * new_capacity);
+  // A slot is empty by its symbol alone.
+  for (uint32_t i = 0; i < new_capacity; ++i) fresh[i] = Slot{nullptr, 0, 0, SymbolId::none()};
   uint32_t mask = new_capacity - 1;
   for (uint32_t i = 0; i < capacity; ++i) {
     if (slots[i].symbol.is_none()) continue;

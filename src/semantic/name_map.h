@@ -16,8 +16,23 @@ namespace zeq {
 
 inline uint32_t name_key_hash(uint32_t ident_hash, uint32_t len) { return ident_hash ^ std::rotl(len, 16); }
 
+// Equal bytes of two texts of length n. Names are mostly short: up to eight bytes, two
+// overlapping words (or three bytes) cover every byte without reading past either text.
+inline bool same_bytes(const char* a, const char* b, uint32_t n) {
+  if (n >= 4 && n <= 8) {
+    uint32_t a0, b0, a1, b1;
+    std::memcpy(&a0, a, 4);
+    std::memcpy(&b0, b, 4);
+    std::memcpy(&a1, a + n - 4, 4);
+    std::memcpy(&b1, b + n - 4, 4);
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+  }
+  if (n < 4) return n == 0 || (a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1]);
+  return std::memcmp(a, b, n) == 0;
+}
+
 inline bool same_name(const char* a_ptr, uint32_t a_len, uint32_t a_hash, const HashedName& b) {
-  return a_len == b.text.len && a_hash == b.hash && (a_len == 0 || std::memcmp(a_ptr, b.text.ptr, a_len) == 0);
+  return a_len == b.text.len && a_hash == b.hash && same_bytes(a_ptr, b.text.ptr, a_len);
 }
 
 // Open addressing with linear probing; an empty slot holds symbol 0 ("none"). Removal shifts the
@@ -39,8 +54,13 @@ struct NameBindings {
 
   SymbolId get(const HashedName& name) const {
     if (count == 0) return SymbolId::none();
+    return get_keyed(name, name_key_hash(name.hash, name.text.len));
+  }
+
+  // The lookup of a non-empty map, with the name's key already mixed.
+  SymbolId get_keyed(const HashedName& name, uint32_t key) const {
     uint32_t mask = capacity - 1;
-    for (uint32_t i = name_key_hash(name.hash, name.text.len) & mask;; i = (i + 1) & mask) {
+    for (uint32_t i = key & mask;; i = (i + 1) & mask) {
       const Slot& s = slots[i];
       if (s.symbol.is_none()) return SymbolId::none();
       if (same_name(s.ptr, s.len, s.hash, name)) return s.symbol;

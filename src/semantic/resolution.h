@@ -18,7 +18,26 @@ struct PendingReference {
 
 // The acceptance test: whether a symbol with `symbol` flags serves a use with `flags`, and the
 // narrowed flags the reference then keeps.
-bool accept_reference(SymbolFlags symbol, ReferenceFlags& flags);
+inline bool accept_reference(SymbolFlags symbol, ReferenceFlags& flags) {
+  using R = ReferenceFlags;
+  using S = SymbolFlags;
+  if (has_any(flags, R::Namespace) && !has_any(symbol, S::NamespaceLike) && !has_any(flags, R::ValueAsType))
+    return false;
+  if (has_any(symbol, S::ValueSide) && has_any(flags, R::Read | R::Write)) {
+    flags &= ~R::Type;
+    return true;
+  }
+  if ((has_any(symbol, S::TypeSide) && has_any(flags, R::Type)) ||
+      (has_any(flags, R::ValueAsType) && has_any(symbol, S::ValueAsTypeSide))) {
+    if (has_all(flags, R::Namespace | R::Read)) {
+      flags &= ~R::Type;
+    } else {
+      flags = R::Type;
+    }
+    return true;
+  }
+  return false;
+}
 
 // Binds the reference to the first symbol up the chain from `scope` that accepts it; returns
 // whether one did. `stop` (inclusive) bounds the climb when it is set.

@@ -1,6 +1,5 @@
 #include "semantic/scoping.h"
 
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -148,21 +147,12 @@ void free_scoping(Scoping& s) {
   s.cell.reset();
 }
 
-// Arena lists are reserved in whole powers of two, the sizes their own growth takes.
-static uint32_t arena_list_reservation(uint32_t len, uint32_t additional) {
-  uint64_t needed = uint64_t(len) + additional;
-  if (needed == 0) return 0;
-  uint64_t cap = std::bit_ceil(needed);
-  if (cap > 0xFFFFFFFFu) return additional;
-  return uint32_t(cap - len);
-}
-
 void reserve_scoping(Scoping& s, uint32_t symbols, uint32_t references, uint32_t scopes) {
   columns_reserve(s.symbols, symbols, symbol_columns_resize);
   ScopingCell& c = *s.cell;
-  c.symbol_names.reserve(arena_list_reservation(c.symbol_names.len, symbols));
-  c.resolved_reference_lists.reserve(arena_list_reservation(c.resolved_reference_lists.len, symbols));
-  c.bindings.reserve(arena_list_reservation(c.bindings.len, scopes));
+  c.symbol_names.reserve(symbols);
+  c.resolved_reference_lists.reserve(symbols);
+  c.bindings.reserve(scopes);
   s.references.reserve(s.references.size() + references);
   columns_reserve(s.scopes, scopes, scope_columns_resize);
 }
@@ -203,10 +193,6 @@ bool has_binding(const Scoping& s, ScopeId scope, const HashedName& name) {
   return get_binding(s, scope, name).is_some();
 }
 
-SymbolId get_binding(const Scoping& s, ScopeId scope, const HashedName& name) {
-  return s.cell->bindings[checked_scope(s, scope)].get(name);
-}
-
 SymbolId find_binding(const Scoping& s, ScopeId scope, const HashedName& name) {
   for (;;) {
     uint32_t i = checked_scope(s, scope);
@@ -237,12 +223,6 @@ void take_over_bindings(Scoping& s, ScopeId from, ScopeId to) {
   dst = src;
   src = NameBindings{};
   dst.for_each([&](const HashedName&, SymbolId symbol) { set_symbol_scope_id(s, symbol, to); });
-}
-
-ReferenceId create_reference(Scoping& s, NodeId node, ScopeId scope, SymbolId symbol, ReferenceFlags flags) {
-  if (s.references.size() >= 0xFFFFFFFEu) fatal("index_vec index overflow");
-  s.references.push_back(Reference{node, scope, symbol, flags});
-  return ReferenceId::from_index(uint32_t(s.references.size() - 1));
 }
 
 void add_resolved_reference(Scoping& s, SymbolId symbol, ReferenceId reference) {

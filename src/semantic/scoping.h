@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "allocator/arena.h"
+#include "base/fatal.h"
 #include "allocator/arena_str.h"
 #include "allocator/arena_vec.h"
 #include "semantic/flags.h"
@@ -107,10 +108,10 @@ void add_binding(Scoping& s, ScopeId scope, const HashedName& name, SymbolId sym
 void insert_name_binding(Scoping& s, ScopeId scope, const HashedName& name, SymbolId symbol);
 bool has_binding(const Scoping& s, ScopeId scope, const HashedName& name);
 // The symbol bound to `name` in `scope` alone; none when it binds nothing of that name.
-SymbolId get_binding(const Scoping& s, ScopeId scope, const HashedName& name);
+inline SymbolId get_binding(const Scoping& s, ScopeId scope, const HashedName& name);
 SymbolId find_binding(const Scoping& s, ScopeId scope, const HashedName& name);
 void move_binding(Scoping& s, ScopeId from, ScopeId to, SymbolId symbol);
-ReferenceId create_reference(Scoping& s, NodeId node, ScopeId scope, SymbolId symbol, ReferenceFlags flags);
+inline ReferenceId create_reference(Scoping& s, NodeId node, ScopeId scope, SymbolId symbol, ReferenceFlags flags);
 void add_resolved_reference(Scoping& s, SymbolId symbol, ReferenceId reference);
 void add_root_unresolved_reference(Scoping& s, const HashedName& name, ReferenceId reference);
 void record_redeclaration(Scoping& s, SymbolId symbol, SymbolFlags flags, NodeId node, Span span);
@@ -161,6 +162,17 @@ inline const ArenaVec<Redeclaration>* symbol_redeclarations(const Scoping& s, Sy
 
 inline const Reference& get_reference(const Scoping& s, ReferenceId id) { return s.references[checked_reference(s, id)]; }
 inline Reference& get_reference_mut(Scoping& s, ReferenceId id) { return s.references[checked_reference(s, id)]; }
+
+inline SymbolId get_binding(const Scoping& s, ScopeId scope, const HashedName& name) {
+  return s.cell->bindings.ptr[checked_scope(s, scope)].get(name);
+}
+
+inline ReferenceId create_reference(Scoping& s, NodeId node, ScopeId scope, SymbolId symbol, ReferenceFlags flags) {
+  size_t index = s.references.size();
+  if (index >= 0xFFFFFFFEu) [[unlikely]] fatal("index_vec index overflow");
+  s.references.push_back(Reference{node, scope, symbol, flags});
+  return ReferenceId::from_index(uint32_t(index));
+}
 
 inline const UnresolvedNames& unresolved_by_name(const Scoping& s) { return s.cell->unresolved_by_name; }
 

@@ -1,6 +1,8 @@
 // The semantic walk over hand-built trees: scopes, strictness, resolution and reference flags.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "semantic/builder.h"
 #include "semantic_test_util.h"
 
@@ -577,7 +579,7 @@ TEST(Resolution, ParameterDecoratorsResolveOutsideTheFunction) {
 namespace zeq::test {
 namespace {
 
-TEST(Statistics, SourceLengthEstimateCoversTheCounts) {
+TEST(Statistics, CountsOfOneProgram) {
   Tree t("function f(a, b) { let c = a + b; if (c) { var d = c; } return g(d, c); }");
   auto* bin = t.make<BinaryExpression>();
   bin->left = t.ref("a");
@@ -587,13 +589,9 @@ TEST(Statistics, SourceLengthEstimateCoversTheCounts) {
                                         t.ret(t.call(t.ref("g"), {t.ref("d"), t.ref("c")}))}));
   Program p = t.program(script(), {t.function_decl(f)});
   SemanticStats exact = count_program(p);
-  SemanticStats guess = estimate_from_source_length(p.source_text.len);
   EXPECT_EQ(exact.scopes, 3u);  // root, function, if block
   EXPECT_EQ(exact.symbols, 5u);
   EXPECT_EQ(exact.references, 7u);
-  EXPECT_GE(guess.scopes, exact.scopes);
-  EXPECT_GE(guess.symbols, exact.symbols);
-  EXPECT_GE(guess.references, exact.references);
   Analysis a = analyse(p);
   EXPECT_EQ(a.invariants, "");
   EXPECT_EQ(scope_count(a.result.scoping), exact.scopes);
@@ -601,11 +599,92 @@ TEST(Statistics, SourceLengthEstimateCoversTheCounts) {
   EXPECT_EQ(reference_count(a.result.scoping), exact.references);
 }
 
+// The tables are sized from the source length; a tree far denser than its text grows them.
+TEST(Statistics, TablesGrowPastTheLengthEstimate) {
+  Tree t("x");
+  constexpr int kBlocks = 300;  // each: { let v; v; w; }
+  std::vector<Statement> body;
+  for (int i = 0; i < kBlocks; ++i) body.push_back(t.block({t.let("v"), t.expr(t.ref("v")), t.expr(t.ref("w"))}));
+  Program p = t.program(script(), {});
+  for (Statement s : body) p.body.push(s);
+  SemanticStats guess = estimate_from_source_length(p.source_text.len);
+  ASSERT_LT(guess.scopes, uint32_t(kBlocks));
+  ASSERT_LT(guess.symbols, uint32_t(kBlocks));
+  ASSERT_LT(guess.references, uint32_t(2 * kBlocks));
+  Analysis a = analyse(p);
+  EXPECT_EQ(a.invariants, "");
+  const Scoping& s = a.result.scoping;
+  EXPECT_EQ(scope_count(s), uint32_t(kBlocks + 1));
+  EXPECT_EQ(symbol_count(s), uint32_t(kBlocks));
+  EXPECT_EQ(reference_count(s), uint32_t(2 * kBlocks));
+  for (int i = 0; i < kBlocks; ++i) {
+    SymbolId v = SymbolId::from_index(uint32_t(i));
+    ASSERT_EQ(symbol_resolved_references(s, v).size(), 1u);
+    EXPECT_EQ(symbol_resolved_references(s, v)[0], ReferenceId::from_index(uint32_t(2 * i)));
+  }
+  const UnresolvedEntry* w = unresolved_by_name(s).find(HashedName::make(ArenaStr(std::string_view("w"))));
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(w->references.size(), uint32_t(kBlocks));
+  for (int i = 0; i < kBlocks; ++i) EXPECT_EQ(w->references[uint32_t(i)], ReferenceId::from_index(uint32_t(2 * i + 1)));
+}
+
 }  // namespace
 }  // namespace zeq::test
 
 namespace zeq::test {
 namespace {
+
+// Each routine that recurses moves to a fresh stack when deep: nesting that never passes
+// through a statement or an expression, built without recursion, with and without a node table.
+TEST(Builder, DeepTypesAndPatternsFit) {
+  constexpr int kDepth = 200000;
+  for (bool node_table : {false, true}) {
+    Tree t("x");
+    // type A = x[][]...[];
+    auto* leaf_ref = t.make<TSTypeReference>();
+    leaf_ref->type_name = TSEntityName::from(t.ref_node("x"));
+    TSType array = TSType::from(leaf_ref);
+    for (int i = 0; i < kDepth; ++i) {
+      auto* a = t.make<TSArrayType>();
+      a->element_type = array;
+      array = TSType::from(a);
+    }
+    // type B = q.n.n...n;
+    TSEntityName chain = TSEntityName::from(t.ref_node("q"));
+    for (int i = 0; i < kDepth; ++i) {
+      auto* q = t.make<TSQualifiedName>();
+      q->left = chain;
+      q->right.name = t.name("n");
+      chain = TSEntityName::from(q);
+    }
+    auto* qualified = t.make<TSTypeReference>();
+    qualified->type_name = chain;
+    // let [[...[v]...]] = w;
+    BindingPattern pattern = t.bind("v");
+    for (int i = 0; i < kDepth; ++i) {
+      auto* a = t.make<ArrayPattern>();
+      a->elements = ArenaVec<BindingPattern>(t.arena);
+      a->elements.push(pattern);
+      pattern = BindingPattern::from(a);
+    }
+    // Built by hand: the span assigner of the test trees recurses.
+    Program p;
+    p.source_text = ArenaStr(t.source);
+    p.source_type = ts_module();
+    p.body = ArenaVec<Statement>(t.arena);
+    p.body.push(t.type_alias("A", array));
+    p.body.push(t.type_alias("B", TSType::from(qualified)));
+    p.body.push(t.var(VariableKind::Let, {{pattern, t.ref("w")}}));
+    Analysis a = analyse(p, node_table);
+    EXPECT_EQ(a.invariants, "");
+    EXPECT_TRUE(a.result.errors.empty());
+    const Scoping& s = a.result.scoping;
+    EXPECT_EQ(symbol_count(s), 3u);  // A, B, v
+    EXPECT_EQ(reference_count(s), 3u);  // x, q, w
+    EXPECT_EQ(a.result.node_count, count_program(p).nodes);
+    EXPECT_EQ(get_reference(s, leaf_ref->type_name.as<IdentifierReference>()->reference_id).flags, ReferenceFlags::Type);
+  }
+}
 
 TEST(Builder, DeepNestingFits) {
   // 50000 nested blocks around one reference, built without recursion.

@@ -187,6 +187,10 @@ TEST(ParsedResolution, Table) {
       {"delete o.p;", js_script(), {{7, -1, 0x21}}},
       // export default v; let v;
       {"export default v; let v;", js_module(), {{15, 22, 0x1}}},
+      // Repeats from one scope: each keeps the flags of its own use.
+      {"let x; x; x = 1; x++; x;", js_script(), {{7, 4, 0x1}, {10, 4, 0x2}, {17, 4, 0x3}, {22, 4, 0x1}}},
+      {"let ab; let ac; ab; ac; ab;", js_script(), {{16, 4, 0x1}, {20, 12, 0x1}, {24, 4, 0x1}}},
+      {"g; g = 1; g;", js_script(), {{0, -1, 0x1}, {3, -1, 0x2}, {10, -1, 0x1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

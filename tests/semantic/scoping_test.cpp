@@ -122,6 +122,29 @@ TEST(Scoping, NamesWithEqualHashDifferByText) {
   EXPECT_EQ(get_binding(s, root, b), sb);
 }
 
+// Names are told apart by every byte, whatever their length: short ones are compared by words.
+TEST(Scoping, NameComparisonSeesEveryByte) {
+  for (uint32_t n = 0; n <= 20; ++n) {
+    std::string a(n, 'q');
+    for (uint32_t i = 0; i < n; ++i) a[i] = char('a' + i);
+    std::string same = a;
+    EXPECT_TRUE(same_bytes(a.data(), same.data(), n)) << n;
+    for (uint32_t k = 0; k < n; ++k) {
+      std::string other = a;
+      other[k] = 'Z';
+      EXPECT_FALSE(same_bytes(a.data(), other.data(), n)) << n << " at " << k;
+    }
+  }
+  // Equal hashes and lengths: the text alone decides, here in the last byte of a word.
+  Scoping s;
+  ScopeId root = add_scope(s, ScopeId::none(), node(0), ScopeFlags::Top);
+  HashedName a{ArenaStr("value1"), 9};
+  HashedName b{ArenaStr("value2"), 9};
+  SymbolId sa = insert_symbol(s, {}, a, SymbolFlags::Class, root, node(1));
+  EXPECT_EQ(get_binding(s, root, a), sa);
+  EXPECT_TRUE(get_binding(s, root, b).is_none());
+}
+
 TEST(Scoping, ReferencesResolvedAndUnresolved) {
   Scoping s;
   ScopeId root = add_scope(s, ScopeId::none(), node(0), ScopeFlags::Top);
@@ -254,12 +277,13 @@ namespace zeq {
 namespace {
 
 TEST(Scoping, ReservedListsTakeEveryRow) {
-  // Odd reservations are rounded up; every reserved row is usable.
+  // The arena lists are reserved at the asked length exactly; every reserved row is usable.
   for (uint32_t n : {1u, 3u, 2046u, 3000u}) {
     Scoping s;
     reserve_scoping(s, n, n, n);
-    EXPECT_GE(s.cell->symbol_names.cap, n);
-    EXPECT_EQ(s.cell->symbol_names.cap & (s.cell->symbol_names.cap - 1), 0u);
+    EXPECT_EQ(s.cell->symbol_names.cap, n);
+    EXPECT_EQ(s.cell->resolved_reference_lists.cap, n);
+    EXPECT_EQ(s.cell->bindings.cap, n);
     ScopeId root = add_scope(s, ScopeId::none(), NodeId::from_index(0), ScopeFlags::Top);
     for (uint32_t i = 0; i < n; ++i)
       insert_symbol(s, {i, i + 1}, HashedName::make(std::string_view("s")), SymbolFlags::FunctionScopedVariable, root,
