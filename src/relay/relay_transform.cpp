@@ -1,5 +1,7 @@
 #include "relay/relay_transform.h"
 
+#include <cstring>
+
 #include "traverse/walker.h"
 
 namespace zeq {
@@ -14,7 +16,40 @@ bool is_graphql_tag(const TaggedTemplateExpression& t) {
   return t.tag.as<IdentifierReference>()->name.view() == "graphql";
 }
 
+bool is_one_of(char c, std::string_view letters) { return letters.find(c) != std::string_view::npos; }
+
 }  // namespace
+
+bool source_may_name_graphql(std::string_view source) {
+  const char* p = source.data();
+  const char* end = p + source.size();
+  // The plain spelling, found by its 'q', which is rare in code.
+  if (source.size() >= 7) {
+    const char* q = p + 5;
+    const char* last = end - 1;
+    while (q < last) {
+      q = static_cast<const char*>(std::memchr(q, 'q', size_t(last - q)));
+      if (q == nullptr) break;
+      if (q[1] == 'l' && std::memcmp(q - 5, "graph", 5) == 0) return true;
+      ++q;
+    }
+  }
+  // Escapes: a `\u` may spell any letter; a backslash not followed by 'u' is refused and drops
+  // out of the name, so it only matters between two letters of the word.
+  const char* b = p;
+  while (b < end) {
+    b = static_cast<const char*>(std::memchr(b, '\\', size_t(end - b)));
+    if (b == nullptr) break;
+    const char* run_end = b;
+    while (run_end < end && *run_end == '\\') ++run_end;
+    if (run_end == end) break;
+    char next = *run_end;
+    if (next == 'u') return true;
+    if (b > p && is_one_of(b[-1], "graphq") && is_one_of(next, "raphql")) return true;
+    b = run_end + 1;
+  }
+  return false;
+}
 
 RelayTransform new_relay_transform(RelayOptions options, std::string_view file_name) {
   RelayTransform t;
@@ -96,6 +131,9 @@ void RelayTransform::exit_program(Program& program, WalkContext& ctx) {
 
 std::pair<Scoping, std::vector<ZeqDiagnostic>> traverse_program(RelayTransform& transform, Arena& arena,
                                                                 Program& program, Scoping scoping) {
+  // Only a match changes anything (the hooks do nothing else, and the context is discarded).
+  std::string_view source = program.source_text.view();
+  if (!source.empty() && !source_may_name_graphql(source)) return {std::move(scoping), std::move(transform.errors)};
   WalkContext ctx;
   init_walk_context(ctx, std::move(scoping), arena);
   walk_program(transform, program, ctx);

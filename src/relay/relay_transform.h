@@ -45,7 +45,14 @@ RelayTransform new_relay_transform(RelayOptions options, std::string_view file_n
 // The first name declared by the template's quasis, each scanned on its own raw text.
 std::optional<ArenaStr> find_operation_name(const TemplateLiteral& quasi);
 
-// Walks the program with the rewrite; returns the tables and the rewrite's diagnostics.
+// False only when no identifier lexed from `source` can have the name "graphql": the text holds
+// no plain "graphql", no `\u` escape, and no other backslash between letters of the word (a
+// refused escape drops out of a name, so "gr\aphql" still names graphql, with an error).
+bool source_may_name_graphql(std::string_view source);
+
+// Walks the program with the rewrite; returns the tables and the rewrite's diagnostics. A program
+// whose source text names no "graphql" identifier has no template to match, so the walk, which
+// would change nothing, is skipped; a tree without source text (built by hand) is always walked.
 std::pair<Scoping, std::vector<ZeqDiagnostic>> traverse_program(RelayTransform& transform, Arena& arena,
                                                                 Program& program, Scoping scoping);
 
