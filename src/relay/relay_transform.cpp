@@ -66,8 +66,7 @@ std::optional<ArenaStr> find_operation_name(const TemplateLiteral& quasi) {
   return std::nullopt;
 }
 
-void RelayTransform::enter_expression(Expression& slot, WalkContext& ctx) {
-  if (slot.tag != Expression::TaggedTemplateExpression) return;
+void RelayTransform::enter_tagged_template(Expression& slot, WalkContext& ctx) {
   TaggedTemplateExpression& tagged = *slot.as<TaggedTemplateExpression>();
   if (!is_graphql_tag(tagged)) return;
 

@@ -36,7 +36,12 @@ struct RelayTransform {
   RelayOptions options;
   std::optional<std::string> relative_artifact_directory;
 
-  void enter_expression(Expression& slot, WalkContext& ctx);
+  // Runs for every expression the walk meets: only tagged templates go further.
+  void enter_expression(Expression& slot, WalkContext& ctx) {
+    if (slot.tag == Expression::TaggedTemplateExpression) [[unlikely]]
+      enter_tagged_template(slot, ctx);
+  }
+  void enter_tagged_template(Expression& slot, WalkContext& ctx);
   void exit_program(Program& program, WalkContext& ctx);
 };
 
