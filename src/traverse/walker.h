@@ -73,11 +73,12 @@ inline constexpr bool kHasExpressionTags = [] {
   return false;
 }();
 
-// Expression tags whose node has children to walk; the others stop at the hook.
-inline constexpr std::array<bool, 256> kExpressionWalks = [] {
+// Tags of `E` whose node has children to walk; leaves need no dispatch.
+template <typename E>
+inline constexpr std::array<bool, 256> kSlotWalks = [] {
   std::array<bool, 256> t{};
   for (size_t i = 0; i < 255; ++i) {
-    uint8_t k = SlotInfo<Expression>::kinds[i];
+    uint8_t k = SlotInfo<E>::kinds[i];
     t[i] = k != 0xFF && child_field_count(NodeKind(k)) > 0;
   }
   return t;
@@ -106,7 +107,7 @@ void walk_slot_node(Hooks& hooks, E& slot, WalkContext& ctx);
 template <typename Hooks>
 [[gnu::always_inline]] inline void walk_expression(Hooks& hooks, Expression& slot, WalkContext& ctx) {
   hooks.enter_expression(slot, ctx);
-  if (kExpressionWalks[uint8_t(slot.tag)]) walk_expression_node(hooks, slot, ctx);
+  if (kSlotWalks<Expression>[uint8_t(slot.tag)]) walk_expression_node(hooks, slot, ctx);
 }
 
 // A slot of any enum: expression tags take the expression path (hook included).
@@ -127,7 +128,7 @@ template <typename Hooks, typename E>
         return;
       }
     }
-    walk_slot_node(hooks, slot, ctx);
+    if (kSlotWalks<E>[uint8_t(slot.tag)]) walk_slot_node(hooks, slot, ctx);
   }
 }
 
