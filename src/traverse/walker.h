@@ -84,6 +84,27 @@ inline constexpr std::array<bool, 256> kSlotWalks = [] {
   return t;
 }();
 
+// Whether a node type, enum or inline union can lead the walk anywhere: nodes with child fields,
+// enums with such a node or with an expression tag (the enter hook sees every expression).
+template <typename T>
+inline constexpr bool kNodeWalks = child_field_count(node_kind_of<T>) > 0;
+
+template <typename E>
+inline constexpr bool kEnumWalks = [] {
+  for (size_t i = 0; i < 256; ++i)
+    if (kSlotWalks<E>[i] || kExpressionTags<E>[i]) return true;
+  return false;
+}();
+
+template <typename U>
+inline constexpr bool kUnionWalks = false;
+#define UNION_BEGIN(Name) \
+  template <>             \
+  inline constexpr bool kUnionWalks<Name> = false
+#define UNION_MEMBER(Name, Variant, Type, member, tag) || kNodeWalks<Type>
+#define UNION_END(Name) ;
+#include "ast/nodes.def"
+
 template <typename Hooks, typename T>
 void walk_node(Hooks& hooks, T& node, WalkContext& ctx);
 template <typename Hooks>
@@ -133,42 +154,33 @@ template <typename Hooks, typename E>
 }
 
 template <typename Hooks>
-struct Visit {
+struct UnionVisit {
   Hooks& hooks;
   WalkContext& ctx;
-  void enter_field(uint16_t tag) { set_ancestor_field(ctx, tag); }
   template <typename T>
-  void visit_node(T& node) {
-    walk_node(hooks, node, ctx);
-  }
-  template <typename E>
-  void visit_slot(E& slot) {
-    walk_slot(hooks, slot, ctx);
+  void visit_node(T& child) {
+    walk_node(hooks, child, ctx);
   }
 };
 
-// A class enters its scope at the field after the id.
-template <typename Hooks>
-struct ClassVisit {
-  Hooks& hooks;
-  WalkContext& ctx;
-  Class& node;
-  void enter_field(uint16_t tag) {
-    set_ancestor_field(ctx, tag);
+template <typename Hooks, typename U>
+inline void walk_union(Hooks& hooks, U& u, WalkContext& ctx) {
+  visit_union(u, UnionVisit<Hooks>{hooks, ctx});
+}
+
+// A class enters its scope at the field after the decorators and the id.
+template <typename T>
+[[gnu::always_inline]] inline void before_field([[maybe_unused]] T& node, [[maybe_unused]] WalkContext& ctx,
+                                                [[maybe_unused]] uint16_t tag) {
+  if constexpr (std::is_same_v<T, Class>) {
     if (tag == kClassScopeField) {
       ZEQ_ASSERT(node.scope_id.is_some(), "scope id cell was never filled");
       ctx.current_scope_id = node.scope_id;
     }
   }
-  template <typename T>
-  void visit_node(T& child) {
-    walk_node(hooks, child, ctx);
-  }
-  template <typename E>
-  void visit_slot(E& slot) {
-    walk_slot(hooks, slot, ctx);
-  }
-};
+}
+
+#include "traverse/generated/walk_fields.h"
 
 template <typename Hooks, typename T>
 inline void walk_node(Hooks& hooks, T& node, WalkContext& ctx) {
@@ -178,8 +190,7 @@ inline void walk_node(Hooks& hooks, T& node, WalkContext& ctx) {
   } else if constexpr (kind == NodeKind::Class) {
     ScopeId saved = ctx.current_scope_id;
     push_ancestor(ctx, first_child_field(kind), &node);
-    ClassVisit<Hooks> v{hooks, ctx, node};
-    visit_children(node, v);
+    walk_fields(hooks, node, ctx);
     pop_ancestor(ctx);
     ctx.current_scope_id = saved;
   } else {
@@ -199,8 +210,7 @@ inline void walk_node(Hooks& hooks, T& node, WalkContext& ctx) {
       }
     }
     push_ancestor(ctx, first_child_field(kind), &node);
-    Visit<Hooks> v{hooks, ctx};
-    visit_children(node, v);
+    walk_fields(hooks, node, ctx);
     pop_ancestor(ctx);
     if constexpr (change != ScopeChange::None) {
       ctx.current_scope_id = saved_current;
