@@ -91,5 +91,54 @@ TEST(SourceGuard, RefusedEscapeStillNamesTheTag) {
   EXPECT_EQ(parsed.program.body[0].tag, Statement::ImportDeclaration);
 }
 
+// Templates anywhere in a parsed program are rewritten, and the reference each one adds records
+// the innermost scope around it.
+TEST(WalkScopes, ReferenceScopeOfParsedTemplates) {
+  struct Case {
+    const char* file;
+    const char* source;
+    uint32_t depth;  // parents between the reference's scope and the root
+    bool function;   // the scope is a function's
+  };
+  const Case cases[] = {
+      {"a.js", "graphql`query Q { x }`;", 0, false},
+      {"a.js", "function f() { graphql`query Q { x }`; }", 1, true},
+      {"a.js", "function f(a = graphql`query Q { x }`) {}", 1, true},
+      {"a.js", "{ graphql`query Q { x }`; }", 1, false},
+      {"a.js", "const f = () => graphql`query Q { x }`;", 1, true},
+      {"a.js", "class A { m() { graphql`query Q { x }`; } }", 2, true},
+      {"a.js", "class A { [graphql`query Q { x }`] = 1; }", 1, false},
+      {"a.js", "class A { p = graphql`query Q { x }`; }", 1, false},
+      {"a.js", "class A extends graphql`query Q { x }` {}", 1, false},
+      {"a.ts", "@d(graphql`query Q { x }`) class A {}", 0, false},
+      {"a.jsx", "<a b={graphql`query Q { x }`} />;", 0, false},
+      {"a.js", "for (let i = graphql`query Q { x }`;;) {}", 1, false},
+      {"a.js", "try {} catch (e) { graphql`query Q { x }`; }", 2, false},
+      {"a.js", "switch (x) { case 1: graphql`query Q { x }`; }", 1, false},
+  };
+  for (const Case& c : cases) {
+    Arena arena;
+    ParseOptions options;
+    options.keep_parentheses = 1;
+    options.hash_identifier_names = 1;
+    ParseResult parsed = parse_program(arena, c.source, source_type_from_path(c.file), options);
+    ASSERT_TRUE(parsed.errors.empty()) << c.source << ": " << parsed.errors[0].inner->message.view();
+    SemanticResult semantic = build_semantic(new_semantic_builder(), parsed.program);
+    ASSERT_TRUE(semantic.errors.empty()) << c.source;
+    Scoping scoping = take_scoping(std::move(semantic));
+    uint32_t before = reference_count(scoping);
+    RelayTransform relay = new_relay_transform(RelayOptions{}, c.file);
+    auto [back, errors] = traverse_program(relay, arena, parsed.program, std::move(scoping));
+    EXPECT_TRUE(errors.empty()) << c.source;
+    ASSERT_EQ(reference_count(back), before + 1) << c.source;
+    EXPECT_EQ(parsed.program.body[0].tag, Statement::ImportDeclaration) << c.source;
+    ScopeId scope = get_reference(back, ReferenceId::from_index(before)).scope_id;
+    uint32_t depth = 0;
+    for (ScopeId s = scope_parent_id(back, scope); s.is_some(); s = scope_parent_id(back, s)) ++depth;
+    EXPECT_EQ(depth, c.depth) << c.source;
+    EXPECT_EQ((scope_flags(back, scope) & ScopeFlags::Function) != ScopeFlags::None, c.function) << c.source;
+  }
+}
+
 }  // namespace
 }  // namespace zeq
