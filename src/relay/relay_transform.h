@@ -51,8 +51,9 @@ RelayTransform new_relay_transform(RelayOptions options, std::string_view file_n
 std::optional<ArenaStr> find_operation_name(const TemplateLiteral& quasi);
 
 // False only when no identifier lexed from `source` can have the name "graphql": the text holds
-// no plain "graphql", no `\u` escape, and no other backslash between letters of the word (a
-// refused escape drops out of a name, so "gr\aphql" still names graphql, with an error).
+// no plain "graphql", no `\u` escape of one of its letters, and no other escape or backslash
+// between letters of the word (a refused escape drops out of a name, so "gr\aphql" still names
+// graphql, with an error).
 bool source_may_name_graphql(std::string_view source);
 
 // Walks the program with the rewrite; returns the tables and the rewrite's diagnostics. A program

@@ -30,8 +30,21 @@ TEST(SourceGuard, Table) {
       {"qqqq graph q l graphq", false},
       {"gr\\u0061phql", true},
       {"\\u{67}raphql", true},
-      {"s = '\\u00e9';", true},         // any \u escape
-      {"a\\\\u", true},                 // a run of backslashes before u
+      {"\\u0067", true},
+      {"\\u{000000067}", true},
+      {"s = '\\\\u0061';", true},      // a run of backslashes before u
+      {"s = '\\u00e9';", false},        // no letter of the word, not between letters
+      {"s = '\\u0041';", false},        // 'A' is no letter of the word
+      {"s = '\\uD83D\\uDE00';", false},
+      {"gr\\u0020aphql", true},         // refused escape between letters
+      {"gr\\u0020\\u0020aphql", true},
+      {"a\\u{20}r", true},
+      {"x\\u0020r", false},
+      {"a\\u0020", false},
+      {"\\u00", true},                  // does not scan
+      {"\\u{}", true},
+      {"\\u{110000}", true},
+      {"\\u{10FFFF", true},
       {"gr\\aphql", true},              // refused escape between letters
       {"gr\\\\aphql", true},
       {"s = '\\n' + graph;", false},    // \n: quote before, n after
@@ -75,20 +88,22 @@ TEST(SourceGuard, WholeRoadOnBothSides) {
 
 // The driver stops at parse errors, but a walk after them still meets the tag that a refused
 // escape leaves behind.
-TEST(SourceGuard, RefusedEscapeStillNamesTheTag) {
-  Arena arena;
-  ParseOptions options;
-  options.hash_identifier_names = 1;
-  SourceType type = source_type_from_path("a.js");
-  ParseResult parsed = parse_program(arena, "x = gr\\aphql`query A { x }`;\n", type, options);
-  ASSERT_FALSE(parsed.errors.empty());
-  SemanticResult semantic = build_semantic(new_semantic_builder(), parsed.program);
-  Scoping scoping = take_scoping(std::move(semantic));
-  RelayTransform relay = new_relay_transform(RelayOptions{}, "a.js");
-  auto [back, errors] = traverse_program(relay, arena, parsed.program, std::move(scoping));
-  EXPECT_TRUE(errors.empty());
-  ASSERT_EQ(parsed.program.body.size(), 2u);
-  EXPECT_EQ(parsed.program.body[0].tag, Statement::ImportDeclaration);
+TEST(SourceGuard, RefusedEscapesStillNameTheTag) {
+  for (const char* source : {"x = gr\\aphql`query A { x }`;\n", "x = gr\\u0020aphql`query A { x }`;\n",
+                             "x = graph\\u{D800}ql`query A { x }`;\n"}) {
+    Arena arena;
+    ParseOptions options;
+    options.hash_identifier_names = 1;
+    ParseResult parsed = parse_program(arena, source, source_type_from_path("a.js"), options);
+    ASSERT_FALSE(parsed.errors.empty()) << source;
+    SemanticResult semantic = build_semantic(new_semantic_builder(), parsed.program);
+    Scoping scoping = take_scoping(std::move(semantic));
+    RelayTransform relay = new_relay_transform(RelayOptions{}, "a.js");
+    auto [back, errors] = traverse_program(relay, arena, parsed.program, std::move(scoping));
+    EXPECT_TRUE(errors.empty()) << source;
+    ASSERT_EQ(parsed.program.body.size(), 2u) << source;
+    EXPECT_EQ(parsed.program.body[0].tag, Statement::ImportDeclaration) << source;
+  }
 }
 
 // Templates anywhere in a parsed program are rewritten, and the reference each one adds records
