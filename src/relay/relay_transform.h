@@ -36,7 +36,8 @@ struct RelayTransform {
   RelayOptions options;
   std::optional<std::string> relative_artifact_directory;
 
-  // Runs for every expression the walk meets: only tagged templates go further.
+  // Only tagged templates are looked at; the walker calls the hook for nothing else.
+  static constexpr bool enters_expression(uint8_t tag) { return tag == Expression::TaggedTemplateExpression; }
   void enter_expression(Expression& slot, WalkContext& ctx) {
     if (slot.tag == Expression::TaggedTemplateExpression) [[unlikely]]
       enter_tagged_template(slot, ctx);

@@ -125,29 +125,49 @@ void walk_slot_node(Hooks& hooks, E& slot, WalkContext& ctx);
 // Retags the current ancestor: one store.
 [[gnu::always_inline]] inline void set_ancestor_field(WalkContext& ctx, uint16_t tag) { ctx.ancestry.top[-1].tag = tag; }
 
+// Expression tags the enter hook acts on. A hook may declare them with
+//   static constexpr bool enters_expression(uint8_t tag)
+// (false meaning that it leaves such a slot alone), which spares every other slot the call.
+template <typename Hooks>
+inline constexpr std::array<bool, 256> kHookTags = [] {
+  std::array<bool, 256> t{};
+  for (size_t i = 0; i < 255; ++i) {
+    if (SlotInfo<Expression>::kinds[i] == 0xFF) continue;
+    if constexpr (requires { Hooks::enters_expression(uint8_t(0)); }) {
+      t[i] = Hooks::enters_expression(uint8_t(i));
+    } else {
+      t[i] = true;
+    }
+  }
+  return t;
+}();
+
 template <typename Hooks>
 [[gnu::always_inline]] inline void walk_expression(Hooks& hooks, Expression& slot, WalkContext& ctx) {
-  hooks.enter_expression(slot, ctx);
+  if (kHookTags<Hooks>[uint8_t(slot.tag)]) hooks.enter_expression(slot, ctx);
   if (kSlotWalks<Expression>[uint8_t(slot.tag)]) walk_expression_node(hooks, slot, ctx);
 }
 
-// A slot of any enum: expression tags take the expression path (hook included).
+// The hook on an expression held by a wider slot, through an expression slot of its own.
+template <typename Hooks, typename E>
+[[gnu::noinline]] void enter_wide_expression(Hooks& hooks, E& slot, WalkContext& ctx) {
+  Expression e(Expression::Tag(uint8_t(slot.tag)), slot.node);
+  hooks.enter_expression(e, ctx);
+  ZEQ_ASSERT(kExpressionTags<E>[uint8_t(e.tag)], "replacement does not fit the slot");
+  slot.tag = typename E::Tag(uint8_t(e.tag));
+  slot.node = e.node;
+}
+
+// A slot of any enum. Its expression tags hold the same node types as in `Expression`, so after
+// the hook the slot's own dispatch walks them.
 template <typename Hooks, typename E>
 [[gnu::always_inline]] inline void walk_slot(Hooks& hooks, E& slot, WalkContext& ctx) {
   if constexpr (std::is_same_v<E, Expression>) {
     walk_expression(hooks, slot, ctx);
   } else {
     if constexpr (kHasExpressionTags<E>) {
-      if (kExpressionTags<E>[uint8_t(slot.tag)]) {
-        Expression e(Expression::Tag(uint8_t(slot.tag)), slot.node);
-        walk_expression(hooks, e, ctx);
-        if (e.node != slot.node || uint8_t(e.tag) != uint8_t(slot.tag)) [[unlikely]] {
-          ZEQ_ASSERT(kExpressionTags<E>[uint8_t(e.tag)], "replacement does not fit the slot");
-          slot.tag = typename E::Tag(uint8_t(e.tag));
-          slot.node = e.node;
-        }
-        return;
-      }
+      if (kExpressionTags<E>[uint8_t(slot.tag)] && kHookTags<Hooks>[uint8_t(slot.tag)])
+        enter_wide_expression(hooks, slot, ctx);
     }
     if (kSlotWalks<E>[uint8_t(slot.tag)]) walk_slot_node(hooks, slot, ctx);
   }

@@ -9,6 +9,7 @@
 #include "parser/parser.h"
 #include "relay/relay_transform.h"
 #include "semantic/builder.h"
+#include "traverse/walker.h"
 
 namespace zeq {
 namespace {
@@ -130,6 +131,10 @@ TEST(WalkScopes, ReferenceScopeOfParsedTemplates) {
       {"a.js", "for (let i = graphql`query Q { x }`;;) {}", 1, false},
       {"a.js", "try {} catch (e) { graphql`query Q { x }`; }", 2, false},
       {"a.js", "switch (x) { case 1: graphql`query Q { x }`; }", 1, false},
+      {"a.js", "f(1, graphql`query Q { x }`);", 0, false},
+      {"a.js", "x = [, graphql`query Q { x }`];", 0, false},
+      {"a.js", "x = { a: graphql`query Q { x }` };", 0, false},
+      {"a.js", "export default graphql`query Q { x }`;", 0, false},
   };
   for (const Case& c : cases) {
     Arena arena;
@@ -153,6 +158,30 @@ TEST(WalkScopes, ReferenceScopeOfParsedTemplates) {
     EXPECT_EQ(depth, c.depth) << c.source;
     EXPECT_EQ((scope_flags(back, scope) & ScopeFlags::Function) != ScopeFlags::None, c.function) << c.source;
   }
+}
+
+// A hook that declares no tags is called for every expression slot, wider enums included.
+struct CountingHooks {
+  int entered = 0;
+  void enter_expression(Expression&, WalkContext&) { ++entered; }
+  void exit_program(Program&, WalkContext&) {}
+};
+
+TEST(WalkScopes, HookSeesEveryExpressionSlot) {
+  Arena arena;
+  ParseOptions options;
+  options.keep_parentheses = 1;
+  options.hash_identifier_names = 1;
+  // The call, f, a, the array, b, c (a spread's argument), the object, e, the arrow and g.
+  ParseResult parsed = parse_program(arena, "f(a, [b, ...c], { d: e }, () => g);", source_type_from_path("a.js"), options);
+  ASSERT_TRUE(parsed.errors.empty());
+  SemanticResult semantic = build_semantic(new_semantic_builder(), parsed.program);
+  WalkContext ctx;
+  init_walk_context(ctx, take_scoping(std::move(semantic)), arena);
+  CountingHooks hooks;
+  walk_program(hooks, parsed.program, ctx);
+  EXPECT_EQ(hooks.entered, 10);
+  EXPECT_EQ(ctx.ancestry.size(), 1u);  // only the bottom entry is left
 }
 
 }  // namespace
