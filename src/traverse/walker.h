@@ -4,7 +4,8 @@
 //                                         it may overwrite the slot, and the walk then goes on
 //                                         with the new node (the old one's children are skipped)
 //   void exit_program(Program& program, WalkContext& ctx)       after the body has been walked
-// The enter hook runs for every expression, so it should be an inline tag test.
+// The enter hook runs for every expression, unless the hooks name the tags it acts on (see
+// kHookTags below); either way it should be an inline tag test.
 #pragma once
 
 #include <array>
