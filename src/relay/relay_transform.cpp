@@ -1,5 +1,7 @@
 #include "relay/relay_transform.h"
 
+#include <cstring>
+
 #include "traverse/walker.h"
 
 namespace zeq {
@@ -14,7 +16,79 @@ bool is_graphql_tag(const TaggedTemplateExpression& t) {
   return t.tag.as<IdentifierReference>()->name.view() == "graphql";
 }
 
+bool is_one_of(char c, std::string_view letters) { return letters.find(c) != std::string_view::npos; }
+
+bool is_word_letter(uint32_t cp) { return cp < 0x80 && is_one_of(char(cp), "graphql"); }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The digits of a `\u` escape from `p` (just past the 'u'): four hex digits, or hex digits in
+// braces up to 0x10FFFF. Returns the end of the escape, or null when it does not scan.
+const char* scan_unicode_escape(const char* p, const char* end, uint32_t* value) {
+  uint32_t v = 0;
+  if (p < end && *p == '{') {
+    ++p;
+    const char* digits = p;
+    for (; p < end && hex_value(*p) >= 0; ++p) {
+      v = v * 16 + uint32_t(hex_value(*p));
+      if (v > 0x10FFFF) return nullptr;
+    }
+    if (p == digits || p == end || *p != '}') return nullptr;
+    *value = v;
+    return p + 1;
+  }
+  for (int i = 0; i < 4; ++i, ++p) {
+    if (p == end || hex_value(*p) < 0) return nullptr;
+    v = v * 16 + uint32_t(hex_value(*p));
+  }
+  *value = v;
+  return p;
+}
+
 }  // namespace
+
+bool source_may_name_graphql(std::string_view source) {
+  const char* p = source.data();
+  const char* end = p + source.size();
+  // The plain spelling, found by its 'q', which is rare in code.
+  if (source.size() >= 7) {
+    const char* q = p + 5;
+    const char* last = end - 1;
+    while (q < last) {
+      q = static_cast<const char*>(std::memchr(q, 'q', size_t(last - q)));
+      if (q == nullptr) break;
+      if (q[1] == 'l' && std::memcmp(q - 5, "graph", 5) == 0) return true;
+      ++q;
+    }
+  }
+  // Escapes. One that decodes to a letter of the word may spell it. Any other escape, and a
+  // backslash not followed by 'u', either ends the name (its character is no letter of the word)
+  // or is refused and drops out of it, so it only matters between two letters of the word (or
+  // before a further backslash). An escape that does not scan is taken to matter.
+  const char* b = p;
+  while (b < end) {
+    b = static_cast<const char*>(std::memchr(b, '\\', size_t(end - b)));
+    if (b == nullptr) break;
+    const char* run_end = b;
+    while (run_end < end && *run_end == '\\') ++run_end;
+    if (run_end == end) break;
+    const char* after = run_end;
+    if (*run_end == 'u') {
+      uint32_t value = 0;
+      after = scan_unicode_escape(run_end + 1, end, &value);
+      if (after == nullptr || is_word_letter(value)) return true;
+      if (after == end) break;
+    }
+    if (b > p && is_one_of(b[-1], "graphq") && (is_one_of(*after, "raphql") || *after == '\\')) return true;
+    b = after == run_end ? run_end + 1 : after;
+  }
+  return false;
+}
 
 RelayTransform new_relay_transform(RelayOptions options, std::string_view file_name) {
   RelayTransform t;
@@ -31,8 +105,7 @@ std::optional<ArenaStr> find_operation_name(const TemplateLiteral& quasi) {
   return std::nullopt;
 }
 
-void RelayTransform::enter_expression(Expression& slot, WalkContext& ctx) {
-  if (slot.tag != Expression::TaggedTemplateExpression) return;
+void RelayTransform::enter_tagged_template(Expression& slot, WalkContext& ctx) {
   TaggedTemplateExpression& tagged = *slot.as<TaggedTemplateExpression>();
   if (!is_graphql_tag(tagged)) return;
 
@@ -96,6 +169,9 @@ void RelayTransform::exit_program(Program& program, WalkContext& ctx) {
 
 std::pair<Scoping, std::vector<ZeqDiagnostic>> traverse_program(RelayTransform& transform, Arena& arena,
                                                                 Program& program, Scoping scoping) {
+  // Only a match changes anything (the hooks do nothing else, and the context is discarded).
+  std::string_view source = program.source_text.view();
+  if (!source.empty() && !source_may_name_graphql(source)) return {std::move(scoping), std::move(transform.errors)};
   WalkContext ctx;
   init_walk_context(ctx, std::move(scoping), arena);
   walk_program(transform, program, ctx);

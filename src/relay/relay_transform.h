@@ -36,7 +36,13 @@ struct RelayTransform {
   RelayOptions options;
   std::optional<std::string> relative_artifact_directory;
 
-  void enter_expression(Expression& slot, WalkContext& ctx);
+  // Only tagged templates are looked at; the walker calls the hook for nothing else.
+  static constexpr bool enters_expression(uint8_t tag) { return tag == Expression::TaggedTemplateExpression; }
+  void enter_expression(Expression& slot, WalkContext& ctx) {
+    if (slot.tag == Expression::TaggedTemplateExpression) [[unlikely]]
+      enter_tagged_template(slot, ctx);
+  }
+  void enter_tagged_template(Expression& slot, WalkContext& ctx);
   void exit_program(Program& program, WalkContext& ctx);
 };
 
@@ -45,7 +51,15 @@ RelayTransform new_relay_transform(RelayOptions options, std::string_view file_n
 // The first name declared by the template's quasis, each scanned on its own raw text.
 std::optional<ArenaStr> find_operation_name(const TemplateLiteral& quasi);
 
-// Walks the program with the rewrite; returns the tables and the rewrite's diagnostics.
+// False only when no identifier lexed from `source` can have the name "graphql": the text holds
+// no plain "graphql", no `\u` escape of one of its letters, and no other escape or backslash
+// between letters of the word (a refused escape drops out of a name, so "gr\aphql" still names
+// graphql, with an error).
+bool source_may_name_graphql(std::string_view source);
+
+// Walks the program with the rewrite; returns the tables and the rewrite's diagnostics. A program
+// whose source text names no "graphql" identifier has no template to match, so the walk, which
+// would change nothing, is skipped; a tree without source text (built by hand) is always walked.
 std::pair<Scoping, std::vector<ZeqDiagnostic>> traverse_program(RelayTransform& transform, Arena& arena,
                                                                 Program& program, Scoping scoping);
 

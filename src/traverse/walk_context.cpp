@@ -12,6 +12,8 @@ void init_walk_context(WalkContext& ctx, Scoping scoping, Arena& arena) {
   ctx.arena = &arena;
 }
 
+void grow_ancestry(WalkContext& ctx) { ctx.ancestry.grow_stack(); }
+
 Scoping take_scoping_back(WalkContext& ctx) {
   ctx.used_names.reset();
   return std::move(ctx.scoping);

@@ -35,6 +35,9 @@ inline constexpr size_t kInitialAncestry = 64;
 // All three scopes start at the root scope; the ancestry holds its sentinel.
 void init_walk_context(WalkContext& ctx, Scoping scoping, Arena& arena);
 
+// Doubles the ancestry storage when a push finds it full (fatal at the stack's limit).
+void grow_ancestry(WalkContext& ctx);
+
 // Hands the tables back; the used-name map is released.
 Scoping take_scoping_back(WalkContext& ctx);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "parser/stack_runner.h"
 #include "relay/relay_transform.h"
 #include "traverse/walker.h"
 
@@ -197,7 +198,10 @@ TEST(Walker, DeepNestingGrowsTheAncestry) {
     e = Expression::from(p);
   }
   t.statement(e);
-  EXPECT_TRUE(t.run({}).empty());
+  // The driver walks on its large stack too (sanitizer frames are several times larger).
+  std::vector<ZeqDiagnostic> errors;
+  run_on_large_stack([&] { errors = t.run({}); });
+  EXPECT_TRUE(errors.empty());
   EXPECT_EQ(t.program->body.size(), 2u);
 }
 
