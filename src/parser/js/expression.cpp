@@ -235,6 +235,10 @@ Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) 
     return mk_expr(Expression::AssignmentExpression, n);
   }
 
+  if (!at(p, K::Question)) {
+    apply_no_side_effects(p, left, nse);
+    return left;
+  }
   Expression result = parse_conditional_rest(p, start, left, allow_return_type_arrow);
   apply_no_side_effects(p, result, nse);
   return result;
@@ -264,6 +268,26 @@ Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bo
   return mk_expr(Expression::ConditionalExpression, n);
 }
 
+namespace {
+
+// Tokens that need the unary level (`await`, the unary operators, `<`): every other operand goes
+// straight to the update level, which is what the unary level would hand it to.
+constexpr auto kUnaryLevelStart = [] {
+  struct Table {
+    bool v[256];
+  } t{};
+  for (K k : {K::Await, K::Delete, K::Typeof, K::Void, K::Bang, K::Minus, K::Plus, K::Tilde, K::LAngle})
+    t.v[uint8_t(k)] = true;
+  return t;
+}();
+
+inline Expression parse_operand(Parser& p, uint32_t start) {
+  if (kUnaryLevelStart.v[uint8_t(cur_kind(p))]) return parse_unary_or_higher(p, start);
+  return parse_update_expression(p, start);
+}
+
+}  // namespace
+
 Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_binary_expression_rest(p, min); });
   uint32_t start = cur_start(p);
@@ -286,7 +310,7 @@ Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
     n->right = right;
     left = mk_expr(Expression::PrivateBrandCheckExpression, n);
   } else {
-    left = parse_unary_or_higher(p, start);
+    left = parse_operand(p, start);
   }
 
   uint8_t last_prec = kNoPrec;  // precedence of the last operator this invocation consumed
