@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint8_t kNoPrec = 0xFF;
 
+[[gnu::always_inline]] inline Expression update_expression(Parser& p, uint32_t start);
+
 constexpr auto kBinaryPrecedence = [] {
   struct Table {
     uint8_t v[256];
@@ -283,7 +285,7 @@ constexpr auto kUnaryLevelStart = [] {
 
 inline Expression parse_operand(Parser& p, uint32_t start) {
   if (kUnaryLevelStart.v[uint8_t(cur_kind(p))]) return parse_unary_or_higher(p, start);
-  return parse_update_expression(p, start);
+  return update_expression(p, start);
 }
 
 }  // namespace
@@ -461,7 +463,12 @@ Expression parse_await_expression(Parser& p, uint32_t start) {
   return mk_expr(Expression::AwaitExpression, n);
 }
 
-Expression parse_update_expression(Parser& p, uint32_t start) {
+Expression parse_update_expression(Parser& p, uint32_t start) { return update_expression(p, start); }
+
+namespace {
+
+// The body of parse_update_expression, inlined into the operand path of binary expressions.
+[[gnu::always_inline]] inline Expression update_expression(Parser& p, uint32_t start) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_update_expression(p, start); });
   TokenKind k = cur_kind(p);
   if (k == K::Plus2 || k == K::Minus2) {
@@ -492,5 +499,7 @@ Expression parse_update_expression(Parser& p, uint32_t start) {
   }
   return e;
 }
+
+}  // namespace
 
 }  // namespace zeq

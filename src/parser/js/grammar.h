@@ -97,7 +97,10 @@ struct SlotList {
   ArenaVec<Slot> finish() {
     uint32_t n = size();
     ArenaVec<Slot> v = ArenaVec<Slot>::with_capacity(p.arena, n);
-    if (n) std::memcpy(static_cast<void*>(v.data()), p.scratch.data() + base, size_t(n) * sizeof(Slot));
+    // Most lists are short: a plain loop beats a call into the library's block copy.
+    const RawSlot* from = p.scratch.data() + base;
+    RawSlot* to = reinterpret_cast<RawSlot*>(static_cast<void*>(v.data()));
+    for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
     v.len = n;
     p.scratch.resize(base);
     return v;
