@@ -26,11 +26,22 @@ Expression parse_static_member_access(Parser& p, uint32_t start, Expression obje
     n->field = field;
     return mk_expr(Expression::PrivateMemberExpression, n);
   }
-  IdentifierName property = parse_identifier_name(p);
-  auto* n = new_node<DotMemberExpression>(p, span_from(p, start));
+  if (!is_name_kind(cur_kind(p))) [[unlikely]] {
+    IdentifierName property = parse_identifier_name(p);
+    auto* n = new_node<DotMemberExpression>(p, span_from(p, start));
+    n->optional = optional;
+    n->object = object;
+    n->property = property;
+    return mk_expr(Expression::DotMemberExpression, n);
+  }
+  // The name is read straight into the node; its span ends once the name is consumed.
+  auto* n = new_node<DotMemberExpression>(p, Span{start, start});
   n->optional = optional;
   n->object = object;
-  n->property = property;
+  init_node(n->property, cur_span(p));
+  n->property.name = make_name(p, cur_text(p));
+  advance(p, K::Ident);
+  n->span.end = p.prev_token_end;
   return mk_expr(Expression::DotMemberExpression, n);
 }
 
