@@ -77,6 +77,8 @@ ModifierList parse_modifiers_until_declaration(Parser& p) {
 }
 
 void report_modifiers(Parser& p, const ModifierList& list, ModifierSet allowed, ParseErrorKind kind, bool with_help) {
+  // Most constructs carry no modifier at all.
+  if (list.present.minus(allowed).empty()) return;
   check_modifiers_allowed(list, allowed, kind, with_help, p.errors);
 }
 
