@@ -148,11 +148,8 @@ void report_expected(Parser& p, TokenKind kind) {
   record_fatal(p, expected_token_error(to_str(kind), to_str(p.token.kind), cur_span(p)));
 }
 
-void expect_closing(Parser& p, TokenKind kind, Span opening) {
-  if (p.token.kind != kind) {
-    record_fatal(p, expected_closing_error(to_str(kind), to_str(p.token.kind), cur_span(p), opening));
-  }
-  advance(p, kind);
+void report_expected_closing(Parser& p, TokenKind kind, Span opening) {
+  record_fatal(p, expected_closing_error(to_str(kind), to_str(p.token.kind), cur_span(p), opening));
 }
 
 bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening) {

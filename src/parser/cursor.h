@@ -71,7 +71,11 @@ inline void expect(Parser& p, TokenKind kind) {
   advance(p, kind);
 }
 // A closing delimiter whose opening token is remembered ("Opened here").
-void expect_closing(Parser& p, TokenKind kind, Span opening);
+void report_expected_closing(Parser& p, TokenKind kind, Span opening);
+inline void expect_closing(Parser& p, TokenKind kind, Span opening) {
+  if (p.token.kind != kind) [[unlikely]] report_expected_closing(p, kind, opening);
+  advance(p, kind);
+}
 // After a list element: `sep` continues (consumed, true), `closer` ends (not consumed, false);
 // anything else is the fatal separator error (false).
 bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening);
