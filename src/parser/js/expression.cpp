@@ -161,15 +161,6 @@ bool is_yield_expression_start(Parser& p) {
 }  // namespace
 
 
-Expression parse_expression(Parser& p) {
-  bool decorator = p.has_ctx(kCtxDecorator);
-  p.set_ctx(kCtxDecorator, false);
-  uint32_t start = cur_start(p);
-  Expression e = parse_assignment_expression(p, true);
-  if (at(p, K::Comma)) e = parse_sequence_expression(p, start, e);
-  p.set_ctx(kCtxDecorator, decorator);
-  return e;
-}
 
 Expression parse_assignment_expression_in(Parser& p) {
   CtxSave save(p);
