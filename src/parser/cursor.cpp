@@ -1,5 +1,6 @@
 #include "parser/cursor.h"
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -16,6 +17,10 @@ static_assert(sizeof(Lexer) <= kLexerStorageBytes && alignof(Lexer) <= 16);
 static_assert(std::is_trivially_destructible_v<Lexer>);
 static_assert(sizeof(LexerSnapshot) <= kLexerSnapshotBytes && alignof(LexerSnapshot) <= 16);
 static_assert(std::is_trivially_copyable_v<LexerSnapshot>);
+static_assert(offsetof(Lexer, trivia) + offsetof(TriviaBuilder, pending_pure) == kLexerPendingPureOffset &&
+              offsetof(Lexer, trivia) + offsetof(TriviaBuilder, pending_no_side_effects) ==
+                  kLexerPendingNoSideEffectsOffset);
+static_assert(offsetof(CommentRange, first) == 0 && offsetof(CommentRange, end) == 4 && sizeof(CommentRange) == 8);
 
 namespace {
 
@@ -132,38 +137,19 @@ bool lex_jsx_identifier(Parser& p) {
   return p.token.end != end;
 }
 
-AnnotationRange pending_pure(Parser& p) {
-  CommentRange r = lx(p).trivia.pending_pure;
-  return AnnotationRange{r.first, r.end};
-}
-AnnotationRange pending_no_side_effects(Parser& p) {
-  CommentRange r = lx(p).trivia.pending_no_side_effects;
-  return AnnotationRange{r.first, r.end};
-}
 void bind_pure(Parser& p, AnnotationRange range) { bind_pure(lx(p), CommentRange{range.start, range.end}); }
 void bind_no_side_effects(Parser& p, AnnotationRange range) {
   bind_no_side_effects(lx(p), CommentRange{range.start, range.end});
 }
 
-void advance(Parser& p, TokenKind kind) {
-  if (p.token.escaped && is_keyword_kind(kind)) {
-    push_error(p, parse_error(EK::EscapedKeyword, cur_span(p)));
-  }
-  set_token(p, next_token(lx(p)));
+void push_escaped_keyword(Parser& p) { push_error(p, parse_error(EK::EscapedKeyword, cur_span(p))); }
+
+void report_expected(Parser& p, TokenKind kind) {
+  record_fatal(p, expected_token_error(to_str(kind), to_str(p.token.kind), cur_span(p)));
 }
 
-void expect(Parser& p, TokenKind kind) {
-  if (p.token.kind != kind) {
-    record_fatal(p, expected_token_error(to_str(kind), to_str(p.token.kind), cur_span(p)));
-  }
-  advance(p, kind);
-}
-
-void expect_closing(Parser& p, TokenKind kind, Span opening) {
-  if (p.token.kind != kind) {
-    record_fatal(p, expected_closing_error(to_str(kind), to_str(p.token.kind), cur_span(p), opening));
-  }
-  advance(p, kind);
+void report_expected_closing(Parser& p, TokenKind kind, Span opening) {
+  record_fatal(p, expected_closing_error(to_str(kind), to_str(p.token.kind), cur_span(p), opening));
 }
 
 bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening) {
@@ -178,14 +164,7 @@ bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening) 
   return false;
 }
 
-void check_semicolon(Parser& p) {
-  TokenKind k = p.token.kind;
-  // A `;` is consumed even on a new line: `a()\n;` is one statement.
-  if (k == K::Semicolon) {
-    advance(p, k);
-    return;
-  }
-  if (k == K::Eof || k == K::RCurly || p.token.is_on_new_line) return;
+void report_missing_semicolon(Parser& p) {
   record_fatal(p, parse_error(EK::MissingSemicolon, Span{p.prev_token_end, p.prev_token_end}));
 }
 
@@ -291,6 +270,46 @@ void restore(Parser& p, ParserSnapshot& snapshot) {
 }
 
 void drop_checkpoint(Parser&, ParserSnapshot&) {}
+
+namespace {
+
+size_t module_entry_count(const ModuleRecordBuilder& b) {
+  const ModuleRecord& r = b.record;
+  return r.import_entries.size() + r.local_export_entries.size() + r.indirect_export_entries.size() +
+         r.star_export_entries.size() + r.requested_modules.size() + r.exported_bindings.size() +
+         b.pending_exports.size() + b.duplicates.size();
+}
+
+}  // namespace
+
+SpeculationMark speculation_mark(const Parser& p) {
+  return SpeculationMark{p.arena.bump, p.arena.footer, p.deferred_errors.size(), module_entry_count(p.module_record)};
+}
+
+void release_speculation(Parser& p, const SpeculationMark& mark) {
+  Arena& a = p.arena;
+  // Blocks go downwards: the attempt's memory is [bump, mark) in the same chunk, or the part of a
+  // newer chunk in use (older chunks keep what they lost, which is bounded by their doubling).
+  uintptr_t lo = a.bump;
+  uintptr_t hi = a.footer == mark.chunk ? mark.bump : reinterpret_cast<uintptr_t>(a.footer);
+  if (a.footer == nullptr || lo >= hi) return;
+  auto inside = [&](const void* ptr) {
+    uintptr_t u = reinterpret_cast<uintptr_t>(ptr);
+    return u >= lo && u < hi;
+  };
+  // Entries the lexer recorded in the attempt (decoded texts by token start) may point into the
+  // range; they are recorded again when their token is read again, before anything reads them.
+  const Lexer& L = lx(p);
+  if (inside(L.errors.data()) || inside(L.deferred_errors.data()) || inside(L.trivia.comments.data()) ||
+      inside(L.trivia.irregular_whitespaces.data()) || inside(L.strings.data()) || inside(L.templates.data()))
+    return;
+  for (uint32_t i = mark.deferred_errors; i < p.deferred_errors.size(); ++i) {
+    for (const ArenaStr& t : p.deferred_errors[i].texts)
+      if (t.len != 0 && inside(t.ptr)) return;
+  }
+  if (module_entry_count(p.module_record) != mark.module_entries) return;
+  a.bump = hi;
+}
 
 void push_error(Parser& p, const ParseErrorRecord& record) { p.errors.push(record); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -48,20 +49,47 @@ inline HashedName make_name(const Parser& p, std::string_view text) {
 }
 
 // --- Consuming ---
-void advance(Parser& p, TokenKind kind);
+// Consuming a token is the grammar's most frequent step: it is inlined down to the one call into
+// the lexer's next-token loop.
+struct Lexer;
+Token next_token(Lexer& lexer);
+void push_escaped_keyword(Parser& p);
+void report_expected(Parser& p, TokenKind kind);
+inline void advance(Parser& p, TokenKind kind) {
+  if (p.token.escaped && is_keyword_kind(kind)) [[unlikely]] push_escaped_keyword(p);
+  p.prev_token_end = p.token.end;
+  p.token = next_token(*reinterpret_cast<Lexer*>(p.lexer.bytes));
+}
 inline void bump(Parser& p) { advance(p, p.token.kind); }
 inline bool eat(Parser& p, TokenKind kind) {
   if (p.token.kind != kind) return false;
   advance(p, kind);
   return true;
 }
-void expect(Parser& p, TokenKind kind);
+inline void expect(Parser& p, TokenKind kind) {
+  if (p.token.kind != kind) [[unlikely]] report_expected(p, kind);
+  advance(p, kind);
+}
 // A closing delimiter whose opening token is remembered ("Opened here").
-void expect_closing(Parser& p, TokenKind kind, Span opening);
+void report_expected_closing(Parser& p, TokenKind kind, Span opening);
+inline void expect_closing(Parser& p, TokenKind kind, Span opening) {
+  if (p.token.kind != kind) [[unlikely]] report_expected_closing(p, kind, opening);
+  advance(p, kind);
+}
 // After a list element: `sep` continues (consumed, true), `closer` ends (not consumed, false);
 // anything else is the fatal separator error (false).
 bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening);
-void check_semicolon(Parser& p);
+void report_missing_semicolon(Parser& p);
+inline void check_semicolon(Parser& p) {
+  TokenKind k = p.token.kind;
+  // A `;` is consumed even on a new line: `a()\n;` is one statement.
+  if (k == K::Semicolon) {
+    advance(p, k);
+    return;
+  }
+  if (k == K::Eof || k == K::RCurly || p.token.is_on_new_line) return;
+  report_missing_semicolon(p);
+}
 // Like advance(p, k) with the escaped-keyword check, used where a keyword is consumed.
 inline void advance_keyword(Parser& p) { advance(p, p.token.kind); }
 
@@ -136,6 +164,20 @@ void restore(Parser& p, ParserSnapshot& snapshot);
 // Drops a snapshot without rewinding (releases a saved lexer error list).
 void drop_checkpoint(Parser& p, ParserSnapshot& snapshot);
 
+// The arena at the start of a speculative parse, with the counts of what lives outside the tree
+// and could come to point into memory the attempt allocates.
+struct SpeculationMark {
+  uintptr_t bump;
+  const void* chunk;
+  uint32_t deferred_errors;
+  size_t module_entries;
+};
+SpeculationMark speculation_mark(const Parser& p);
+// After a failed attempt is rewound: gives the memory it allocated back to the arena, unless
+// something that outlives the attempt (the lexer's lists, deferred errors, the module record)
+// may still reach into it. Without this, nested attempts that fail keep every tree they built.
+void release_speculation(Parser& p, const SpeculationMark& mark);
+
 // --- Errors ---
 void push_error(Parser& p, const ParseErrorRecord& record);
 // An error only for scripts: deferred in an unambiguous source.
@@ -150,8 +192,18 @@ struct AnnotationRange {
   uint32_t start = 0;
   uint32_t end = 0;
 };
-AnnotationRange pending_pure(Parser& p);
-AnnotationRange pending_no_side_effects(Parser& p);
+// Read at the start of every expression and statement, so they are read in place: the two
+// ranges sit in the lexer at the offsets cursor.cpp checks against its layout.
+inline AnnotationRange lexer_range_at(const Parser& p, size_t offset) {
+  AnnotationRange r;
+  std::memcpy(&r.start, p.lexer.bytes + offset, 4);
+  std::memcpy(&r.end, p.lexer.bytes + offset + 4, 4);
+  return r;
+}
+inline AnnotationRange pending_pure(const Parser& p) { return lexer_range_at(p, kLexerPendingPureOffset); }
+inline AnnotationRange pending_no_side_effects(const Parser& p) {
+  return lexer_range_at(p, kLexerPendingNoSideEffectsOffset);
+}
 void bind_pure(Parser& p, AnnotationRange range);
 void bind_no_side_effects(Parser& p, AnnotationRange range);
 inline bool range_empty(AnnotationRange r) { return r.start == r.end; }

@@ -347,6 +347,7 @@ void check_modifiers_allowed(const ModifierList& list, ModifierSet allowed, Pars
 
 void check_modifiers_allowed(const ModifierList& list, ModifierSite site, ParseErrorList& errors) {
   const SiteRule rule = site_rule(site);
+  if (list.present.minus(rule.allowed).empty()) return;
   if (rule.kind != EK::None) {
     check_modifiers_allowed(list, rule.allowed, rule.kind, rule.with_help, errors);
     return;

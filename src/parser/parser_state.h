@@ -34,6 +34,10 @@ struct CoverInitializedName {
 // (cursor.cpp), the one place that includes the lexer's header.
 inline constexpr size_t kLexerStorageBytes = 320;
 inline constexpr size_t kLexerSnapshotBytes = 128;
+// Where the lexer keeps the annotation comments met before the current token (each a pair of
+// u32 comment indices); the cursor reads them in place.
+inline constexpr size_t kLexerPendingPureOffset = 124;
+inline constexpr size_t kLexerPendingNoSideEffectsOffset = 132;
 struct LexerStorage {
   alignas(16) unsigned char bytes[kLexerStorageBytes];
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <limits>
 
 #include "lex_util.h"
@@ -82,6 +84,26 @@ TEST(Numbers, KindsAndValues) {
     EXPECT_EQ(t.has_separator, c.separator) << c.source;
     EXPECT_EQ(value_of(*l, t), c.value) << c.source;
     EXPECT_TRUE(l->lexer.errors.empty()) << c.source;
+  }
+}
+
+TEST(Numbers, FractionsRoundToNearest) {
+  // Texts at the edges of the short exact form (at most 19 digits below 2^53, powers of ten up
+  // to 22) and just past them, where the full conversion takes over; the C library's conversion
+  // is the reference for the correctly rounded value.
+  const char* const texts[] = {
+      "0.1", "0.3", "1.7976931348623157", "123456789012345.6", "9007199254740992.5", "9007199254740993.5",
+      "4503599627370497.5", "0.000001", "1e22", "1e23", "9e22", "9007199254740991e22", "9007199254740993e1",
+      "1e-22", "1e-23", "3.14159265358979323", "2.2250738585072014e-308", "0.1e-21", "12345678901234567890.5",
+      "1234567890123456789e-5", "7.0e-10", "0.00000000000000000000000000001", "00000.5", "5.e-3", "1_0.5e-2",
+  };
+  for (const char* text : texts) {
+    std::string plain;
+    for (const char* c = text; *c; ++c)
+      if (*c != '_') plain += *c;
+    double v = -1;
+    ASSERT_TRUE(float_value(text, plain.size() != std::string_view(text).size(), &v)) << text;
+    EXPECT_EQ(v, std::strtod(plain.c_str(), nullptr)) << text;
   }
 }
 

@@ -25,6 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"delete a.b;", "(delete a.b)"}, ShapeCase{"void 0;", "(void 0)"},
                       ShapeCase{"a++;", "(post++ a)"}, ShapeCase{"++a;", "(++pre a)"},
                       ShapeCase{"x\n++y", "x; (++pre y)"}, ShapeCase{"a, b;", "seq(a,b)"},
+                      ShapeCase{"a, b, c;", "seq(a,b,c)"}, ShapeCase{"(a, b, c);", "paren(seq(a,b,c))"},
+                      ShapeCase{"(a, (b, c), d);", "paren(seq(a,paren(seq(b,c)),d))"},
                       ShapeCase{"yield(1);", "call yield(1)"}, ShapeCase{"await (x);", "call await(x)"}));
 
 INSTANTIATE_TEST_SUITE_P(

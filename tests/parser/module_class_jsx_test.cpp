@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tree_dump.h"
 
 namespace zeq::test {
@@ -250,6 +253,41 @@ TEST(TypeScriptEntryPoints, TypeAnnotationEndsInUnexpectedToken) {
   parse_into(plain, "let x = a!.b;", ts);
   EXPECT_TRUE(plain.errors.empty());
 }
+
+struct ModifierErrorsCase {
+  const char* source;
+  std::vector<std::string> errors;  // describe_error of each, in order
+};
+
+class ClassModifierErrors : public ::testing::TestWithParam<ModifierErrorsCase> {};
+
+TEST_P(ClassModifierErrors, ReportInSourceOrder) {
+  const ModifierErrorsCase& c = GetParam();
+  SourceType ts = js_source(ModuleKind::Module);
+  ts.language = SourceLanguage::TypeScript;
+  ts.extension = FileExtension::Ts;
+  Parsed p;
+  parse_into(p, c.source, ts, false);
+  std::vector<std::string> got;
+  for (const ZeqDiagnostic& d : p.result.errors) got.push_back(describe_error(d));
+  EXPECT_EQ(got, c.errors) << c.source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClassModifierErrors,
+    ::testing::Values(
+        // `in` stands before `const`, so its error comes first.
+        ModifierErrorsCase{"class A { in const x; }",
+                           {"'in' modifier can only appear on a type parameter of a class, interface or type alias. "
+                            "[10..12]",
+                            "A class member cannot have the 'const' keyword. [13..18] help: Did you mean `readonly`?"}},
+        ModifierErrorsCase{"class A { const out x; }",
+                           {"A class member cannot have the 'const' keyword. [10..15] help: Did you mean `readonly`?",
+                            "'out' modifier can only appear on a type parameter of a class, interface or type alias. "
+                            "[16..19]"}},
+        // `const` is read as a modifier before `{` as before any other name start (it used to be
+        // taken as the member's name, failing at `{` with "Expected `;`"); `{` starts no name.
+        ModifierErrorsCase{"class A { const {} }", {"Unexpected token [16..17]"}}));
 
 }  // namespace
 }  // namespace zeq::test

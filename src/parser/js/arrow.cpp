@@ -308,6 +308,7 @@ bool try_parse_arrow(Parser& p, bool allow_return_type_arrow, Expression* out) {
   uint32_t start = cur_start(p);
   if (p.failed_arrow_starts.count(start)) return false;
   ParserSnapshot snap = checkpoint_full(p);
+  SpeculationMark mark = speculation_mark(p);
   p.fatal = FatalErrorSlot{};
   ArrowHead head = parse_parenthesized_arrow_head(p);
   bool failed = at(p, K::Eof) || at(p, K::Undetermined) || has_fatal(p);
@@ -331,6 +332,7 @@ bool try_parse_arrow(Parser& p, bool allow_return_type_arrow, Expression* out) {
     // What the attempt noted about literals goes with it; the ordinary parse notes it again.
     p.cover_initialized_names.erase(p.cover_initialized_names.lower_bound(start), p.cover_initialized_names.end());
     p.trailing_commas.erase(p.trailing_commas.lower_bound(start), p.trailing_commas.end());
+    release_speculation(p, mark);
     return false;
   }
   if (!snap.fatal.empty() && p.fatal.empty()) p.fatal = snap.fatal;

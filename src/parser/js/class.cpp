@@ -102,20 +102,12 @@ void check_class_method(Parser& p, MethodDefinition* m, bool is_abstract) {
 }
 
 PropertyKeyResult parse_class_element_name(Parser& p, const ModifierList& modifiers) {
-  if (modifiers.contains(MK::Const)) {
-    push_error_kind(p, EK::ConstClassMember, modifiers.span_of(MK::Const));
-  }
-  for (MK k : {MK::In, MK::Out}) {
-    if (modifiers.contains(k)) push_error(p, modifier_error(EK::VarianceModifierPlacement, k, modifiers.starts[uint8_t(k)]));
-  }
+  // `const`, `in` and `out` report in source order, like every other disallowed modifier.
+  check_modifiers_allowed(modifiers, ModifierSite::ClassElementName, p.errors);
   if (at(p, K::PrivateIdentifier)) {
     Span span = cur_span(p);
     PrivateIdentifier name = parse_private_name(p);
-    if (p.is_ts) {
-      for (MK k : {MK::Private, MK::Protected, MK::Public}) {
-        if (modifiers.contains(k)) push_error(p, modifier_error(EK::AccessibilityOnPrivateName, k, modifiers.starts[uint8_t(k)]));
-      }
-    }
+    if (p.is_ts) check_modifiers_allowed(modifiers, ModifierSite::PrivateNamedClassElement, p.errors);
     if (name.name.view() == "constructor") push_error_kind(p, EK::PrivateConstructorName, span);
     auto* n = arena_new<PrivateIdentifier>(p.arena, name);
     return PropertyKeyResult{mk<PropertyKey>(PropertyKey::PrivateIdentifier, n), false};

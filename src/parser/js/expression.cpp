@@ -12,6 +12,8 @@ namespace {
 
 constexpr uint8_t kNoPrec = 0xFF;
 
+[[gnu::always_inline]] inline Expression update_expression(Parser& p, uint32_t start);
+
 constexpr auto kBinaryPrecedence = [] {
   struct Table {
     uint8_t v[256];
@@ -159,15 +161,6 @@ bool is_yield_expression_start(Parser& p) {
 }  // namespace
 
 
-Expression parse_expression(Parser& p) {
-  bool decorator = p.has_ctx(kCtxDecorator);
-  p.set_ctx(kCtxDecorator, false);
-  uint32_t start = cur_start(p);
-  Expression e = parse_assignment_expression(p, true);
-  if (at(p, K::Comma)) e = parse_sequence_expression(p, start, e);
-  p.set_ctx(kCtxDecorator, decorator);
-  return e;
-}
 
 Expression parse_assignment_expression_in(Parser& p) {
   CtxSave save(p);
@@ -235,6 +228,10 @@ Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) 
     return mk_expr(Expression::AssignmentExpression, n);
   }
 
+  if (!at(p, K::Question)) {
+    apply_no_side_effects(p, left, nse);
+    return left;
+  }
   Expression result = parse_conditional_rest(p, start, left, allow_return_type_arrow);
   apply_no_side_effects(p, result, nse);
   return result;
@@ -264,6 +261,26 @@ Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bo
   return mk_expr(Expression::ConditionalExpression, n);
 }
 
+namespace {
+
+// Tokens that need the unary level (`await`, the unary operators, `<`): every other operand goes
+// straight to the update level, which is what the unary level would hand it to.
+constexpr auto kUnaryLevelStart = [] {
+  struct Table {
+    bool v[256];
+  } t{};
+  for (K k : {K::Await, K::Delete, K::Typeof, K::Void, K::Bang, K::Minus, K::Plus, K::Tilde, K::LAngle})
+    t.v[uint8_t(k)] = true;
+  return t;
+}();
+
+inline Expression parse_operand(Parser& p, uint32_t start) {
+  if (kUnaryLevelStart.v[uint8_t(cur_kind(p))]) return parse_unary_or_higher(p, start);
+  return update_expression(p, start);
+}
+
+}  // namespace
+
 Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_binary_expression_rest(p, min); });
   uint32_t start = cur_start(p);
@@ -286,7 +303,7 @@ Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
     n->right = right;
     left = mk_expr(Expression::PrivateBrandCheckExpression, n);
   } else {
-    left = parse_unary_or_higher(p, start);
+    left = parse_operand(p, start);
   }
 
   uint8_t last_prec = kNoPrec;  // precedence of the last operator this invocation consumed
@@ -437,7 +454,12 @@ Expression parse_await_expression(Parser& p, uint32_t start) {
   return mk_expr(Expression::AwaitExpression, n);
 }
 
-Expression parse_update_expression(Parser& p, uint32_t start) {
+Expression parse_update_expression(Parser& p, uint32_t start) { return update_expression(p, start); }
+
+namespace {
+
+// The body of parse_update_expression, inlined into the operand path of binary expressions.
+[[gnu::always_inline]] inline Expression update_expression(Parser& p, uint32_t start) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_update_expression(p, start); });
   TokenKind k = cur_kind(p);
   if (k == K::Plus2 || k == K::Minus2) {
@@ -468,5 +490,7 @@ Expression parse_update_expression(Parser& p, uint32_t start) {
   }
   return e;
 }
+
+}  // namespace
 
 }  // namespace zeq

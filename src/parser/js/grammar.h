@@ -97,7 +97,10 @@ struct SlotList {
   ArenaVec<Slot> finish() {
     uint32_t n = size();
     ArenaVec<Slot> v = ArenaVec<Slot>::with_capacity(p.arena, n);
-    if (n) std::memcpy(static_cast<void*>(v.data()), p.scratch.data() + base, size_t(n) * sizeof(Slot));
+    // Most lists are short: a plain loop beats a call into the library's block copy.
+    const RawSlot* from = p.scratch.data() + base;
+    RawSlot* to = reinterpret_cast<RawSlot*>(static_cast<void*>(v.data()));
+    for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
     v.len = n;
     p.scratch.resize(base);
     return v;
@@ -140,9 +143,18 @@ ArenaVec<Statement> parse_block_body(Parser& p);
 BlockStatement* parse_block_statement(Parser& p);
 
 // --- Expressions (expression.cpp) ---
-Expression parse_expression(Parser& p);
 Expression parse_sequence_expression(Parser& p, uint32_t start, Expression first);
 Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow);
+// Every statement head and expression statement comes through here: inlined at its callers.
+inline Expression parse_expression(Parser& p) {
+  bool decorator = p.has_ctx(kCtxDecorator);
+  p.set_ctx(kCtxDecorator, false);
+  uint32_t start = cur_start(p);
+  Expression e = parse_assignment_expression(p, true);
+  if (at(p, K::Comma)) e = parse_sequence_expression(p, start, e);
+  p.set_ctx(kCtxDecorator, decorator);
+  return e;
+}
 Expression parse_assignment_expression_in(Parser& p);  // with the In flag set
 Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bool allow_return_type_arrow);
 Expression parse_binary_expression_rest(Parser& p, uint8_t min_precedence);

@@ -26,11 +26,22 @@ Expression parse_static_member_access(Parser& p, uint32_t start, Expression obje
     n->field = field;
     return mk_expr(Expression::PrivateMemberExpression, n);
   }
-  IdentifierName property = parse_identifier_name(p);
-  auto* n = new_node<DotMemberExpression>(p, span_from(p, start));
+  if (!is_name_kind(cur_kind(p))) [[unlikely]] {
+    IdentifierName property = parse_identifier_name(p);
+    auto* n = new_node<DotMemberExpression>(p, span_from(p, start));
+    n->optional = optional;
+    n->object = object;
+    n->property = property;
+    return mk_expr(Expression::DotMemberExpression, n);
+  }
+  // The name is read straight into the node; its span ends once the name is consumed.
+  auto* n = new_node<DotMemberExpression>(p, Span{start, start});
   n->optional = optional;
   n->object = object;
-  n->property = property;
+  init_node(n->property, cur_span(p));
+  n->property.name = make_name(p, cur_text(p));
+  advance(p, K::Ident);
+  n->span.end = p.prev_token_end;
   return mk_expr(Expression::DotMemberExpression, n);
 }
 
@@ -256,11 +267,33 @@ Expression parse_v8_intrinsic(Parser& p) {
 
 }  // namespace
 
+namespace {
+
+// The tokens that can continue a member expression: most operands are followed by none of them,
+// and then the suffix loop is not entered at all.
+constexpr auto kMemberSuffixStart = [] {
+  struct Table {
+    bool v[256];
+  } t{};
+  for (K k : {K::Dot, K::LBrack, K::QuestionDot, K::NoSubstitutionTemplate, K::TemplateHead, K::Bang, K::LAngle,
+              K::ShiftLeft})
+    t.v[uint8_t(k)] = true;
+  return t;
+}();
+
+inline Expression member_suffixes(Parser& p, uint32_t start, Expression object, bool* optional_seen) {
+  if (!kMemberSuffixStart.v[uint8_t(cur_kind(p))]) return object;
+  return parse_member_expression_rest(p, start, object, optional_seen, true);
+}
+
+}  // namespace
+
 Expression parse_call_expression_rest(Parser& p) {
   uint32_t start = cur_start(p);
-  Expression e = parse_primary_expression(p);
+  // A plain name is the most common primary expression.
+  Expression e = at(p, K::Ident) ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
   bool chain = false;
-  e = parse_member_expression_rest(p, start, e, &chain, true);
+  e = member_suffixes(p, start, e, &chain);
   while (!has_fatal(p) && (at(p, K::QuestionDot) || at(p, K::LParen))) {
     bool optional = false;
     TSTypeParameterInstantiation* type_arguments = nullptr;
@@ -271,7 +304,7 @@ Expression parse_call_expression_rest(Parser& p) {
       if (p.is_ts) type_arguments = try_parse_type_arguments_in_expression(p);
       if (is_template_token(cur_kind(p))) {
         e = parse_tagged_template(p, start, e, true);
-        e = parse_member_expression_rest(p, start, e, &chain, true);
+        e = member_suffixes(p, start, e, &chain);
         continue;
       }
       if (!at(p, K::LParen)) {
@@ -301,7 +334,7 @@ Expression parse_call_expression_rest(Parser& p) {
     n->type_arguments = type_arguments;
     n->arguments = arguments;
     e = mk_expr(Expression::CallExpression, n);
-    e = parse_member_expression_rest(p, start, e, &chain, true);
+    e = member_suffixes(p, start, e, &chain);
   }
   if (chain) {
     Span span = span_from(p, start);

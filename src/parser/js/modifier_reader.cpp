@@ -1,7 +1,5 @@
 // Reading modifier keywords in front of declarations and members, and reporting the ones a
 // construct does not allow.
-#include <algorithm>
-
 #include "parser/js/grammar.h"
 
 namespace zeq {
@@ -41,7 +39,7 @@ ModifierList parse_modifiers(Parser& p, bool allow_const, bool stop_before_stati
     Token next = peek(p);
     bool take;
     if (kind == ModifierKind::Const) {
-      take = allow_const && !next.is_on_new_line && can_follow_modifier(next.kind) && next.kind != K::LCurly;
+      take = allow_const && !next.is_on_new_line && can_follow_modifier(next.kind);
     } else if (kind == ModifierKind::Static) {
       take = !list.contains(ModifierKind::Static) && !(stop_before_static_block && next.kind == K::LCurly) &&
              can_follow_modifier(next.kind);
@@ -79,26 +77,9 @@ ModifierList parse_modifiers_until_declaration(Parser& p) {
 }
 
 void report_modifiers(Parser& p, const ModifierList& list, ModifierSet allowed, ParseErrorKind kind, bool with_help) {
-  ModifierSet bad = list.present.minus(allowed);
-  if (bad.empty()) return;
-  struct Entry {
-    uint32_t start;
-    ModifierKind kind;
-  };
-  Entry entries[kModifierKindCount];
-  uint32_t n = 0;
-  for (uint32_t k = 0; k < kModifierKindCount; ++k) {
-    if (bad.contains(ModifierKind(k))) entries[n++] = Entry{list.starts[k], ModifierKind(k)};
-  }
-  std::stable_sort(entries, entries + n, [](const Entry& a, const Entry& b) { return a.start < b.start; });
-  for (uint32_t i = 0; i < n; ++i) {
-    ParseErrorRecord r = modifier_error(kind, entries[i].kind, entries[i].start);
-    if (with_help) {
-      r.flags |= kParseErrorFlagAllowedSet;
-      r.allowed_modifiers = allowed.bits;
-    }
-    push_error(p, r);
-  }
+  // Most constructs carry no modifier at all.
+  if (list.present.minus(allowed).empty()) return;
+  check_modifiers_allowed(list, allowed, kind, with_help, p.errors);
 }
 
 }  // namespace zeq

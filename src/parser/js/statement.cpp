@@ -475,7 +475,8 @@ Statement parse_statement(Parser& p, StatementContext context) {
   DepthGuard guard(p);
   uint32_t start = cur_start(p);
   AnnotationRange nse = pending_no_side_effects(p);
-  Statement s = [&]() -> Statement {
+  // Inlined: a statement otherwise pays two call levels before its first token is looked at.
+  Statement s = [&]() __attribute__((always_inline)) -> Statement {
     switch (cur_kind(p)) {
       case K::LCurly:
         return mk_stmt(Statement::BlockStatement, parse_block_statement(p));

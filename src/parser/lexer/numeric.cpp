@@ -304,7 +304,59 @@ double out_of_range_value(std::string_view text) {
   return first_digit_pos + exp >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
 }
 
+// Digits with an optional fraction and exponent whose digits form an integer below 2^53 and whose
+// power of ten is at most 22: both are exact doubles, so one multiplication or division rounds
+// correctly. Most literals in real code are of this form; the rest go to the full conversion.
+bool simple_decimal_value(std::string_view text, double* out) {
+  static constexpr double kPow10[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = text.data();
+  const char* end = p + text.size();
+  uint64_t mantissa = 0;
+  int digits = 0;  // significant digits taken into the mantissa
+  int exp10 = 0;
+  bool any = false;
+  for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+    any = true;
+    if (mantissa == 0 && *p == '0') continue;
+    if (++digits > 19) return false;
+    mantissa = mantissa * 10 + uint64_t(*p - '0');
+  }
+  if (p < end && *p == '.') {
+    for (++p; p < end && *p >= '0' && *p <= '9'; ++p) {
+      any = true;
+      --exp10;
+      if (mantissa == 0 && *p == '0') continue;
+      if (++digits > 19) return false;
+      mantissa = mantissa * 10 + uint64_t(*p - '0');
+    }
+  }
+  if (!any) return false;
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+    if (p == end) return false;
+    int e = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p) {
+      if (e > 10000) return false;
+      e = e * 10 + (*p - '0');
+    }
+    exp10 += negative ? -e : e;
+  }
+  if (p != end) return false;
+  if (mantissa == 0) {
+    *out = 0.0;
+    return true;
+  }
+  if (mantissa > (uint64_t(1) << 53) || exp10 < -22 || exp10 > 22) return false;
+  double m = double(mantissa);
+  *out = exp10 < 0 ? m / kPow10[-exp10] : m * kPow10[exp10];
+  return true;
+}
+
 bool decimal_text_value(std::string_view text, double* out) {
+  if (simple_decimal_value(text, out)) return true;
   double v = 0;
   auto r = std::from_chars(text.data(), text.data() + text.size(), v);
   if (r.ec == std::errc::result_out_of_range && r.ptr == text.data() + text.size()) {
