@@ -59,6 +59,28 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"(function () {});", "paren(function(){})"},
                       ShapeCase{"(class A extends B {});", "paren(class A extends B{})"}));
 
+// Heads in doubt are first read to their `)`: the token after it settles whether an attempt is
+// worth making. Tokens read differently in context leave it to the attempt.
+INSTANTIATE_TEST_SUITE_P(
+    HeadsSettledByReading, ExpressionShape,
+    ::testing::Values(ShapeCase{"(a, b).c;", "paren(seq(a,b)).c"}, ShapeCase{"(x)\n(y);", "call paren(x)(y)"},
+                      ShapeCase{"({a = (c) => d} = b);", "paren((= {a=arrow(c)=>d} b))"},
+                      ShapeCase{"({a = ({b} = c)} = d);", "paren((= {a=paren((= {b} c))} d))"},
+                      ShapeCase{"(a = /x)/) => a;", "arrow(a=/x)/)=>a"},
+                      ShapeCase{"(a = `)${b}`) => a;", "arrow(a=`)${b}`)=>a"},
+                      ShapeCase{"(a = b / c) => a;", "arrow(a=(/ b c))=>a"},
+                      ShapeCase{"(a, [b]) => 0;", "arrow(a,[b])=>0"}));
+
+class JsxExpressionShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(JsxExpressionShape, ParsesToTree) {
+  expect_shape(GetParam(), js_source(ModuleKind::Script, true));
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadsSettledByReading, JsxExpressionShape,
+                         ::testing::Values(ShapeCase{"(a = <b>)</b>) => a;", "arrow(a=<jsx:b>')'</jsx:b>)=>a"},
+                                           ShapeCase{"(a, <b/>);", "paren(seq(a,<jsx:b/>))"}));
+
 struct ErrorCase {
   const char* source;
   const char* error;  // the first diagnostic, described with its labels and help

@@ -40,6 +40,19 @@ TEST(SpeculationMemory, NestedFailedArrowAttemptsStayLinear) {
   EXPECT_LT(bytes, 3 * arena_bytes_for(half));
 }
 
+TEST(SpeculationMemory, NestedHeadsAreSettledByOneReading) {
+  // Read to its `)`, the outermost head shows that none of the heads inside it can be an arrow
+  // head either, so no level is tried again (tried level by level, 10,000 levels took half a
+  // minute). The tree is the ordinary one.
+  std::string deep = "x = " + nested_patterns(10000), shallow = "x = " + nested_patterns(2);
+  Parsed p;
+  parse_into(p, deep, js_source(ModuleKind::Script), false);
+  EXPECT_TRUE(p.errors.empty());
+  Parsed small;
+  parse_into(small, shallow, js_source(ModuleKind::Script));
+  EXPECT_EQ(small.tree, "(= x paren((= {a=paren((= {a=0} b))} b)))");
+}
+
 struct LiteralCollector {
   std::vector<std::string> strings;
   std::vector<std::string> cooked;

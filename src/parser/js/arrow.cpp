@@ -111,6 +111,65 @@ Tristate classify_arrow(Parser& p) {
   return result;
 }
 
+// The current token is `(`. Reads to its closing `)` and tells whether the token after it can go
+// on as an arrow head: `=>`, or in TypeScript a return type's `:`. When it cannot, the attempt is
+// bound to fail, so it is not made. Every `(` closed on the way is settled by the same reading
+// and noted as failed when it cannot be a head either, so nested heads cost one reading in all,
+// not one per level. Tokens the grammar reads differently in context (`/` that may begin a regular
+// expression, template continuations, JSX) leave the question open: then the attempt decides.
+bool parenthesized_head_may_reach_arrow(Parser& p) {
+  struct Open {
+    TokenKind kind;
+    uint32_t start;
+  };
+  ParserSnapshot snap = checkpoint(p);
+  p.fatal = FatalErrorSlot{};
+  std::vector<Open> open;
+  const bool jsx = p.source_type.is_jsx();
+  bool may_reach = true;
+  uint32_t closed = UINT32_MAX;  // start of the `(` whose `)` was the previous token
+  for (;;) {
+    TokenKind t = cur_kind(p);
+    if (closed != UINT32_MAX) {
+      bool continues = t == K::Arrow || (p.is_ts && t == K::Colon);
+      if (!continues) p.failed_arrow_starts.insert(closed);
+      if (open.empty()) {
+        may_reach = continues;
+        break;
+      }
+      closed = UINT32_MAX;
+    }
+    bool undecided = false;
+    switch (t) {
+      case K::LParen: case K::LBrack: case K::LCurly:
+        open.push_back({t, cur_start(p)});
+        break;
+      case K::RParen:
+        if (open.empty() || open.back().kind != K::LParen) undecided = true;
+        else closed = open.back().start, open.pop_back();
+        break;
+      case K::RBrack:
+      case K::RCurly:
+        if (open.empty() || open.back().kind != (t == K::RBrack ? K::LBrack : K::LCurly)) undecided = true;
+        else open.pop_back();
+        break;
+      case K::Slash: case K::SlashEq: case K::NoSubstitutionTemplate: case K::TemplateHead:
+      case K::TemplateMiddle: case K::TemplateTail: case K::Eof: case K::Undetermined:
+        undecided = true;
+        break;
+      case K::LAngle:
+        undecided = jsx;
+        break;
+      default:
+        break;
+    }
+    if (undecided || has_fatal(p)) break;
+    bump(p);
+  }
+  restore(p, snap);
+  return may_reach;
+}
+
 struct ArrowHead {
   FormalParameters* params;
   TSTypeParameterDeclaration* type_parameters;
@@ -307,6 +366,7 @@ bool try_parse_arrow(Parser& p, bool allow_return_type_arrow, Expression* out) {
   }
   uint32_t start = cur_start(p);
   if (p.failed_arrow_starts.count(start)) return false;
+  if (at(p, K::LParen) && !parenthesized_head_may_reach_arrow(p)) return false;
   ParserSnapshot snap = checkpoint_full(p);
   SpeculationMark mark = speculation_mark(p);
   p.fatal = FatalErrorSlot{};
