@@ -69,22 +69,85 @@ bool is_identifier(Expression e, std::string_view name) {
 
 // ---------------------------------------------------------------- literals
 
-void print_number_text(CodePrinter& p, double v) {
-  char buf[8];
-  std::string_view text;
-  NumberLiteralText lit;
-  if (v < 1000 && v == std::floor(v)) {
-    uint32_t n = write_u32_digits(uint32_t(v), buf);
-    text = {buf, n};
-  } else {
-    lit = format_number_literal(v);
-    text = lit.view();
+constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The shortest literal text of an integer below 2^53, built without the general double
+// conversion: its decimal digits, unless the hexadecimal form is strictly shorter, or else a
+// run of trailing zeros as an exponent when that is strictly shorter. Returns the length; sets
+// `plain` when the text is the decimal digits.
+uint32_t write_integer_literal(uint64_t value, char (&out)[24], bool& plain) {
+  uint64_t v = value;
+  char digits[20];
+  uint32_t i = sizeof digits;
+  while (v >= 100) {
+    uint32_t pair = uint32_t(v % 100) * 2;
+    v /= 100;
+    digits[--i] = kDigitPairs[pair + 1];
+    digits[--i] = kDigitPairs[pair];
   }
+  if (v >= 10) {
+    digits[--i] = kDigitPairs[v * 2 + 1];
+    digits[--i] = kDigitPairs[v * 2];
+  } else {
+    digits[--i] = char('0' + v);
+  }
+  const char* d = digits + i;
+  uint32_t n = uint32_t(sizeof digits) - i;
+  plain = true;
+  if (n > 3) {
+    uint32_t hex_len = (64 - uint32_t(__builtin_clzll(value)) + 3) / 4;
+    if (2 + hex_len < n) {
+      plain = false;
+      out[0] = '0';
+      out[1] = 'x';
+      for (uint32_t k = 0; k < hex_len; ++k)
+        out[2 + k] = "0123456789abcdef"[(value >> (4 * (hex_len - 1 - k))) & 15];
+      return 2 + hex_len;
+    }
+    uint32_t zeros = 0;
+    while (zeros < n && d[n - 1 - zeros] == '0') ++zeros;
+    uint32_t zeros_len = zeros >= 10 ? 2 : 1;
+    if (zeros > 0 && (n - zeros) + 1 + zeros_len < n) {
+      plain = false;
+      uint32_t len = n - zeros;
+      std::memcpy(out, d, len);
+      out[len++] = 'e';
+      if (zeros >= 10) out[len++] = char('0' + zeros / 10);
+      out[len++] = char('0' + zeros % 10);
+      return len;
+    }
+  }
+  std::memcpy(out, d, n);
+  return n;
+}
+
+void print_number_text(CodePrinter& p, double v) {
+  // Most literals are small integers: no digit search for those.
+  if (v < 9007199254740992.0) {
+    auto u = uint64_t(v);
+    if (double(u) == v) {
+      if (u < 10) {
+        p.code.print_ascii_byte(uint8_t('0' + u));
+      } else if (u < 100) {
+        p.code.print_str({kDigitPairs + 2 * u, 2});
+      } else {
+        char buf[24];
+        bool plain;
+        uint32_t n = write_integer_literal(u, buf, plain);
+        p.code.print_str({buf, n});
+        if (!plain) return;
+      }
+      p.last_integer_end = p.code.len();
+      return;
+    }
+  }
+  NumberLiteralText lit = format_number_literal(v);
+  std::string_view text = lit.view();
   p.code.print_str(text);
-  bool integer = true;
-  for (char c : text)
-    if (c == '.' || c == 'e' || c == 'x') integer = false;
-  if (integer) p.last_integer_end = p.code.len();
+  if (text.find_first_of(".ex") == std::string_view::npos) p.last_integer_end = p.code.len();
 }
 
 void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec, uint8_t ctx) {
@@ -349,13 +412,13 @@ bool is_fixed_quote_operand(Expression e) {
 void print_operator_and_right(CodePrinter& p, const BinaryFrame& f) {
   print_soft_space(p);
   if (f.is_logical) {
-    p.code.print_str(enum_text(LogicalOperator(f.op)));
+    p.code.print_str(token_text(LogicalOperator(f.op)));
   } else if (f.op == kBinIn || f.op == kBinInstanceof) {
     print_word_separator(p);
-    p.code.print_str(enum_text(BinaryOperator(f.op)));
+    p.code.print_str(token_text(BinaryOperator(f.op)));
   } else {
     print_space_before_operator(p, PrevOpKind::Binary, f.op);
-    p.code.print_str(enum_text(BinaryOperator(f.op)));
+    p.code.print_str(token_text(BinaryOperator(f.op)));
     p.prev_op_kind = PrevOpKind::Binary;
     p.prev_op_value = f.op;
     p.prev_op_end = p.code.len();
@@ -410,12 +473,12 @@ void print_unary(CodePrinter& p, const UnaryExpression& u, Precedence prec, uint
   if (op >= 4) {
     print_word_separator(p);
     add_mapping(p, u.span);
-    p.code.print_str(enum_text(u.operator_));
+    p.code.print_str(token_text(u.operator_));
     print_soft_space(p);
   } else {
     print_space_before_operator(p, PrevOpKind::Unary, op);
     add_mapping(p, u.span);
-    p.code.print_str(enum_text(u.operator_));
+    p.code.print_str(token_text(u.operator_));
     p.prev_op_kind = PrevOpKind::Unary;
     p.prev_op_value = op;
     p.prev_op_end = p.code.len();
@@ -441,7 +504,7 @@ void print_update(CodePrinter& p, const UpdateExpression& u, Precedence prec, ui
     open_paren_if(p, wrap, ctx);
     print_space_before_operator(p, PrevOpKind::Update, op);
     add_mapping(p, u.span);
-    p.code.print_str(enum_text(u.operator_));
+    p.code.print_str(token_text(u.operator_));
     p.prev_op_kind = PrevOpKind::Update;
     p.prev_op_value = op;
     p.prev_op_end = p.code.len();
@@ -454,7 +517,7 @@ void print_update(CodePrinter& p, const UpdateExpression& u, Precedence prec, ui
     print_simple_target(p, u.argument, Precedence::Postfix, ctx);
     add_end_mapping(p, u.argument.span());
     print_space_before_operator(p, PrevOpKind::Update, op);
-    p.code.print_str(enum_text(u.operator_));
+    p.code.print_str(token_text(u.operator_));
     p.prev_op_kind = PrevOpKind::Update;
     p.prev_op_value = op;
     p.prev_op_end = p.code.len();
@@ -497,7 +560,7 @@ void print_assignment(CodePrinter& p, const AssignmentExpression& a, Precedence 
   if (a.operator_ == AssignmentOperator::Assign && p.options.compact_output && p.prev_op_kind == PrevOpKind::Unary &&
       p.prev_op_value == 2 && p.prev_op_end == p.code.len())
     p.code.print_ascii_byte(' ');  // `a! =` must not read as `!=`
-  p.code.print_str(enum_text(a.operator_));
+  p.code.print_str(token_text(a.operator_));
   print_soft_space(p);
   print_expression(p, a.right, Precedence::Comma, ctx);
   close_paren_if(p, wrap);
@@ -1012,7 +1075,10 @@ void print_property_key(CodePrinter& p, PropertyKey key, bool computed) {
   if (computed) p.code.print_ascii_byte(']');
 }
 
-void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
+namespace {
+
+// Every kind but the leaves that print_expression handles itself.
+[[gnu::noinline]] void print_expression_node(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
   bool postfix_end = false;
   switch (e.tag) {
     case Expression::BooleanLiteral: {
@@ -1169,6 +1235,18 @@ void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx
     default: fatal("expression tag without a printer");
   }
   if (prec == Precedence::Postfix && (postfix_end || p.code.last_byte() == ')')) add_end_mapping(p, e.span());
+}
+
+}  // namespace
+
+// Identifiers and strings are most of the expressions printed: they print through tail calls,
+// without the frame of the full dispatcher. Neither ends in ')', so neither takes the end mapping.
+void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
+  switch (e.tag) {
+    case Expression::IdentifierReference: print_identifier_reference(p, *e.as<IdentifierReference>()); return;
+    case Expression::StringLiteral: print_string_literal(p, *e.as<StringLiteral>(), true); return;
+    default: print_expression_node(p, e, prec, ctx); return;
+  }
 }
 
 }  // namespace zeq

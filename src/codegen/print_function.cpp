@@ -13,7 +13,7 @@ void print_keyword_and_space(CodePrinter& p, std::string_view keyword) {
 
 void print_accessibility(CodePrinter& p, AccessibilityModifier a) {
   if (a == AccessibilityModifier::None) return;
-  print_keyword_and_space(p, enum_text(a));
+  print_keyword_and_space(p, token_text(a));
 }
 
 void print_decorators(CodePrinter& p, const ArenaVec<Decorator>& decorators) {

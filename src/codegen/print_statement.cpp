@@ -345,7 +345,7 @@ void print_variable_declaration(CodePrinter& p, const VariableDeclaration& d, ui
   add_mapping(p, d.span);
   print_word_separator(p);
   if (d.declare) p.code.print_str("declare ");
-  p.code.print_str(enum_text(d.kind));
+  p.code.print_str(token_text(d.kind));
   if (d.declarations.size() == 0) return;
   p.code.print_ascii_byte(' ');
   for (uint32_t i = 0; i < d.declarations.size(); ++i) {

@@ -58,6 +58,23 @@ void flush_owed_semicolon(CodePrinter& p);
 inline void indent_more(CodePrinter& p) { ++p.indent_level; }
 inline void indent_less(CodePrinter& p) { --p.indent_level; }
 
+// ---- operator and keyword texts
+// The tree's enum texts, as constant tables the compiler can index inline (enum_text is out of
+// line and checks its argument).
+#define BYTE_ENUM_BEGIN(Enum, fault) \
+  constexpr std::string_view token_text(Enum value) { \
+    switch (value) {
+#define ENUM_VALUE(Enum, Variant, value, text) \
+  case Enum::Variant: return text;
+#define BYTE_ENUM_END(Enum) \
+  default: break;           \
+  }                         \
+  return {};                \
+  }
+#include "ast/kinds.def"
+static_assert(token_text(BinaryOperator::Instanceof) == "instanceof");
+static_assert(token_text(AssignmentOperator::LogicalNullish) == "?\?=");
+
 // ---- source map (the checks for a builder are inline: most runs print without a map)
 void record_mapping(CodePrinter& p, Span span);
 void record_mapping_at(CodePrinter& p, uint32_t offset);

@@ -75,6 +75,40 @@ TEST(Printer, NumberForms) {
   EXPECT_EQ(print(prog), "a = 1e3;\nb = .5;\nc = 255;\nd = 0xe8d4a51000;\ne = 16n;\n");
 }
 
+TEST(Printer, IntegerLiteralForms) {
+  // Each value as the object of a member access: decimal digits keep a space before the dot.
+  struct Case {
+    double value;
+    const char* out;
+  };
+  const Case cases[] = {
+      {0, "0 .p;\n"},
+      {7, "7 .p;\n"},
+      {42, "42 .p;\n"},
+      {999, "999 .p;\n"},
+      {1000, "1e3.p;\n"},
+      {1200, "1200 .p;\n"},                    // 12e2 is not shorter
+      {12000, "12e3.p;\n"},                    // 0x2ee0 is longer
+      {65535, "65535 .p;\n"},                  // 0xffff is longer
+      {100000, "1e5.p;\n"},
+      {4294967295.0, "4294967295 .p;\n"},      // the hexadecimal form is as long
+      {1099511627775.0, "0xffffffffff.p;\n"},  // 2^40 - 1
+      {1e11, "1e11.p;\n"},
+      {1e12, "0xe8d4a51000.p;\n"},
+      {1e15, "0x38d7ea4c68000.p;\n"},
+      {9007199254740991.0, "9007199254740991 .p;\n"},  // 2^53 - 1: 0x1fffffffffffff is as long
+      {9007199254740992.0, "9007199254740992 .p;\n"},  // 2^53
+      {1e20, "0x56bc75e2d63100000.p;\n"},
+      {1e21, "1e21.p;\n"},
+      {1.5, "1.5.p;\n"},
+      {0.5, ".5.p;\n"},
+  };
+  for (const Case& c : cases) {
+    TreeBuilder t;
+    EXPECT_EQ(print(t.program({t.expr_stmt(t.member(t.num(c.value), "p"))})), c.out) << c.value;
+  }
+}
+
 TEST(Printer, DanglingElse) {
   TreeBuilder t;
   // if (a) if (b) c;
