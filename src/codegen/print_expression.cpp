@@ -412,13 +412,13 @@ bool is_fixed_quote_operand(Expression e) {
 void print_operator_and_right(CodePrinter& p, const BinaryFrame& f) {
   print_soft_space(p);
   if (f.is_logical) {
-    p.code.print_str(token_text(LogicalOperator(f.op)));
+    p.code.print_str(table_text(kLogicalOperatorText, f.op));
   } else if (f.op == kBinIn || f.op == kBinInstanceof) {
     print_word_separator(p);
-    p.code.print_str(token_text(BinaryOperator(f.op)));
+    p.code.print_str(table_text(kBinaryOperatorText, f.op));
   } else {
     print_space_before_operator(p, PrevOpKind::Binary, f.op);
-    p.code.print_str(token_text(BinaryOperator(f.op)));
+    p.code.print_str(table_text(kBinaryOperatorText, f.op));
     p.prev_op_kind = PrevOpKind::Binary;
     p.prev_op_value = f.op;
     p.prev_op_end = p.code.len();
@@ -560,7 +560,7 @@ void print_assignment(CodePrinter& p, const AssignmentExpression& a, Precedence 
   if (a.operator_ == AssignmentOperator::Assign && p.options.compact_output && p.prev_op_kind == PrevOpKind::Unary &&
       p.prev_op_value == 2 && p.prev_op_end == p.code.len())
     p.code.print_ascii_byte(' ');  // `a! =` must not read as `!=`
-  p.code.print_str(token_text(a.operator_));
+  p.code.print_str(table_text(kAssignmentOperatorText, uint8_t(a.operator_)));
   print_soft_space(p);
   print_expression(p, a.right, Precedence::Comma, ctx);
   close_paren_if(p, wrap);

@@ -2,6 +2,8 @@
 #include "codegen/printer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "codegen/printer_internal.h"
 #include "codegen/string_escape.h"
@@ -59,6 +61,25 @@ bool is_license_like(const Comment& c) {
          c.annotation == CommentAnnotation::IgnoreFile;
 }
 
+// The first byte at or after `i` that may end a comment line: a line feed, a carriage return or
+// a non-ASCII byte (U+2028 and U+2029 start with one), eight bytes at a time.
+size_t skip_plain_comment_bytes(std::string_view text, size_t i) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  while (i + 8 <= text.size()) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
+    uint64_t special = (w | ((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+    if (special != 0) {
+      // Borrows only run upwards: the lowest flagged byte is a real one.
+      if constexpr (std::endian::native == std::endian::little) i += size_t(std::countr_zero(special)) >> 3;
+      return i;
+    }
+    i += 8;
+  }
+  return i;
+}
+
 void print_comment(CodePrinter& p, const Comment& c) {
   if (!p.has_source_text) return;
   std::string_view text = span_source_text(comment_text_span(c), p.source_text);
@@ -67,7 +88,7 @@ void print_comment(CodePrinter& p, const Comment& c) {
     while (i < text.size()) {
       size_t j = i;
       size_t next = text.size();
-      while (j < text.size()) {
+      while ((j = skip_plain_comment_bytes(text, j)) < text.size()) {
         char ch = text[j];
         if (ch == '\n') {
           next = j + 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/fatal.h"
 #include "codegen/printer.h"
 
 namespace zeq {
@@ -72,7 +73,23 @@ inline void indent_less(CodePrinter& p) { --p.indent_level; }
   return {};                \
   }
 #include "ast/kinds.def"
-static_assert(token_text(BinaryOperator::Instanceof) == "instanceof");
+// Indexed by the operator value: no switch on the hot path.
+template <typename Enum, size_t N>
+constexpr std::array<std::string_view, N> token_text_table() {
+  std::array<std::string_view, N> table{};
+  for (size_t i = 0; i < N; ++i) table[i] = token_text(Enum(i));
+  return table;
+}
+inline constexpr auto kBinaryOperatorText = token_text_table<BinaryOperator, 22>();
+inline constexpr auto kLogicalOperatorText = token_text_table<LogicalOperator, 3>();
+inline constexpr auto kAssignmentOperatorText = token_text_table<AssignmentOperator, 16>();
+template <size_t N>
+inline std::string_view table_text(const std::array<std::string_view, N>& table, uint8_t value) {
+  ZEQ_ASSERT(value < N, "operator value outside its enum");
+  return table[value];
+}
+static_assert(kBinaryOperatorText[21] == "instanceof" && !kBinaryOperatorText[0].empty());
+static_assert(kLogicalOperatorText[2] == "??");
 static_assert(token_text(AssignmentOperator::LogicalNullish) == "?\?=");
 
 // ---- source map (the checks for a builder are inline: most runs print without a map)
