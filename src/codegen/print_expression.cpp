@@ -124,10 +124,17 @@ uint32_t write_integer_literal(uint64_t value, char (&out)[24], bool& plain) {
   return n;
 }
 
+[[gnu::noinline]] void print_general_number_text(CodePrinter& p, double v) {
+  NumberLiteralText lit = format_number_literal(v);
+  std::string_view text = lit.view();
+  p.code.print_str(text);
+  if (text.find_first_of(".ex") == std::string_view::npos) p.last_integer_end = p.code.len();
+}
+
 void print_number_text(CodePrinter& p, double v) {
   // Most literals are small integers: no digit search for those.
   if (v < 9007199254740992.0) {
-    auto u = uint64_t(v);
+    auto u = uint64_t(int64_t(v));
     if (double(u) == v) {
       if (u < 10) {
         p.code.print_ascii_byte(uint8_t('0' + u));
@@ -144,10 +151,7 @@ void print_number_text(CodePrinter& p, double v) {
       return;
     }
   }
-  NumberLiteralText lit = format_number_literal(v);
-  std::string_view text = lit.view();
-  p.code.print_str(text);
-  if (text.find_first_of(".ex") == std::string_view::npos) p.last_integer_end = p.code.len();
+  print_general_number_text(p, v);
 }
 
 void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec, uint8_t ctx) {

@@ -277,7 +277,9 @@ void print_static_block(CodePrinter& p, const StaticBlock& b) {
     print_newline(p);
     indent_more(p);
   }
-  for (Statement s : b.body) {
+  for (uint32_t i = 0; i < b.body.size(); ++i) {
+    Statement s = b.body[i];
+    prefetch_statement(b.body, i + 1);
     print_pending_license_comments(p, s.span().start);
     flush_owed_semicolon(p);
     print_statement(p, s, 0);
