@@ -413,8 +413,50 @@ bool is_fixed_quote_operand(Expression e) {
   return v == "__esModule" || v == "default";
 }
 
+void print_right_operand(CodePrinter& p, const BinaryFrame& f);
+
+// Binary and logical operators with their surrounding spaces, for the output that has them.
+struct SpacedOperator {
+  char text[16];
+  uint8_t len;
+};
+template <typename Enum, size_t N>
+constexpr std::array<SpacedOperator, N> spaced_operator_table() {
+  std::array<SpacedOperator, N> table{};
+  for (size_t i = 0; i < N; ++i) {
+    std::string_view t = token_text(Enum(i));
+    SpacedOperator& s = table[i];
+    s.text[s.len++] = ' ';
+    for (char c : t) s.text[s.len++] = c;
+    s.text[s.len++] = ' ';
+  }
+  return table;
+}
+constexpr auto kSpacedBinaryOperator = spaced_operator_table<BinaryOperator, 22>();
+constexpr auto kSpacedLogicalOperator = spaced_operator_table<LogicalOperator, 3>();
+static_assert(kSpacedBinaryOperator[21].len == 12 && kSpacedLogicalOperator[1].text[2] == '&');
+
 void print_operator_and_right(CodePrinter& p, const BinaryFrame& f) {
-  print_soft_space(p);
+  if (!p.options.compact_output) {
+    // With a space before the operator, neither the word separator nor the operator spacing
+    // can add anything: the operator and both spaces go out as one text.
+    if (f.is_logical) {
+      ZEQ_ASSERT(f.op < kSpacedLogicalOperator.size(), "operator value outside its enum");
+      const SpacedOperator& s = kSpacedLogicalOperator[f.op];
+      p.code.print_str({s.text, s.len});
+    } else {
+      ZEQ_ASSERT(f.op < kSpacedBinaryOperator.size(), "operator value outside its enum");
+      const SpacedOperator& s = kSpacedBinaryOperator[f.op];
+      p.code.print_str({s.text, s.len});
+      if (f.op != kBinIn && f.op != kBinInstanceof) {
+        p.prev_op_kind = PrevOpKind::Binary;
+        p.prev_op_value = f.op;
+        p.prev_op_end = p.code.len() - 1;
+      }
+    }
+    print_right_operand(p, f);
+    return;
+  }
   if (f.is_logical) {
     p.code.print_str(table_text(kLogicalOperatorText, f.op));
   } else if (f.op == kBinIn || f.op == kBinInstanceof) {
@@ -427,7 +469,10 @@ void print_operator_and_right(CodePrinter& p, const BinaryFrame& f) {
     p.prev_op_value = f.op;
     p.prev_op_end = p.code.len();
   }
-  print_soft_space(p);
+  print_right_operand(p, f);
+}
+
+void print_right_operand(CodePrinter& p, const BinaryFrame& f) {
   Expression right = skip_parens(frame_right(f));
   if (f.is_logical) print_annotation_comments(p, frame_right(f));
   if (p.options.compact_output && !f.is_logical && f.op <= 3 && is_fixed_quote_operand(right))

@@ -256,8 +256,7 @@ void flush_owed_semicolon(CodePrinter& p) {
   }
 }
 
-void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value) {
-  if (p.code.len() != p.prev_op_end || p.prev_op_kind == PrevOpKind::None) return;
+void print_space_after_operator(CodePrinter& p, PrevOpKind kind, uint8_t value) {
   // Operator values: binary + is 8, - is 9; unary + is 0, - is 1, ! is 2.
   auto prev_is = [&](uint8_t binary_value, uint8_t unary_value) {
     return (p.prev_op_kind == PrevOpKind::Binary && p.prev_op_value == binary_value) ||

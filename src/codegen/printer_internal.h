@@ -117,7 +117,11 @@ inline void add_closing_mapping(CodePrinter& p, Span span) {
 }
 
 // ---- previous-operator spacing
-void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value);
+void print_space_after_operator(CodePrinter& p, PrevOpKind kind, uint8_t value);
+// Only an operator written right after another one can need a space: that check is inline.
+inline void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value) {
+  if (p.code.len() == p.prev_op_end && p.prev_op_kind != PrevOpKind::None) print_space_after_operator(p, kind, value);
+}
 
 // ---- comments
 inline bool may_have_comments_at(const CodePrinter& p, uint32_t offset) {
