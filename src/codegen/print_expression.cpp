@@ -1127,21 +1127,89 @@ void print_property_key(CodePrinter& p, PropertyKey key, bool computed) {
 namespace {
 
 // Every kind but the leaves that print_expression handles itself.
-[[gnu::noinline]] void print_expression_node(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
+// The kinds whose printing is more than one call. Each is out of line so that the dispatcher
+// below only jumps: without a source map it needs no frame of its own. The result says whether
+// the printed form ends like a postfix expression (for the end mapping).
+[[gnu::noinline]] void print_boolean(CodePrinter& p, const BooleanLiteral& b) {
+  add_mapping(p, b.span);
+  print_word_separator(p);
+  p.code.print_str(b.value ? "true" : "false");
+}
+
+[[gnu::noinline]] void print_null(CodePrinter& p, Span span) {
+  print_word_separator(p);
+  add_mapping(p, span);
+  p.code.print_str("null");
+}
+
+[[gnu::noinline]] void print_keyword_expression(CodePrinter& p, Expression e) {
+  print_word_separator(p);
+  add_mapping(p, e.span());
+  std::string_view text = e.tag == Expression::ThisExpression ? "this"
+                          : e.tag == Expression::Super        ? "super"
+                          : e.tag == Expression::ImportMeta   ? "import.meta"
+                                                              : "new.target";
+  p.code.print_str(text);
+}
+
+[[gnu::noinline]] bool print_arrow_expression(CodePrinter& p, const ArrowFunctionExpression& a, Precedence prec,
+                                              uint8_t ctx) {
+  if (a.no_side_effects && keep_annotations(p))
+    print_pure_annotation(p, a.span.start, AnnotationKind::NoSideEffects, false);
+  bool wrap = ge(prec, Precedence::Assignment) || a.parenthesized;
+  open_paren_if(p, wrap, ctx);
+  print_arrow_function(p, a, prec, ctx);
+  close_paren_if(p, wrap);
+  return wrap;
+}
+
+[[gnu::noinline]] void print_chain_expression(CodePrinter& p, const ChainExpression& c, Precedence prec,
+                                              uint8_t ctx) {
+  bool wrap = ge(prec, Precedence::Postfix) || (ctx & kCtxForbidCall);
+  if (wrap) {
+    p.code.print_ascii_byte('(');
+    print_chain_element(p, c.expression, Precedence::Lowest, 0);
+    p.code.print_ascii_byte(')');
+  } else {
+    print_chain_element(p, c.expression, prec, ctx);
+  }
+}
+
+[[gnu::noinline]] bool print_class_expression(CodePrinter& p, const Class& c, uint8_t ctx) {
+  bool wrap = at_output(p, p.statement_start) || at_output(p, p.export_default_start);
+  open_paren_if(p, wrap, ctx);
+  print_class(p, c, ctx);
+  close_paren_if(p, wrap);
+  return wrap;
+}
+
+[[gnu::noinline]] bool print_function_expression(CodePrinter& p, const Function& f, uint8_t ctx) {
+  if (f.no_side_effects && keep_annotations(p))
+    print_pure_annotation(p, f.span.start, AnnotationKind::NoSideEffects, false);
+  bool wrap = at_output(p, p.statement_start) || at_output(p, p.export_default_start) || f.parenthesized;
+  open_paren_if(p, wrap, ctx);
+  print_function(p, f, ctx);
+  close_paren_if(p, wrap);
+  return wrap;
+}
+
+[[gnu::noinline]] void print_non_null(CodePrinter& p, const TSNonNullExpression& n, uint8_t ctx) {
+  print_expression(p, n.expression, Precedence::Postfix, ctx);
+  add_end_mapping(p, n.expression.span());
+  p.code.print_ascii_byte('!');
+  p.prev_op_kind = PrevOpKind::Unary;
+  p.prev_op_value = 2;
+  p.prev_op_end = p.code.len();
+}
+
+// Every kind but the leaves that print_expression handles itself. `kMapped`: a source map is
+// being built (only then the end mapping of a postfix position is recorded here).
+template <bool kMapped>
+void print_expression_node(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
   bool postfix_end = false;
   switch (e.tag) {
-    case Expression::BooleanLiteral: {
-      const auto* b = e.as<BooleanLiteral>();
-      add_mapping(p, b->span);
-      print_word_separator(p);
-      p.code.print_str(b->value ? "true" : "false");
-      break;
-    }
-    case Expression::NullLiteral:
-      print_word_separator(p);
-      add_mapping(p, e.span());
-      p.code.print_str("null");
-      break;
+    case Expression::BooleanLiteral: print_boolean(p, *e.as<BooleanLiteral>()); break;
+    case Expression::NullLiteral: print_null(p, e.span()); break;
     case Expression::NumericLiteral:
       print_numeric_literal(p, *e.as<NumericLiteral>(), prec, ctx);
       postfix_end = true;
@@ -1157,32 +1225,15 @@ namespace {
     case Expression::ThisExpression:
     case Expression::Super:
     case Expression::ImportMeta:
-    case Expression::NewTarget: {
-      print_word_separator(p);
-      add_mapping(p, e.span());
-      std::string_view text = e.tag == Expression::ThisExpression ? "this"
-                              : e.tag == Expression::Super        ? "super"
-                              : e.tag == Expression::ImportMeta   ? "import.meta"
-                                                                  : "new.target";
-      p.code.print_str(text);
-      break;
-    }
+    case Expression::NewTarget: print_keyword_expression(p, e); break;
     case Expression::ArrayExpression: print_array(p, *e.as<ArrayExpression>()); break;
     case Expression::ObjectExpression:
       print_object(p, *e.as<ObjectExpression>());
       postfix_end = true;
       break;
-    case Expression::ArrowFunctionExpression: {
-      const auto* a = e.as<ArrowFunctionExpression>();
-      if (a->no_side_effects && keep_annotations(p))
-        print_pure_annotation(p, a->span.start, AnnotationKind::NoSideEffects, false);
-      bool wrap = ge(prec, Precedence::Assignment) || a->parenthesized;
-      open_paren_if(p, wrap, ctx);
-      print_arrow_function(p, *a, prec, ctx);
-      close_paren_if(p, wrap);
-      postfix_end = wrap;
+    case Expression::ArrowFunctionExpression:
+      postfix_end = print_arrow_expression(p, *e.as<ArrowFunctionExpression>(), prec, ctx);
       break;
-    }
     case Expression::AssignmentExpression: print_assignment(p, *e.as<AssignmentExpression>(), prec, ctx); break;
     case Expression::AwaitExpression: print_await(p, *e.as<AwaitExpression>(), prec, ctx); break;
     case Expression::BinaryExpression:
@@ -1191,39 +1242,13 @@ namespace {
       print_call(p, *e.as<CallExpression>(), prec, ctx);
       postfix_end = true;
       break;
-    case Expression::ChainExpression: {
-      const auto* c = e.as<ChainExpression>();
-      bool wrap = ge(prec, Precedence::Postfix) || (ctx & kCtxForbidCall);
-      if (wrap) {
-        p.code.print_ascii_byte('(');
-        print_chain_element(p, c->expression, Precedence::Lowest, 0);
-        p.code.print_ascii_byte(')');
-      } else {
-        print_chain_element(p, c->expression, prec, ctx);
-      }
+    case Expression::ChainExpression:
+      print_chain_expression(p, *e.as<ChainExpression>(), prec, ctx);
       postfix_end = true;
       break;
-    }
-    case Expression::ClassExpression: {
-      bool wrap = at_output(p, p.statement_start) || at_output(p, p.export_default_start);
-      open_paren_if(p, wrap, ctx);
-      print_class(p, *e.as<Class>(), ctx);
-      close_paren_if(p, wrap);
-      postfix_end = wrap;
-      break;
-    }
+    case Expression::ClassExpression: postfix_end = print_class_expression(p, *e.as<Class>(), ctx); break;
     case Expression::ConditionalExpression: print_conditional(p, *e.as<ConditionalExpression>(), prec, ctx); break;
-    case Expression::FunctionExpression: {
-      const auto* f = e.as<Function>();
-      if (f->no_side_effects && keep_annotations(p))
-        print_pure_annotation(p, f->span.start, AnnotationKind::NoSideEffects, false);
-      bool wrap = at_output(p, p.statement_start) || at_output(p, p.export_default_start) || f->parenthesized;
-      open_paren_if(p, wrap, ctx);
-      print_function(p, *f, ctx);
-      close_paren_if(p, wrap);
-      postfix_end = wrap;
-      break;
-    }
+    case Expression::FunctionExpression: postfix_end = print_function_expression(p, *e.as<Function>(), ctx); break;
     case Expression::ImportExpression:
       print_import_expression(p, *e.as<ImportExpression>(), prec, ctx);
       postfix_end = true;
@@ -1232,12 +1257,12 @@ namespace {
       print_new(p, *e.as<NewExpression>(), prec, ctx);
       postfix_end = true;
       break;
-    case Expression::ParenthesizedExpression: {
-      Expression inner = e.as<ParenthesizedExpression>()->expression;
-      print_expression(p, inner, prec, ctx);
-      if (prec == Precedence::Postfix) add_end_mapping(p, e.span());
+    case Expression::ParenthesizedExpression:
+      print_expression(p, e.as<ParenthesizedExpression>()->expression, prec, ctx);
+      if constexpr (kMapped) {
+        if (prec == Precedence::Postfix) add_end_mapping(p, e.span());
+      }
       return;
-    }
     case Expression::SequenceExpression: print_sequence(p, *e.as<SequenceExpression>(), prec, ctx); break;
     case Expression::TaggedTemplateExpression:
       print_tagged_template(p, *e.as<TaggedTemplateExpression>(), ctx);
@@ -1251,16 +1276,7 @@ namespace {
       break;
     case Expression::JSXElement: print_jsx_element(p, *e.as<JSXElement>(), ctx); break;
     case Expression::JSXFragment: print_jsx_fragment(p, *e.as<JSXFragment>(), ctx); break;
-    case Expression::TSNonNullExpression: {
-      const auto* n = e.as<TSNonNullExpression>();
-      print_expression(p, n->expression, Precedence::Postfix, ctx);
-      add_end_mapping(p, n->expression.span());
-      p.code.print_ascii_byte('!');
-      p.prev_op_kind = PrevOpKind::Unary;
-      p.prev_op_value = 2;
-      p.prev_op_end = p.code.len();
-      break;
-    }
+    case Expression::TSNonNullExpression: print_non_null(p, *e.as<TSNonNullExpression>(), ctx); break;
     case Expression::TSAsExpression:
     case Expression::TSSatisfiesExpression:
     case Expression::TSTypeAssertion:
@@ -1283,7 +1299,11 @@ namespace {
       break;
     default: fatal("expression tag without a printer");
   }
-  if (prec == Precedence::Postfix && (postfix_end || p.code.last_byte() == ')')) add_end_mapping(p, e.span());
+  if constexpr (kMapped) {
+    if (prec == Precedence::Postfix && (postfix_end || p.code.last_byte() == ')')) add_end_mapping(p, e.span());
+  } else {
+    (void)postfix_end;
+  }
 }
 
 }  // namespace
@@ -1294,7 +1314,12 @@ void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx
   switch (e.tag) {
     case Expression::IdentifierReference: print_identifier_reference(p, *e.as<IdentifierReference>()); return;
     case Expression::StringLiteral: print_string_literal(p, *e.as<StringLiteral>(), true); return;
-    default: print_expression_node(p, e, prec, ctx); return;
+    default:
+      if (p.sourcemap_builder) [[unlikely]]
+        print_expression_node<true>(p, e, prec, ctx);
+      else
+        print_expression_node<false>(p, e, prec, ctx);
+      return;
   }
 }
 
