@@ -154,7 +154,8 @@ void print_number_text(CodePrinter& p, double v) {
   print_general_number_text(p, v);
 }
 
-void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec, uint8_t ctx) {
+[[gnu::noinline]] void print_numeric_literal_general(CodePrinter& p, const NumericLiteral& n, Precedence prec,
+                                                     uint8_t ctx) {
   add_mapping(p, n.span);
   double v = n.value;
   if (ctx & kCtxTypeScript) {
@@ -205,6 +206,38 @@ void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence p
     print_number_text(p, -v);
     p.code.print_ascii_byte(')');
   }
+}
+
+// Most literals are integers below 100 outside types and maps: the word separator and the
+// digits go out with one capacity check, without a frame.
+[[gnu::noinline]] void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec,
+                                             uint8_t ctx) {
+  uint64_t bits;
+  std::memcpy(&bits, &n.value, sizeof bits);
+  CodeBuffer& b = p.code;
+  const size_t len = b.length;
+  // Sign bit clear and below 100.0: +0 up to 100, never -0 or NaN.
+  constexpr uint64_t kHundredBits = 0x4059000000000000u;
+  if (p.sourcemap_builder || (ctx & kCtxTypeScript) || bits >= kHundredBits || len == 0 ||
+      b.storage.size() - len < 3) [[unlikely]]
+    return print_numeric_literal_general(p, n, prec, ctx);
+  const auto u = uint32_t(n.value);
+  char* dst = b.storage.data() + len;
+  const auto last = uint8_t(dst[-1]);
+  if (double(u) != n.value || last >= 0x80) [[unlikely]]
+    return print_numeric_literal_general(p, n, prec, ctx);
+  const size_t space = (len == p.last_word_end || kAsciiWordByte[last]) ? 1 : 0;
+  dst[0] = ' ';
+  dst += space;
+  size_t digits = 1;
+  if (u < 10) {
+    dst[0] = char('0' + u);
+  } else {
+    std::memcpy(dst, kDigitPairs + 2 * u, 2);
+    digits = 2;
+  }
+  b.length = len + space + digits;
+  p.last_integer_end = b.length;
 }
 
 void print_bigint(CodePrinter& p, const BigIntLiteral& b, Precedence prec) {
@@ -1017,10 +1050,43 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
   close_paren_if(p, wrap);
 }
 
-void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
+[[gnu::noinline]] void print_identifier_text_general(CodePrinter& p, Span span, std::string_view name) {
   print_word_separator(p);
   add_named_mapping(p, span, name);
   print_name_text(p, name);
+}
+
+// The common case (no map, no escaping, an ASCII byte before, a short name, room in the buffer)
+// writes the separator's space and the name with one capacity check; everything else goes the
+// general way. Out of line and frameless: the general way is a tail call.
+[[gnu::noinline]] void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
+  CodeBuffer& b = p.code;
+  const size_t len = b.length;
+  const size_t n = name.size();
+  if (p.sourcemap_builder || p.options.escape_non_ascii || len == 0 || n > 16 || b.storage.size() - len < n + 1)
+      [[unlikely]]
+    return print_identifier_text_general(p, span, name);
+  char* dst = b.storage.data() + len;
+  const auto last = uint8_t(dst[-1]);
+  if (last >= 0x80) [[unlikely]]
+    return print_identifier_text_general(p, span, name);
+  const size_t space = (len == p.last_word_end || kAsciiWordByte[last]) ? 1 : 0;
+  dst[0] = ' ';
+  dst += space;
+  const char* src = name.data();
+  if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(dst, src, 2);
+    std::memcpy(dst + n - 2, src + n - 2, 2);
+  } else if (n == 1) {
+    dst[0] = src[0];
+  }
+  b.length = len + space + n;
 }
 
 }  // namespace
