@@ -124,7 +124,47 @@ uint32_t write_integer_literal(uint64_t value, char (&out)[24], bool& plain) {
   return n;
 }
 
+// A fraction with at most three decimals below 2^32 (.5, 1.25, 0.001): its shortest digits are
+// those of the first scale 10, 100 or 1000 at which it is a whole number that reads back as the
+// value (at this size two such numbers a thousandth apart never share a double), and none of
+// the literal's shorter forms applies to them. Returns 0 when the value is not one of these.
+uint32_t write_short_fraction(double v, char (&out)[24]) {
+  if (!(v < 4294967296.0)) return 0;
+  constexpr double kScales[3] = {10, 100, 1000};
+  for (uint32_t k = 1; k <= 3; ++k) {
+    double scale = kScales[k - 1];
+    auto m = uint64_t(int64_t(v * scale + 0.5));
+    if (double(m) / scale != v) continue;
+    char digits[20];
+    uint32_t i = sizeof digits;
+    while (m != 0) {
+      digits[--i] = char('0' + m % 10);
+      m /= 10;
+    }
+    uint32_t n = uint32_t(sizeof digits) - i;
+    uint32_t len = 0;
+    if (n <= k) {
+      // Below 1: the leading 0 is dropped.
+      out[len++] = '.';
+      for (uint32_t z = n; z < k; ++z) out[len++] = '0';
+      std::memcpy(out + len, digits + i, n);
+      return len + n;
+    }
+    std::memcpy(out, digits + i, n - k);
+    len = n - k;
+    out[len++] = '.';
+    std::memcpy(out + len, digits + i + (n - k), k);
+    return len + k;
+  }
+  return 0;
+}
+
 [[gnu::noinline]] void print_general_number_text(CodePrinter& p, double v) {
+  char buf[24];
+  if (uint32_t n = write_short_fraction(v, buf)) {
+    p.code.print_str({buf, n});
+    return;
+  }
   NumberLiteralText lit = format_number_literal(v);
   std::string_view text = lit.view();
   p.code.print_str(text);
@@ -446,7 +486,16 @@ bool is_fixed_quote_operand(Expression e) {
   return v == "__esModule" || v == "default";
 }
 
-void print_right_operand(CodePrinter& p, const BinaryFrame& f);
+// Inlined into both operator paths below.
+[[gnu::always_inline]] inline void print_right_operand(CodePrinter& p, const BinaryFrame& f) {
+  Expression right = skip_parens(frame_right(f));
+  if (f.is_logical) print_annotation_comments(p, frame_right(f));
+  if (p.options.compact_output && !f.is_logical && f.op <= 3 && is_fixed_quote_operand(right))
+    print_fixed_quote_string(p, *right.as<StringLiteral>());
+  else
+    print_expression(p, right, Precedence(f.right_precedence), f.context);
+  if (f.wrap) p.code.print_ascii_byte(')');
+}
 
 // Binary and logical operators with their surrounding spaces, for the output that has them.
 struct SpacedOperator {
@@ -505,15 +554,6 @@ void print_operator_and_right(CodePrinter& p, const BinaryFrame& f) {
   print_right_operand(p, f);
 }
 
-void print_right_operand(CodePrinter& p, const BinaryFrame& f) {
-  Expression right = skip_parens(frame_right(f));
-  if (f.is_logical) print_annotation_comments(p, frame_right(f));
-  if (p.options.compact_output && !f.is_logical && f.op <= 3 && is_fixed_quote_operand(right))
-    print_fixed_quote_string(p, *right.as<StringLiteral>());
-  else
-    print_expression(p, right, Precedence(f.right_precedence), f.context);
-  if (f.wrap) p.code.print_ascii_byte(')');
-}
 
 void print_binary_chain(CodePrinter& p, BinaryFrame frame) {
   const size_t base = p.binary_stack.size();

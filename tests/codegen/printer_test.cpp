@@ -109,6 +109,32 @@ TEST(Printer, IntegerLiteralForms) {
   }
 }
 
+TEST(Printer, FractionForms) {
+  struct Case {
+    double value;
+    const char* out;
+  };
+  const Case cases[] = {
+      {0.5, "x = .5;\n"},
+      {1.5, "x = 1.5;\n"},
+      {0.25, "x = .25;\n"},
+      {0.125, "x = .125;\n"},
+      {0.001, "x = .001;\n"},           // 1e-3 is not shorter
+      {0.05, "x = .05;\n"},
+      {123.456, "x = 123.456;\n"},
+      {4294967295.5, "x = 4294967295.5;\n"},
+      {0.1 + 0.2, "x = .30000000000000004;\n"},
+      {0.0001, "x = 1e-4;\n"},
+      {3.14159, "x = 3.14159;\n"},
+      {1.5e-7, "x = 15e-8;\n"},
+      {4294967296.5, "x = 4294967296.5;\n"},
+  };
+  for (const Case& c : cases) {
+    TreeBuilder t;
+    EXPECT_EQ(print(t.program({t.expr_stmt(t.assign(t.ident("x"), t.num(c.value)))})), c.out) << c.value;
+  }
+}
+
 TEST(Printer, SmallNumbersAfterOtherText) {
   // After a word a space separates the digits; after punctuation nothing does.
   TreeBuilder t;
