@@ -1164,7 +1164,7 @@ std::string_view scoped_name(const CodePrinter& p, const BindingIdentifier& id) 
   return id.name.view();
 }
 
-void print_identifier_reference(CodePrinter& p, const IdentifierReference& id) {
+[[gnu::noinline]] void print_identifier_reference(CodePrinter& p, const IdentifierReference& id) {
   print_identifier_text(p, id.span, printed_name(p, id));
 }
 void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id) {
