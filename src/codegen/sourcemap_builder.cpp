@@ -172,11 +172,16 @@ void scan_output(SourcemapBuilder& b, std::string_view output) {
   bool tail_ascii = true;
   while (i < n) {
     // Up to eight bytes at once (mappings are usually only a few bytes apart, so the last, short
-    // word is loaded zero-padded; a zero byte is never flagged).
+    // word is zero-padded; a zero byte is never flagged).
     size_t count = 8;
     uint64_t w = 0;
     if (n - i >= 8) {
       std::memcpy(&w, base + i, 8);
+    } else if (n >= 8 && std::endian::native == std::endian::little) {
+      // The last eight bytes of the output, with the ones already scanned shifted out.
+      count = n - i;
+      std::memcpy(&w, base + n - 8, 8);
+      w >>= 8 * (8 - count);
     } else {
       count = n - i;
       for (size_t k = 0; k < count; ++k) w |= uint64_t(uint8_t(base[i + k])) << (8 * k);
