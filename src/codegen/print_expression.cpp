@@ -248,7 +248,7 @@ void print_number_text(CodePrinter& p, double v) {
   }
 }
 
-// Most literals are integers below 100 outside types and maps: the word separator and the
+// Most literals are integers below 1000 outside types and maps: the word separator and the
 // digits go out with one capacity check, without a frame.
 [[gnu::noinline]] void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec,
                                              uint8_t ctx) {
@@ -256,10 +256,10 @@ void print_number_text(CodePrinter& p, double v) {
   std::memcpy(&bits, &n.value, sizeof bits);
   CodeBuffer& b = p.code;
   const size_t len = b.length;
-  // Sign bit clear and below 100.0: +0 up to 100, never -0 or NaN.
-  constexpr uint64_t kHundredBits = 0x4059000000000000u;
-  if (p.sourcemap_builder || (ctx & kCtxTypeScript) || bits >= kHundredBits || len == 0 ||
-      b.storage.size() - len < 3) [[unlikely]]
+  // Sign bit clear and below 1000.0: +0 up to 999, never -0 or NaN.
+  constexpr uint64_t kThousandBits = 0x408F400000000000u;
+  if (p.sourcemap_builder || (ctx & kCtxTypeScript) || bits >= kThousandBits || len == 0 ||
+      b.storage.size() - len < 4) [[unlikely]]
     return print_numeric_literal_general(p, n, prec, ctx);
   const auto u = uint32_t(n.value);
   char* dst = b.storage.data() + len;
@@ -272,9 +272,13 @@ void print_number_text(CodePrinter& p, double v) {
   size_t digits = 1;
   if (u < 10) {
     dst[0] = char('0' + u);
-  } else {
+  } else if (u < 100) {
     std::memcpy(dst, kDigitPairs + 2 * u, 2);
     digits = 2;
+  } else {
+    dst[0] = char('0' + u / 100);
+    std::memcpy(dst + 1, kDigitPairs + 2 * (u % 100), 2);
+    digits = 3;
   }
   b.length = len + space + digits;
   p.last_integer_end = b.length;
@@ -518,18 +522,25 @@ constexpr auto kSpacedBinaryOperator = spaced_operator_table<BinaryOperator, 22>
 constexpr auto kSpacedLogicalOperator = spaced_operator_table<LogicalOperator, 3>();
 static_assert(kSpacedBinaryOperator[21].len == 12 && kSpacedLogicalOperator[1].text[2] == '&');
 
+// The whole 16-byte entry is stored (the bytes past the text land in spare capacity, which the
+// next write covers): one store instead of a copy sized by the text.
+inline void print_spaced_operator(CodePrinter& p, const SpacedOperator& s) {
+  CodeBuffer& b = p.code;
+  if (b.storage.size() - b.length < sizeof s.text) [[unlikely]] b.grow(sizeof s.text);
+  std::memcpy(b.storage.data() + b.length, s.text, sizeof s.text);
+  b.length += s.len;
+}
+
 void print_operator_and_right(CodePrinter& p, const BinaryFrame& f) {
   if (!p.options.compact_output) {
     // With a space before the operator, neither the word separator nor the operator spacing
     // can add anything: the operator and both spaces go out as one text.
     if (f.is_logical) {
       ZEQ_ASSERT(f.op < kSpacedLogicalOperator.size(), "operator value outside its enum");
-      const SpacedOperator& s = kSpacedLogicalOperator[f.op];
-      p.code.print_str({s.text, s.len});
+      print_spaced_operator(p, kSpacedLogicalOperator[f.op]);
     } else {
       ZEQ_ASSERT(f.op < kSpacedBinaryOperator.size(), "operator value outside its enum");
-      const SpacedOperator& s = kSpacedBinaryOperator[f.op];
-      p.code.print_str({s.text, s.len});
+      print_spaced_operator(p, kSpacedBinaryOperator[f.op]);
       if (f.op != kBinIn && f.op != kBinInstanceof) {
         p.prev_op_kind = PrevOpKind::Binary;
         p.prev_op_value = f.op;

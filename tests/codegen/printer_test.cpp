@@ -144,6 +144,8 @@ TEST(Printer, SmallNumbersAfterOtherText) {
       t.expr_stmt(t.assign(t.ident("x"), t.num(99))),
       t.expr_stmt(t.assign(t.ident("x"), t.num(99.5))),
       t.expr_stmt(t.assign(t.ident("x"), t.num(100))),
+      t.expr_stmt(t.assign(t.ident("x"), t.num(999))),
+      t.expr_stmt(t.assign(t.ident("x"), t.num(1000))),
       t.expr_stmt(t.call(t.ident("f"), {t.num(0), t.num(20)})),
       t.expr_stmt(t.index(t.ident("a"), t.num(3))),
       t.expr_stmt(t.unary(UnaryOperator::Void, t.num(0))),
@@ -151,7 +153,7 @@ TEST(Printer, SmallNumbersAfterOtherText) {
       t.expr_stmt(t.assign(t.ident("x"), t.member(t.num(7), "p"))),
   });
   EXPECT_EQ(print(prog),
-            "x = 5;\nx = -0;\nx = 99;\nx = 99.5;\nx = 100;\nf(0, 20);\na[3];\nvoid 0;\na[12].b;\nx = 7 .p;\n");
+            "x = 5;\nx = -0;\nx = 99;\nx = 99.5;\nx = 100;\nx = 999;\nx = 1e3;\nf(0, 20);\na[3];\nvoid 0;\na[12].b;\nx = 7 .p;\n");
 }
 
 TEST(Printer, DanglingElse) {
