@@ -124,15 +124,19 @@ uint32_t write_integer_literal(uint64_t value, char (&out)[24], bool& plain) {
   return n;
 }
 
-// A fraction with at most three decimals below 2^32 (.5, 1.25, 0.001): its shortest digits are
-// those of the first scale 10, 100 or 1000 at which it is a whole number that reads back as the
-// value (at this size two such numbers a thousandth apart never share a double), and none of
-// the literal's shorter forms applies to them. Returns 0 when the value is not one of these.
+// A fraction with at most eight decimals (.5, 1.25, 0.2126729, 1e-4): its shortest digits are
+// those of the first scale 10^k at which it is a whole number m that reads back as the value.
+// Below 2^49 / 10^k two numbers 10^-k apart never share a double and v * 10^k rounds to m
+// exactly, so that m is the one shortest candidate; fewer decimals would have been found at a
+// smaller k. The text is the positional form without its leading 0, or, below .001, the exponent
+// form when strictly shorter; no other shorter form applies to such texts. Values that need
+// more decimals, or more than five zeros after the point, return 0.
 uint32_t write_short_fraction(double v, char (&out)[24]) {
-  if (!(v < 4294967296.0)) return 0;
-  constexpr double kScales[3] = {10, 100, 1000};
-  for (uint32_t k = 1; k <= 3; ++k) {
-    double scale = kScales[k - 1];
+  constexpr double kScales[9] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  constexpr double k2p49 = 562949953421312.0;
+  for (uint32_t k = 1; k <= 8; ++k) {
+    const double scale = kScales[k];
+    if (!(v < k2p49 / scale)) return 0;
     auto m = uint64_t(int64_t(v * scale + 0.5));
     if (double(m) / scale != v) continue;
     char digits[20];
@@ -141,20 +145,30 @@ uint32_t write_short_fraction(double v, char (&out)[24]) {
       digits[--i] = char('0' + m % 10);
       m /= 10;
     }
-    uint32_t n = uint32_t(sizeof digits) - i;
-    uint32_t len = 0;
-    if (n <= k) {
-      // Below 1: the leading 0 is dropped.
+    const uint32_t n = uint32_t(sizeof digits) - i;
+    if (n > k) {
+      std::memcpy(out, digits + i, n - k);
+      uint32_t len = n - k;
       out[len++] = '.';
-      for (uint32_t z = n; z < k; ++z) out[len++] = '0';
-      std::memcpy(out + len, digits + i, n);
-      return len + n;
+      std::memcpy(out + len, digits + i + (n - k), k);
+      return len + k;
     }
-    std::memcpy(out, digits + i, n - k);
-    len = n - k;
+    const uint32_t zeros = k - n;
+    if (zeros > 5) return 0;  // the number text itself is in exponent form there
+    // ".", the zeros and the digits, or the digits, "e-" and k when that is shorter.
+    const uint32_t exponent_len = k >= 10 ? 2 : 1;
+    if (n + 2 + exponent_len < 1 + zeros + n) {
+      std::memcpy(out, digits + i, n);
+      out[n] = 'e';
+      out[n + 1] = '-';
+      out[n + 2] = char('0' + k);
+      return n + 3;
+    }
+    uint32_t len = 0;
     out[len++] = '.';
-    std::memcpy(out + len, digits + i + (n - k), k);
-    return len + k;
+    for (uint32_t z = 0; z < zeros; ++z) out[len++] = '0';
+    std::memcpy(out + len, digits + i, n);
+    return len + n;
   }
   return 0;
 }
