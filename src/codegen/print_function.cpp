@@ -466,14 +466,14 @@ void print_function_body(CodePrinter& p, const FunctionBody& body, uint8_t) {
     }
   }
   bool breaks = false;
-  for (const Comment& c : closing.items)
+  for (const Comment& c : closing)
     if (c.line_breaks != 0) breaks = true;
   bool one_line = body.directives.size() == 0 && body.statements.size() == 0 &&
                   !has_pending_license_before(p, body.span.end) && !breaks;
   add_mapping(p, body.span);
   p.code.print_ascii_byte('{');
   auto print_closing_comments = [&] {
-    if (closing.items.empty()) return;
+    if (closing.empty()) return;
     // Put the taken comments back under their offset and print them as a list.
     p.comment_map[body.span.end - 1] = std::move(closing);
     print_comments_at(p, body.span.end - 1);
