@@ -3,11 +3,15 @@
 // ZEQ_BENCH_LIMIT_MB megabytes, default 32), read once into memory.
 //
 // One run passes over the whole corpus twice: once stage by stage (parse, semantic analysis,
-// rewrite, print; each timed on its own, with the driver's fixed settings), once through
-// transform_file. The report gives MB/s of source per stage and whole, the median of
+// rewrite, print, and the release of the call's arenas and outputs; each timed on its own, with
+// the driver's fixed settings, on the driver's private stack so that both passes reuse the
+// thread's stack and arena chunks alike), once through transform_file. The difference between
+// the two is the driver's own per-call work: the switch to the private stack, the conversion of
+// diagnostics and source map, the result record. The report gives MB/s of source per stage and whole, the median of
 // ZEQ_BENCH_RUNS runs (default 7) after one warm-up run, and the memory of one call: arena bytes
 // (the call's arena plus the scoping tables' arena) and heap bytes in use at the end of each stage,
-// per source byte. A .js file that only parses with JSX on is taken under its .jsx name.
+// per source byte (from a pass of its own, off the private stack, so that no kept chunk hides
+// heap growth; heap figures are read only in that pass, never in a timed region). A .js file that only parses with JSX on is taken under its .jsx name.
 // ZEQ_BENCH_JSON names a file that receives the same figures as JSON; ZEQ_BENCH_TRACE set names
 // each file on standard error as the first pass reaches it (to find the file a stage fails on).
 //
@@ -33,6 +37,7 @@
 #include "codegen/printer.h"
 #include "diagnostics/diagnostic.h"
 #include "parser/parser.h"
+#include "parser/stack_runner.h"
 #include "relay/relay_transform.h"
 #include "semantic/builder.h"
 #include "semantic/scoping.h"
@@ -104,12 +109,14 @@ size_t heap_in_use() {
 
 using namespace zeq;
 
-enum Stage : int { kParse, kSemantic, kRewrite, kPrint, kWhole, kStageCount };
-constexpr const char* kStageNames[kStageCount] = {"parse", "semantic", "rewrite", "print", "transform_file"};
+enum Stage : int { kParse, kSemantic, kRewrite, kPrint, kRelease, kWhole, kStageCount };
+constexpr const char* kStageNames[kStageCount] = {"parse", "semantic", "rewrite", "print", "release",
+                                                  "transform_file"};
 
 // Memory of one call of the staged pipeline, measured where each stage ends.
 struct CallMemory {
   size_t arena_bytes = 0;
+  size_t arena_used = 0;  // the same less the free room of each arena's current chunk
   size_t heap_bytes = 0;
 };
 
@@ -124,40 +131,52 @@ bool run_stages(const SourceFile& f, double (&t)[kStageCount], CallMemory* memor
     size_t now = heap_in_use();
     if (now > heap_base) heap_peak = std::max(heap_peak, now - heap_base);
   };
-  auto t0 = std::chrono::steady_clock::now();
-  Arena arena;
-  SourceType source_type = source_type_from_path(f.name);
-  ParseResult parsed = parse_program(arena, f.text, source_type, ParseOptions{});
-  auto t1 = std::chrono::steady_clock::now();
-  sample_heap();
-  if (has_error_diagnostic(parsed.errors)) return false;
+  std::chrono::steady_clock::time_point t0, t1, t2, t3, t4;
+  bool ok = false;
+  // Everything the call made is released at the end of this block, inside the timed region.
+  [&] {
+    t0 = std::chrono::steady_clock::now();
+    Arena arena;
+    SourceType source_type = source_type_from_path(f.name);
+    ParseResult parsed = parse_program(arena, f.text, source_type, ParseOptions{});
+    t1 = std::chrono::steady_clock::now();
+    sample_heap();
+    if (has_error_diagnostic(parsed.errors)) return;
 
-  SemanticResult semantic = build_semantic(new_semantic_builder(), parsed.program);
-  if (!semantic.errors.empty()) return false;
-  Scoping scoping = take_scoping(std::move(semantic));
-  auto t2 = std::chrono::steady_clock::now();
-  sample_heap();
+    SemanticResult semantic = build_semantic(new_semantic_builder(), parsed.program);
+    if (!semantic.errors.empty()) return;
+    Scoping scoping = take_scoping(std::move(semantic));
+    t2 = std::chrono::steady_clock::now();
+    sample_heap();
 
-  RelayTransform relay = new_relay_transform(RelayOptions{}, f.name);
-  auto walked = traverse_program(relay, arena, parsed.program, std::move(scoping));
-  auto t3 = std::chrono::steady_clock::now();
-  sample_heap();
-  if (has_error_diagnostic(walked.second)) return false;
+    RelayTransform relay = new_relay_transform(RelayOptions{}, f.name);
+    auto walked = traverse_program(relay, arena, parsed.program, std::move(scoping));
+    t3 = std::chrono::steady_clock::now();
+    sample_heap();
+    if (has_error_diagnostic(walked.second)) return;
 
-  CodePrinter printer = new_code_printer();
-  apply_options(printer, PrintOptions{});
-  PrintResult printed = generate(std::move(printer), parsed.program);
-  auto t4 = std::chrono::steady_clock::now();
-  sample_heap();
-  if (memory) {
-    memory->arena_bytes = arena.allocated_bytes() + (walked.first.cell ? walked.first.cell->arena.allocated_bytes() : 0);
-    memory->heap_bytes = heap_peak;
-  }
+    CodePrinter printer = new_code_printer();
+    apply_options(printer, PrintOptions{});
+    PrintResult printed = generate(std::move(printer), parsed.program);
+    t4 = std::chrono::steady_clock::now();
+    sample_heap();
+    if (memory) {
+      auto used = [](const Arena& a) { return a.allocated_bytes() - (a.footer ? a.bump - a.chunk_start : 0); };
+      memory->arena_bytes =
+          arena.allocated_bytes() + (walked.first.cell ? walked.first.cell->arena.allocated_bytes() : 0);
+      memory->arena_used = used(arena) + (walked.first.cell ? used(walked.first.cell->arena) : 0);
+      memory->heap_bytes = heap_peak;
+    }
+    ok = !printed.code.empty() || f.text.empty();
+  }();
+  if (!ok) return false;
+  auto t5 = std::chrono::steady_clock::now();
   t[kParse] += seconds_between(t0, t1);
   t[kSemantic] += seconds_between(t1, t2);
   t[kRewrite] += seconds_between(t2, t3);
   t[kPrint] += seconds_between(t3, t4);
-  return !printed.code.empty() || f.text.empty();
+  t[kRelease] += seconds_between(t4, t5);
+  return true;
 }
 
 void json_text(std::FILE* out, std::string_view s) {
@@ -205,7 +224,7 @@ int run(std::vector<SourceFile>& corpus, int runs) {
   for (int r = 0; r <= runs; ++r) {
     double t[kStageCount] = {};
     for (size_t i = 0; i < corpus.size(); ++i)
-      if (staged[i]) run_stages(corpus[i], t, nullptr);
+      if (staged[i]) run_on_large_stack([&] { run_stages(corpus[i], t, nullptr); });
     auto w0 = std::chrono::steady_clock::now();
     size_t sink = 0;
     for (const auto& f : corpus) {
@@ -227,16 +246,17 @@ int run(std::vector<SourceFile>& corpus, int runs) {
     mbps[s] = sec > 0 ? mb / sec : 0;
   }
   double staged_sum = 0;
-  for (int s = kParse; s <= kPrint; ++s) staged_sum += median(samples[s]);
+  for (int s = kParse; s <= kRelease; ++s) staged_sum += median(samples[s]);
 
   // Memory per source byte: corpus-weighted, and the worst file of at least 64 KiB (smaller
   // files are dominated by the arena's first chunk).
-  size_t arena_sum = 0, heap_sum = 0;
+  size_t arena_sum = 0, arena_used_sum = 0, heap_sum = 0;
   double arena_worst = 0, heap_worst = 0;
   std::string arena_worst_name;
   for (size_t i = 0; i < corpus.size(); ++i) {
     if (!staged[i]) continue;
     arena_sum += memory[i].arena_bytes;
+    arena_used_sum += memory[i].arena_used;
     heap_sum += memory[i].heap_bytes;
     double n = double(corpus[i].text.size());
     if (n < 65536) continue;
@@ -248,6 +268,7 @@ int run(std::vector<SourceFile>& corpus, int runs) {
     heap_worst = std::max(heap_worst, h);
   }
   double arena_ratio = staged_bytes ? double(arena_sum) / double(staged_bytes) : 0;
+  double arena_used_ratio = staged_bytes ? double(arena_used_sum) / double(staged_bytes) : 0;
   double heap_ratio = staged_bytes ? double(heap_sum) / double(staged_bytes) : 0;
 
   std::printf("corpus: %zu files, %.2f MB; %zu files (%.2f MB) pass every stage\n", corpus.size(), mb_total,
@@ -256,11 +277,12 @@ int run(std::vector<SourceFile>& corpus, int runs) {
   std::printf("median of %d runs:\n", runs);
   for (int s = 0; s < kStageCount; ++s)
     std::printf("  %-15s %9.1f MB/s  %8.1f ms\n", kStageNames[s], mbps[s], median(samples[s]) * 1e3);
-  std::printf("  %-15s %9.1f MB/s  (parse+semantic+rewrite+print)\n", "stages together",
+  std::printf("  %-15s %9.1f MB/s  (parse+semantic+rewrite+print+release)\n", "stages together",
               staged_sum > 0 ? mb_staged / staged_sum : 0);
   std::printf("memory of one call, bytes per source byte:\n");
   std::printf("  arena (call + scoping): %.2f overall, %.2f worst file >= 64 KiB (%s)\n", arena_ratio, arena_worst,
               arena_worst_name.c_str());
+  std::printf("  of which in use (less the free room of the last chunks): %.2f overall\n", arena_used_ratio);
   std::printf("  heap in use at stage ends (arenas, tables, output): %.2f overall, %.2f worst file >= 64 KiB\n",
               heap_ratio, heap_worst);
 
@@ -279,7 +301,8 @@ int run(std::vector<SourceFile>& corpus, int runs) {
       std::fprintf(out, "%s\"%s\": %.6f", s ? ", " : "", kStageNames[s], median(samples[s]));
     std::fprintf(out, "},\n  \"arenaBytesPerSourceByte\": %.3f,\n  \"arenaBytesPerSourceByteWorst\": %.3f,\n",
                  arena_ratio, arena_worst);
-    std::fprintf(out, "  \"heapBytesPerSourceByte\": %.3f,\n  \"heapBytesPerSourceByteWorst\": %.3f,\n", heap_ratio,
+    std::fprintf(out, "  \"arenaBytesInUsePerSourceByte\": %.3f,\n", arena_used_ratio);
+  std::fprintf(out, "  \"heapBytesPerSourceByte\": %.3f,\n  \"heapBytesPerSourceByteWorst\": %.3f,\n", heap_ratio,
                  heap_worst);
     std::fprintf(out, "  \"firstStopped\": ");
     json_text(out, first_failed);

@@ -119,9 +119,13 @@ function main() {
   const corpus = fetchCorpus();
 
   const build = path.join(root, 'build-bench');
-  run('cmake', ['-S', root, '-B', build, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release',
-    '-DCMAKE_CXX_COMPILER=g++', '-DCMAKE_C_COMPILER=gcc', '-DZEQ_BUILD_BENCH=ON', '-DZEQ_BUILD_TESTS=OFF'],
-  { stdio: ['ignore', 'ignore', 'inherit'] });
+  // Twice: when the folder was configured with other compiler paths, CMake drops its cache on the
+  // first run and keeps only the compilers, so the other settings take hold on the second.
+  for (let i = 0; i < 2; i++) {
+    run('cmake', ['-S', root, '-B', build, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release',
+      '-DCMAKE_CXX_COMPILER=g++', '-DCMAKE_C_COMPILER=gcc', '-DZEQ_BUILD_BENCH=ON', '-DZEQ_BUILD_TESTS=OFF'],
+    { stdio: ['ignore', 'ignore', 'ignore'] });
+  }
   run('cmake', ['--build', build, '--target', 'bench_pipeline', 'zeq_relay']);
 
   const jsonPath = path.join(build, 'bench_pipeline.json');

@@ -28,7 +28,56 @@ void advise_huge_pages(uintptr_t base, size_t size) {
 #endif
 }
 
+// The cache named by the innermost `ArenaChunkCacheScope` of this thread, or null: in practice
+// the one the stack runner keeps per thread (thread_local there) and names while a call runs.
+// It holds no data of any call, only free blocks; the scope that set it restores it.
+thread_local ArenaChunkCache* active_chunk_cache = nullptr;
+
+// The alignment a chunk's block was asked for: huge chunks sit on huge-page boundaries.
+size_t block_alignment(uint32_t size, uint32_t align) {
+  return size_t(size) + kMallocHeader >= kHugePageBytes && align < kHugePageBytes ? kHugePageBytes : align;
+}
+
 }  // namespace
+
+ArenaChunkCache::~ArenaChunkCache() { chunk_cache_trim(*this, 0); }
+
+void* chunk_cache_take(ArenaChunkCache& cache, uint32_t size, uint32_t align) {
+  // Newest first: its pages are the likeliest to be warm.
+  for (uint32_t i = cache.count; i-- > 0;) {
+    ArenaChunkCache::Block b = cache.blocks[i];
+    if (b.size != size || b.align != align) continue;
+    cache.blocks[i] = cache.blocks[--cache.count];
+    cache.bytes -= b.size;
+    return b.base;
+  }
+  return nullptr;
+}
+
+bool chunk_cache_put(ArenaChunkCache& cache, void* base, uint32_t size, uint32_t align) {
+  if (cache.count == ArenaChunkCache::kSlots) return false;
+  cache.blocks[cache.count++] = ArenaChunkCache::Block{base, size, align};
+  cache.bytes += size;
+  return true;
+}
+
+void chunk_cache_trim(ArenaChunkCache& cache, size_t keep_bytes) {
+  while (cache.bytes > keep_bytes) {
+    uint32_t largest = 0;
+    for (uint32_t i = 1; i < cache.count; ++i)
+      if (cache.blocks[i].size > cache.blocks[largest].size) largest = i;
+    ArenaChunkCache::Block b = cache.blocks[largest];
+    cache.blocks[largest] = cache.blocks[--cache.count];
+    cache.bytes -= b.size;
+    std::free(b.base);
+  }
+}
+
+ArenaChunkCacheScope::ArenaChunkCacheScope(ArenaChunkCache* cache) : saved(active_chunk_cache) {
+  active_chunk_cache = cache;
+}
+
+ArenaChunkCacheScope::~ArenaChunkCacheScope() { active_chunk_cache = saved; }
 
 Arena& Arena::operator=(Arena&& other) noexcept {
   if (this != &other) {
@@ -49,7 +98,9 @@ void Arena::release() {
   ArenaChunkFooter* f = footer;
   while (f != nullptr) {
     ArenaChunkFooter* prev = f->prev;
-    std::free(reinterpret_cast<void*>(f->data_start));
+    void* block = reinterpret_cast<void*>(f->data_start);
+    ArenaChunkCache* cache = active_chunk_cache;
+    if (cache == nullptr || !chunk_cache_put(*cache, block, f->size, f->align)) std::free(block);
     f = prev;
   }
   footer = nullptr;
@@ -85,8 +136,15 @@ void* Arena::try_alloc_from_new_chunk(size_t align, size_t size) {
       // recorded size stays the same.
       huge = block_size + kMallocHeader >= kHugePageBytes;
       size_t request = huge ? block_size + kMallocHeader : block_size;
-      size_t block_align = huge && a < kHugePageBytes ? kHugePageBytes : a;
-      ok = block_size <= (size_t(1) << 31) - a && posix_memalign(&block, block_align, request) == 0;
+      size_t block_align = block_alignment(uint32_t(block_size), uint32_t(a));
+      ok = block_size <= (size_t(1) << 31) - a;
+      if (ok && active_chunk_cache != nullptr)
+        block = chunk_cache_take(*active_chunk_cache, uint32_t(block_size), uint32_t(a));
+      if (ok && block != nullptr) {
+        huge = false;  // advised when it was first allocated
+        break;
+      }
+      ok = ok && posix_memalign(&block, block_align, request) == 0;
     }
     if (ok) break;
     target >>= 1;

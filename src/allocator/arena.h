@@ -66,6 +66,45 @@ struct Arena {
   uint32_t current_chunk_size() const { return footer ? footer->size : 0; }
 };
 
+// Chunk blocks of released arenas, kept for the next arenas of the same thread: a run of calls
+// then reuses memory whose pages are already faulted in, instead of asking the system for fresh
+// pages (which the kernel must fault in and clear) on every call. Only a block of exactly the
+// size and alignment a new chunk needs is taken, so chunk sizes are the same with or without it.
+// A thread's arenas use a cache only while `ArenaChunkCacheScope` names one (the stack runner
+// does around each call); elsewhere chunks go straight to and from the system allocator.
+struct ArenaChunkCache {
+  struct Block {
+    void* base;
+    uint32_t size;   // the footer's block size
+    uint32_t align;  // the footer's alignment
+  };
+  static constexpr uint32_t kSlots = 48;
+  Block blocks[kSlots];
+  uint32_t count = 0;
+  size_t bytes = 0;  // sum of the kept blocks' sizes
+
+  ArenaChunkCache() = default;
+  ArenaChunkCache(const ArenaChunkCache&) = delete;
+  ArenaChunkCache& operator=(const ArenaChunkCache&) = delete;
+  ~ArenaChunkCache();
+};
+
+// A kept block of exactly this size and alignment, or null.
+void* chunk_cache_take(ArenaChunkCache& cache, uint32_t size, uint32_t align);
+// Keeps a block; false (and the block stays the caller's) when every slot is taken.
+bool chunk_cache_put(ArenaChunkCache& cache, void* base, uint32_t size, uint32_t align);
+// Frees the largest kept blocks until at most `keep_bytes` remain.
+void chunk_cache_trim(ArenaChunkCache& cache, size_t keep_bytes);
+
+// Names the cache this thread's arenas take chunks from and give them back to, for its lifetime.
+struct ArenaChunkCacheScope {
+  ArenaChunkCache* saved;
+  explicit ArenaChunkCacheScope(ArenaChunkCache* cache);
+  ~ArenaChunkCacheScope();
+  ArenaChunkCacheScope(const ArenaChunkCacheScope&) = delete;
+  ArenaChunkCacheScope& operator=(const ArenaChunkCacheScope&) = delete;
+};
+
 template <typename T>
 inline constexpr bool kArenaPlaceable = std::is_trivially_destructible_v<T>;
 

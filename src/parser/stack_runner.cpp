@@ -1,10 +1,12 @@
 #include "parser/stack_runner.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 #include <ucontext.h>
 
 #include <cstdint>
 
+#include "allocator/arena.h"
 #include "base/fatal.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -48,35 +50,122 @@ void trampoline(unsigned hi, unsigned lo) {
   // Returning resumes `caller` through uc_link.
 }
 
-}  // namespace
+// Inaccessible bytes at the low end of every private stack: running past the end faults at once
+// instead of writing over whatever is mapped below. Larger than a page so that one big frame
+// cannot step over it.
+constexpr size_t kGuardBytes = size_t(64) << 10;
 
-void run_on_large_stack_with_base(void (*fn)(void*, void*), void* data) {
+// Bytes at the top of the thread's stack that stay committed between calls; a call that went
+// deeper gives the rest back, so one deep source does not keep its stack resident.
+constexpr size_t kKeptStackBytes = size_t(2) << 20;
+
+// Arena chunk bytes the thread keeps between calls (see ArenaChunkCache): enough for the two
+// arenas of a call on a source of a hundred kilobytes or two; a call that used more returns the
+// rest to the system allocator.
+constexpr size_t kKeptChunkBytes = size_t(8) << 20;
+
+void* map_private_stack() {
   void* stack = mmap(nullptr, kLargeStackBytes, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-  if (stack == MAP_FAILED) {
-    // No private stack to be had: run in place (the nesting limit still applies).
-    fn(data, nullptr);
-    return;
+  if (stack == MAP_FAILED) return nullptr;
+  if (mprotect(stack, kGuardBytes, PROT_NONE) != 0) {
+    munmap(stack, kLargeStackBytes);
+    return nullptr;
   }
+  return stack;
+}
+
+// What a thread keeps between calls, thread_local and released when the thread ends: its private
+// stack (mapping and unmapping one per call cost a fresh page fault for every stack page touched,
+// and mmap/munmap serialise on the process-wide address-space lock) and the arena chunks of its
+// last calls. Neither carries data from one call to the next.
+struct ThreadResources {
+  void* stack = nullptr;  // whole mapping, guard included; null until first needed
+  bool stack_busy = false;
+  ArenaChunkCache chunks;
+
+  ThreadResources() = default;
+  ThreadResources(const ThreadResources&) = delete;
+  ThreadResources& operator=(const ThreadResources&) = delete;
+  ~ThreadResources() {
+    if (stack != nullptr) munmap(stack, kLargeStackBytes);
+  }
+};
+
+thread_local ThreadResources thread_resources;
+
+void run_on_stack(void (*fn)(void*, void*), void* data, void* mapping) {
+  void* low = static_cast<char*>(mapping) + kGuardBytes;
+  size_t size = kLargeStackBytes - kGuardBytes;
   StackCall call{};
   call.fn = fn;
   call.data = data;
-  call.stack = stack;
+  call.stack = low;
   if (getcontext(&call.callee) != 0) fatal("getcontext failed");
-  call.callee.uc_stack.ss_sp = stack;
-  call.callee.uc_stack.ss_size = kLargeStackBytes;
+  call.callee.uc_stack.ss_sp = low;
+  call.callee.uc_stack.ss_size = size;
   call.callee.uc_link = &call.caller;
   uintptr_t addr = reinterpret_cast<uintptr_t>(&call);
   makecontext(&call.callee, reinterpret_cast<void (*)()>(&trampoline), 2, unsigned(addr >> 32),
               unsigned(addr & 0xFFFFFFFFu));
 #if defined(ZEQ_FIBER_ANNOTATIONS)
   void* fake_stack = nullptr;
-  __sanitizer_start_switch_fiber(&fake_stack, stack, kLargeStackBytes);
+  __sanitizer_start_switch_fiber(&fake_stack, low, size);
 #endif
   if (swapcontext(&call.caller, &call.callee) != 0) fatal("swapcontext failed");
 #if defined(ZEQ_FIBER_ANNOTATIONS)
   __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
 #endif
+}
+
+// Gives back the pages of a kept stack below its top kKeptStackBytes when the call went that
+// deep. Frames touch the stack contiguously, so the pages just below the kept part tell; a probe
+// of a few of them (in case one large frame stepped over a page) is far cheaper than a walk of
+// the whole range's page tables on every call.
+constexpr size_t kProbePages = 16;
+
+void trim_kept_stack(void* mapping) {
+  char* low = static_cast<char*>(mapping) + kGuardBytes;
+  size_t below_kept = kLargeStackBytes - kGuardBytes - kKeptStackBytes;
+  size_t probe_bytes = kProbePages * 4096;
+  long page = sysconf(_SC_PAGESIZE);
+  size_t pages = page > 0 ? probe_bytes / size_t(page) : 0;
+  unsigned char resident[kProbePages] = {};
+  bool deep = true;
+  if (pages > 0 && pages <= kProbePages && mincore(low + below_kept - probe_bytes, probe_bytes, resident) == 0) {
+    deep = false;
+    for (size_t i = 0; i < pages; ++i) deep |= (resident[i] & 1) != 0;
+  }
+  if (deep) madvise(low, below_kept, MADV_DONTNEED);
+}
+
+}  // namespace
+
+void run_on_large_stack_with_base(void (*fn)(void*, void*), void* data) {
+  ThreadResources& r = thread_resources;
+  if (!r.stack_busy) {
+    if (r.stack == nullptr) r.stack = map_private_stack();
+    if (r.stack != nullptr) {
+      r.stack_busy = true;
+      {
+        ArenaChunkCacheScope chunks(&r.chunks);
+        run_on_stack(fn, data, r.stack);
+      }
+      r.stack_busy = false;
+      trim_kept_stack(r.stack);
+      chunk_cache_trim(r.chunks, kKeptChunkBytes);
+      return;
+    }
+  }
+  // The thread's own stack is in use further up (a walk ran it low) or cannot be mapped: a
+  // mapping of its own for this run.
+  void* stack = map_private_stack();
+  if (stack == nullptr) {
+    // No private stack to be had: run in place (the nesting limit still applies).
+    fn(data, nullptr);
+    return;
+  }
+  run_on_stack(fn, data, stack);
   munmap(stack, kLargeStackBytes);
 }
 

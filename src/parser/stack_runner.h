@@ -1,6 +1,9 @@
 // Runs a function on a private, lazily committed stack large enough for the deepest nesting the
 // parser accepts, so no source can exhaust the caller's stack (thread-pool workers have small
-// ones). No thread is created: the function runs on the calling thread.
+// ones). No thread is created: the function runs on the calling thread. Each thread maps its
+// stack once and keeps it for later runs (released when the thread ends); its lowest pages are
+// a guard, so running off the end faults. While a function runs there, arenas of the thread
+// reuse the chunks of earlier runs.
 #pragma once
 
 #include <cstddef>

@@ -259,6 +259,31 @@ test('10,000 consecutive calls keep the resident set flat', () => {
   assert.ok(growth < 20 * 1024 * 1024, `resident set grew by ${growth} bytes`);
 });
 
+test('a call far deeper or larger than usual gives its memory back', () => {
+  // In a child: small calls, then deep nesting (tens of megabytes of stack) and a large source
+  // (tens of megabytes of arena), then small calls again; the resident set ends near its start.
+  const child = spawnSync(process.execPath, ['--expose-gc', '-e', `
+    const { transformSync } = require(${JSON.stringify(indexPath)});
+    const small = () => { for (let i = 0; i < 200; i++) transformSync('a.js', 'let a = [1, 2, 3].map((x) => x + 1);'); };
+    small();
+    global.gc();
+    const before = process.memoryUsage().rss;
+    const deep = 'x = ' + '['.repeat(60000) + '0' + ']'.repeat(60000) + ';';
+    const large = 'function f(a, b) { return a.b(c, [d, e], { f: g }) + h; }\\n'.repeat(40000);
+    for (const text of [deep, large]) if (transformSync('a.js', text).errors.length) throw new Error('failed');
+    small();
+    global.gc();
+    process.stdout.write(String(process.memoryUsage().rss - before));
+  `], { encoding: 'utf8', env: { ...process.env, ASAN_OPTIONS: [process.env.ASAN_OPTIONS, 'quarantine_size_mb=0'].filter(Boolean).join(':') } });
+  assert.equal(child.status, 0, child.stderr);
+  const growth = Number(child.stdout);
+  // Kept, these would be over 150 MB under the address sanitizer (larger frames, and its shadow
+  // of them) and over 30 MB without it; the sanitizer's own allocator keeps freed blocks too.
+  const sanitized = /libasan/.test(process.env.LD_PRELOAD || '');
+  const limit = (sanitized ? 112 : 24) * 1024 * 1024;
+  assert.ok(growth < limit, `resident set grew by ${growth} bytes`);
+});
+
 test('64 transform calls in flight equal their synchronous twins, on 1 and 8 pool threads', () => {
   for (const threads of ['1', '8']) {
     const child = spawnSync(process.execPath, [helper('concurrency-child.js')],

@@ -3,6 +3,7 @@
 #include <node_api.h>
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -57,6 +58,26 @@ Failure read_text(napi_env env, napi_value value, std::string& out) {
   s = fn.napi_get_value_string_utf8(env, value, out.data(), len + 1, &copied);
   if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
   out.resize(copied);
+  return {};
+}
+
+// An argument text: filled by the host straight into its buffer, which is never cleared first
+// (the JavaScript thread copies every source of every call, so a clearing pass over it shows).
+struct ArgumentText {
+  std::unique_ptr<char[]> bytes;
+  size_t size = 0;
+  std::string_view view() const { return {bytes.get(), size}; }
+};
+
+Failure read_text(napi_env env, napi_value value, ArgumentText& out) {
+  size_t len = 0;
+  napi_status s = fn.napi_get_value_string_utf8(env, value, nullptr, 0, &len);
+  if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
+  out.bytes = std::make_unique_for_overwrite<char[]>(len + 1);
+  size_t copied = 0;
+  s = fn.napi_get_value_string_utf8(env, value, out.bytes.get(), len + 1, &copied);
+  if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
+  out.size = copied;
   return {};
 }
 
@@ -130,8 +151,8 @@ Failure read_transform_options(napi_env env, napi_value object, TransformOptions
 }
 
 struct CallArguments {
-  std::string file_name;
-  std::string source_text;
+  ArgumentText file_name;
+  ArgumentText source_text;
   std::optional<TransformOptions> options;
 };
 
@@ -310,7 +331,9 @@ napi_value transform_sync(napi_env env, napi_callback_info info) {
     throw_failure(env, f);
     return nullptr;
   }
-  TransformResult result = transform_file(args.file_name, args.source_text, std::move(args.options));
+  TransformResult result = transform_file(args.file_name.view(), args.source_text.view(), std::move(args.options));
+  args.source_text = {};
+  args.file_name = {};
   napi_value out;
   f = result_to_js(env, result, out);
   if (f.failed()) {
@@ -331,7 +354,11 @@ void execute_task(napi_env, void* data) {
   auto* item = static_cast<WorkItem*>(data);
   std::optional<TransformOptions> options = std::move(item->task.options);
   item->task.options.reset();
-  item->result = transform_file(item->task.file_name, item->task.source_text, std::move(options));
+  item->result = transform_file(item->task.file_name.view(), item->task.source_text.view(), std::move(options));
+  // Released here rather than in the complete step: the JavaScript thread, which every task's
+  // complete step shares, then has the result to convert and nothing more to free.
+  item->task.source_text = {};
+  item->task.file_name = {};
 }
 
 void complete_task(napi_env env, napi_status status, void* data) {
