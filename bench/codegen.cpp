@@ -2,7 +2,8 @@
 // (declarations with calls, strings, numbers and arrays, branches with operator chains and object
 // literals, functions), and over real JavaScript: every .js file under the directory named by
 // ZEQ_BENCH_CORPUS (up to ZEQ_BENCH_LIMIT_MB megabytes, default 8), parsed once, printed each
-// iteration, without and with a source map.
+// iteration, without and with a source map. Each file is parsed with the source type of its
+// name, as the driver does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "codegen/printer.h"
 #include "parser/parser.h"
 #include "sourcemap/source_map.h"
+#include "span/span.h"
 
 namespace {
 
@@ -153,11 +155,13 @@ const Corpus& corpus() {
       std::stringstream ss;
       ss << in.rdbuf();
       auto text = std::make_unique<std::string>(ss.str());
+      // The source type the driver gives the file; a .js file holding JSX is read as .jsx.
       auto arena = std::make_unique<Arena>();
-      SourceType type{};
-      type.module_kind = ModuleKind::Script;
-      type.extension = FileExtension::Js;
-      ParseResult r = parse_program(*arena, *text, type, ParseOptions{});
+      ParseResult r = parse_program(*arena, *text, source_type_from_path(f.string()), ParseOptions{});
+      if (!r.errors.empty()) {
+        arena = std::make_unique<Arena>();
+        r = parse_program(*arena, *text, source_type_from_path(f.string() + "x"), ParseOptions{});
+      }
       if (!r.errors.empty()) continue;
       bytes += text->size();
       out.programs.push_back(r.program);

@@ -69,25 +69,147 @@ bool is_identifier(Expression e, std::string_view name) {
 
 // ---------------------------------------------------------------- literals
 
-void print_number_text(CodePrinter& p, double v) {
-  char buf[8];
-  std::string_view text;
-  NumberLiteralText lit;
-  if (v < 1000 && v == std::floor(v)) {
-    uint32_t n = write_u32_digits(uint32_t(v), buf);
-    text = {buf, n};
-  } else {
-    lit = format_number_literal(v);
-    text = lit.view();
+constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The shortest literal text of an integer below 2^53, built without the general double
+// conversion: its decimal digits, unless the hexadecimal form is strictly shorter, or else a
+// run of trailing zeros as an exponent when that is strictly shorter. Returns the length; sets
+// `plain` when the text is the decimal digits.
+uint32_t write_integer_literal(uint64_t value, char (&out)[24], bool& plain) {
+  uint64_t v = value;
+  char digits[20];
+  uint32_t i = sizeof digits;
+  while (v >= 100) {
+    uint32_t pair = uint32_t(v % 100) * 2;
+    v /= 100;
+    digits[--i] = kDigitPairs[pair + 1];
+    digits[--i] = kDigitPairs[pair];
   }
-  p.code.print_str(text);
-  bool integer = true;
-  for (char c : text)
-    if (c == '.' || c == 'e' || c == 'x') integer = false;
-  if (integer) p.last_integer_end = p.code.len();
+  if (v >= 10) {
+    digits[--i] = kDigitPairs[v * 2 + 1];
+    digits[--i] = kDigitPairs[v * 2];
+  } else {
+    digits[--i] = char('0' + v);
+  }
+  const char* d = digits + i;
+  uint32_t n = uint32_t(sizeof digits) - i;
+  plain = true;
+  if (n > 3) {
+    uint32_t hex_len = (64 - uint32_t(__builtin_clzll(value)) + 3) / 4;
+    if (2 + hex_len < n) {
+      plain = false;
+      out[0] = '0';
+      out[1] = 'x';
+      for (uint32_t k = 0; k < hex_len; ++k)
+        out[2 + k] = "0123456789abcdef"[(value >> (4 * (hex_len - 1 - k))) & 15];
+      return 2 + hex_len;
+    }
+    uint32_t zeros = 0;
+    while (zeros < n && d[n - 1 - zeros] == '0') ++zeros;
+    uint32_t zeros_len = zeros >= 10 ? 2 : 1;
+    if (zeros > 0 && (n - zeros) + 1 + zeros_len < n) {
+      plain = false;
+      uint32_t len = n - zeros;
+      std::memcpy(out, d, len);
+      out[len++] = 'e';
+      if (zeros >= 10) out[len++] = char('0' + zeros / 10);
+      out[len++] = char('0' + zeros % 10);
+      return len;
+    }
+  }
+  std::memcpy(out, d, n);
+  return n;
 }
 
-void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec, uint8_t ctx) {
+// A fraction with at most eight decimals (.5, 1.25, 0.2126729, 1e-4): its shortest digits are
+// those of the first scale 10^k at which it is a whole number m that reads back as the value.
+// Below 2^49 / 10^k two numbers 10^-k apart never share a double and v * 10^k rounds to m
+// exactly, so that m is the one shortest candidate; fewer decimals would have been found at a
+// smaller k. The text is the positional form without its leading 0, or, below .001, the exponent
+// form when strictly shorter; no other shorter form applies to such texts. Values that need
+// more decimals, or more than five zeros after the point, return 0.
+uint32_t write_short_fraction(double v, char (&out)[24]) {
+  constexpr double kScales[9] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  constexpr double k2p49 = 562949953421312.0;
+  for (uint32_t k = 1; k <= 8; ++k) {
+    const double scale = kScales[k];
+    if (!(v < k2p49 / scale)) return 0;
+    auto m = uint64_t(int64_t(v * scale + 0.5));
+    if (double(m) / scale != v) continue;
+    char digits[20];
+    uint32_t i = sizeof digits;
+    while (m != 0) {
+      digits[--i] = char('0' + m % 10);
+      m /= 10;
+    }
+    const uint32_t n = uint32_t(sizeof digits) - i;
+    if (n > k) {
+      std::memcpy(out, digits + i, n - k);
+      uint32_t len = n - k;
+      out[len++] = '.';
+      std::memcpy(out + len, digits + i + (n - k), k);
+      return len + k;
+    }
+    const uint32_t zeros = k - n;
+    if (zeros > 5) return 0;  // the number text itself is in exponent form there
+    // ".", the zeros and the digits, or the digits, "e-" and k when that is shorter.
+    const uint32_t exponent_len = k >= 10 ? 2 : 1;
+    if (n + 2 + exponent_len < 1 + zeros + n) {
+      std::memcpy(out, digits + i, n);
+      out[n] = 'e';
+      out[n + 1] = '-';
+      out[n + 2] = char('0' + k);
+      return n + 3;
+    }
+    uint32_t len = 0;
+    out[len++] = '.';
+    for (uint32_t z = 0; z < zeros; ++z) out[len++] = '0';
+    std::memcpy(out + len, digits + i, n);
+    return len + n;
+  }
+  return 0;
+}
+
+[[gnu::noinline]] void print_general_number_text(CodePrinter& p, double v) {
+  char buf[24];
+  if (uint32_t n = write_short_fraction(v, buf)) {
+    p.code.print_str({buf, n});
+    return;
+  }
+  NumberLiteralText lit = format_number_literal(v);
+  std::string_view text = lit.view();
+  p.code.print_str(text);
+  if (text.find_first_of(".ex") == std::string_view::npos) p.last_integer_end = p.code.len();
+}
+
+void print_number_text(CodePrinter& p, double v) {
+  // Most literals are small integers: no digit search for those.
+  if (v < 9007199254740992.0) {
+    auto u = uint64_t(int64_t(v));
+    if (double(u) == v) {
+      if (u < 10) {
+        p.code.print_ascii_byte(uint8_t('0' + u));
+      } else if (u < 100) {
+        p.code.print_str({kDigitPairs + 2 * u, 2});
+      } else {
+        char buf[24];
+        bool plain;
+        uint32_t n = write_integer_literal(u, buf, plain);
+        p.code.print_str({buf, n});
+        if (!plain) return;
+      }
+      p.last_integer_end = p.code.len();
+      return;
+    }
+  }
+  print_general_number_text(p, v);
+}
+
+[[gnu::noinline]] void print_numeric_literal_general(CodePrinter& p, const NumericLiteral& n, Precedence prec,
+                                                     uint8_t ctx) {
   add_mapping(p, n.span);
   double v = n.value;
   if (ctx & kCtxTypeScript) {
@@ -138,6 +260,42 @@ void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence p
     print_number_text(p, -v);
     p.code.print_ascii_byte(')');
   }
+}
+
+// Most literals are integers below 1000 outside types and maps: the word separator and the
+// digits go out with one capacity check, without a frame.
+[[gnu::noinline]] void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec,
+                                             uint8_t ctx) {
+  uint64_t bits;
+  std::memcpy(&bits, &n.value, sizeof bits);
+  CodeBuffer& b = p.code;
+  const size_t len = b.length;
+  // Sign bit clear and below 1000.0: +0 up to 999, never -0 or NaN.
+  constexpr uint64_t kThousandBits = 0x408F400000000000u;
+  if (p.sourcemap_builder || (ctx & kCtxTypeScript) || bits >= kThousandBits || len == 0 ||
+      b.storage.size() - len < 4) [[unlikely]]
+    return print_numeric_literal_general(p, n, prec, ctx);
+  const auto u = uint32_t(n.value);
+  char* dst = b.storage.data() + len;
+  const auto last = uint8_t(dst[-1]);
+  if (double(u) != n.value || last >= 0x80) [[unlikely]]
+    return print_numeric_literal_general(p, n, prec, ctx);
+  const size_t space = (len == p.last_word_end || kAsciiWordByte[last]) ? 1 : 0;
+  dst[0] = ' ';
+  dst += space;
+  size_t digits = 1;
+  if (u < 10) {
+    dst[0] = char('0' + u);
+  } else if (u < 100) {
+    std::memcpy(dst, kDigitPairs + 2 * u, 2);
+    digits = 2;
+  } else {
+    dst[0] = char('0' + u / 100);
+    std::memcpy(dst + 1, kDigitPairs + 2 * (u % 100), 2);
+    digits = 3;
+  }
+  b.length = len + space + digits;
+  p.last_integer_end = b.length;
 }
 
 void print_bigint(CodePrinter& p, const BigIntLiteral& b, Precedence prec) {
@@ -346,21 +504,8 @@ bool is_fixed_quote_operand(Expression e) {
   return v == "__esModule" || v == "default";
 }
 
-void print_operator_and_right(CodePrinter& p, const BinaryFrame& f) {
-  print_soft_space(p);
-  if (f.is_logical) {
-    p.code.print_str(enum_text(LogicalOperator(f.op)));
-  } else if (f.op == kBinIn || f.op == kBinInstanceof) {
-    print_word_separator(p);
-    p.code.print_str(enum_text(BinaryOperator(f.op)));
-  } else {
-    print_space_before_operator(p, PrevOpKind::Binary, f.op);
-    p.code.print_str(enum_text(BinaryOperator(f.op)));
-    p.prev_op_kind = PrevOpKind::Binary;
-    p.prev_op_value = f.op;
-    p.prev_op_end = p.code.len();
-  }
-  print_soft_space(p);
+// Inlined into both operator paths below.
+[[gnu::always_inline]] inline void print_right_operand(CodePrinter& p, const BinaryFrame& f) {
   Expression right = skip_parens(frame_right(f));
   if (f.is_logical) print_annotation_comments(p, frame_right(f));
   if (p.options.compact_output && !f.is_logical && f.op <= 3 && is_fixed_quote_operand(right))
@@ -369,6 +514,71 @@ void print_operator_and_right(CodePrinter& p, const BinaryFrame& f) {
     print_expression(p, right, Precedence(f.right_precedence), f.context);
   if (f.wrap) p.code.print_ascii_byte(')');
 }
+
+// Binary and logical operators with their surrounding spaces, for the output that has them.
+struct SpacedOperator {
+  char text[16];
+  uint8_t len;
+};
+template <typename Enum, size_t N>
+constexpr std::array<SpacedOperator, N> spaced_operator_table() {
+  std::array<SpacedOperator, N> table{};
+  for (size_t i = 0; i < N; ++i) {
+    std::string_view t = token_text(Enum(i));
+    SpacedOperator& s = table[i];
+    s.text[s.len++] = ' ';
+    for (char c : t) s.text[s.len++] = c;
+    s.text[s.len++] = ' ';
+  }
+  return table;
+}
+constexpr auto kSpacedBinaryOperator = spaced_operator_table<BinaryOperator, 22>();
+constexpr auto kSpacedLogicalOperator = spaced_operator_table<LogicalOperator, 3>();
+static_assert(kSpacedBinaryOperator[21].len == 12 && kSpacedLogicalOperator[1].text[2] == '&');
+
+// The whole 16-byte entry is stored (the bytes past the text land in spare capacity, which the
+// next write covers): one store instead of a copy sized by the text.
+inline void print_spaced_operator(CodePrinter& p, const SpacedOperator& s) {
+  CodeBuffer& b = p.code;
+  if (b.storage.size() - b.length < sizeof s.text) [[unlikely]] b.grow(sizeof s.text);
+  std::memcpy(b.storage.data() + b.length, s.text, sizeof s.text);
+  b.length += s.len;
+}
+
+void print_operator_and_right(CodePrinter& p, const BinaryFrame& f) {
+  if (!p.options.compact_output) {
+    // With a space before the operator, neither the word separator nor the operator spacing
+    // can add anything: the operator and both spaces go out as one text.
+    if (f.is_logical) {
+      ZEQ_ASSERT(f.op < kSpacedLogicalOperator.size(), "operator value outside its enum");
+      print_spaced_operator(p, kSpacedLogicalOperator[f.op]);
+    } else {
+      ZEQ_ASSERT(f.op < kSpacedBinaryOperator.size(), "operator value outside its enum");
+      print_spaced_operator(p, kSpacedBinaryOperator[f.op]);
+      if (f.op != kBinIn && f.op != kBinInstanceof) {
+        p.prev_op_kind = PrevOpKind::Binary;
+        p.prev_op_value = f.op;
+        p.prev_op_end = p.code.len() - 1;
+      }
+    }
+    print_right_operand(p, f);
+    return;
+  }
+  if (f.is_logical) {
+    p.code.print_str(table_text(kLogicalOperatorText, f.op));
+  } else if (f.op == kBinIn || f.op == kBinInstanceof) {
+    print_word_separator(p);
+    p.code.print_str(table_text(kBinaryOperatorText, f.op));
+  } else {
+    print_space_before_operator(p, PrevOpKind::Binary, f.op);
+    p.code.print_str(table_text(kBinaryOperatorText, f.op));
+    p.prev_op_kind = PrevOpKind::Binary;
+    p.prev_op_value = f.op;
+    p.prev_op_end = p.code.len();
+  }
+  print_right_operand(p, f);
+}
+
 
 void print_binary_chain(CodePrinter& p, BinaryFrame frame) {
   const size_t base = p.binary_stack.size();
@@ -410,12 +620,12 @@ void print_unary(CodePrinter& p, const UnaryExpression& u, Precedence prec, uint
   if (op >= 4) {
     print_word_separator(p);
     add_mapping(p, u.span);
-    p.code.print_str(enum_text(u.operator_));
+    p.code.print_str(token_text(u.operator_));
     print_soft_space(p);
   } else {
     print_space_before_operator(p, PrevOpKind::Unary, op);
     add_mapping(p, u.span);
-    p.code.print_str(enum_text(u.operator_));
+    p.code.print_str(token_text(u.operator_));
     p.prev_op_kind = PrevOpKind::Unary;
     p.prev_op_value = op;
     p.prev_op_end = p.code.len();
@@ -441,7 +651,7 @@ void print_update(CodePrinter& p, const UpdateExpression& u, Precedence prec, ui
     open_paren_if(p, wrap, ctx);
     print_space_before_operator(p, PrevOpKind::Update, op);
     add_mapping(p, u.span);
-    p.code.print_str(enum_text(u.operator_));
+    p.code.print_str(token_text(u.operator_));
     p.prev_op_kind = PrevOpKind::Update;
     p.prev_op_value = op;
     p.prev_op_end = p.code.len();
@@ -454,7 +664,7 @@ void print_update(CodePrinter& p, const UpdateExpression& u, Precedence prec, ui
     print_simple_target(p, u.argument, Precedence::Postfix, ctx);
     add_end_mapping(p, u.argument.span());
     print_space_before_operator(p, PrevOpKind::Update, op);
-    p.code.print_str(enum_text(u.operator_));
+    p.code.print_str(token_text(u.operator_));
     p.prev_op_kind = PrevOpKind::Update;
     p.prev_op_value = op;
     p.prev_op_end = p.code.len();
@@ -497,7 +707,7 @@ void print_assignment(CodePrinter& p, const AssignmentExpression& a, Precedence 
   if (a.operator_ == AssignmentOperator::Assign && p.options.compact_output && p.prev_op_kind == PrevOpKind::Unary &&
       p.prev_op_value == 2 && p.prev_op_end == p.code.len())
     p.code.print_ascii_byte(' ');  // `a! =` must not read as `!=`
-  p.code.print_str(enum_text(a.operator_));
+  p.code.print_str(table_text(kAssignmentOperatorText, uint8_t(a.operator_)));
   print_soft_space(p);
   print_expression(p, a.right, Precedence::Comma, ctx);
   close_paren_if(p, wrap);
@@ -905,10 +1115,43 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
   close_paren_if(p, wrap);
 }
 
-void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
+[[gnu::noinline]] void print_identifier_text_general(CodePrinter& p, Span span, std::string_view name) {
   print_word_separator(p);
   add_named_mapping(p, span, name);
   print_name_text(p, name);
+}
+
+// The common case (no map, no escaping, an ASCII byte before, a short name, room in the buffer)
+// writes the separator's space and the name with one capacity check; everything else goes the
+// general way. Out of line and frameless: the general way is a tail call.
+[[gnu::noinline]] void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
+  CodeBuffer& b = p.code;
+  const size_t len = b.length;
+  const size_t n = name.size();
+  if (p.sourcemap_builder || p.options.escape_non_ascii || len == 0 || n > 16 || b.storage.size() - len < n + 1)
+      [[unlikely]]
+    return print_identifier_text_general(p, span, name);
+  char* dst = b.storage.data() + len;
+  const auto last = uint8_t(dst[-1]);
+  if (last >= 0x80) [[unlikely]]
+    return print_identifier_text_general(p, span, name);
+  const size_t space = (len == p.last_word_end || kAsciiWordByte[last]) ? 1 : 0;
+  dst[0] = ' ';
+  dst += space;
+  const char* src = name.data();
+  if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(dst, src, 2);
+    std::memcpy(dst + n - 2, src + n - 2, 2);
+  } else if (n == 1) {
+    dst[0] = src[0];
+  }
+  b.length = len + space + n;
 }
 
 }  // namespace
@@ -946,7 +1189,7 @@ std::string_view scoped_name(const CodePrinter& p, const BindingIdentifier& id) 
   return id.name.view();
 }
 
-void print_identifier_reference(CodePrinter& p, const IdentifierReference& id) {
+[[gnu::noinline]] void print_identifier_reference(CodePrinter& p, const IdentifierReference& id) {
   print_identifier_text(p, id.span, printed_name(p, id));
 }
 void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id) {
@@ -1012,21 +1255,92 @@ void print_property_key(CodePrinter& p, PropertyKey key, bool computed) {
   if (computed) p.code.print_ascii_byte(']');
 }
 
-void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
+namespace {
+
+// Every kind but the leaves that print_expression handles itself.
+// The kinds whose printing is more than one call. Each is out of line so that the dispatcher
+// below only jumps: without a source map it needs no frame of its own. The result says whether
+// the printed form ends like a postfix expression (for the end mapping).
+[[gnu::noinline]] void print_boolean(CodePrinter& p, const BooleanLiteral& b) {
+  add_mapping(p, b.span);
+  print_word_separator(p);
+  p.code.print_str(b.value ? "true" : "false");
+}
+
+[[gnu::noinline]] void print_null(CodePrinter& p, Span span) {
+  print_word_separator(p);
+  add_mapping(p, span);
+  p.code.print_str("null");
+}
+
+[[gnu::noinline]] void print_keyword_expression(CodePrinter& p, Expression e) {
+  print_word_separator(p);
+  add_mapping(p, e.span());
+  std::string_view text = e.tag == Expression::ThisExpression ? "this"
+                          : e.tag == Expression::Super        ? "super"
+                          : e.tag == Expression::ImportMeta   ? "import.meta"
+                                                              : "new.target";
+  p.code.print_str(text);
+}
+
+[[gnu::noinline]] bool print_arrow_expression(CodePrinter& p, const ArrowFunctionExpression& a, Precedence prec,
+                                              uint8_t ctx) {
+  if (a.no_side_effects && keep_annotations(p))
+    print_pure_annotation(p, a.span.start, AnnotationKind::NoSideEffects, false);
+  bool wrap = ge(prec, Precedence::Assignment) || a.parenthesized;
+  open_paren_if(p, wrap, ctx);
+  print_arrow_function(p, a, prec, ctx);
+  close_paren_if(p, wrap);
+  return wrap;
+}
+
+[[gnu::noinline]] void print_chain_expression(CodePrinter& p, const ChainExpression& c, Precedence prec,
+                                              uint8_t ctx) {
+  bool wrap = ge(prec, Precedence::Postfix) || (ctx & kCtxForbidCall);
+  if (wrap) {
+    p.code.print_ascii_byte('(');
+    print_chain_element(p, c.expression, Precedence::Lowest, 0);
+    p.code.print_ascii_byte(')');
+  } else {
+    print_chain_element(p, c.expression, prec, ctx);
+  }
+}
+
+[[gnu::noinline]] bool print_class_expression(CodePrinter& p, const Class& c, uint8_t ctx) {
+  bool wrap = at_output(p, p.statement_start) || at_output(p, p.export_default_start);
+  open_paren_if(p, wrap, ctx);
+  print_class(p, c, ctx);
+  close_paren_if(p, wrap);
+  return wrap;
+}
+
+[[gnu::noinline]] bool print_function_expression(CodePrinter& p, const Function& f, uint8_t ctx) {
+  if (f.no_side_effects && keep_annotations(p))
+    print_pure_annotation(p, f.span.start, AnnotationKind::NoSideEffects, false);
+  bool wrap = at_output(p, p.statement_start) || at_output(p, p.export_default_start) || f.parenthesized;
+  open_paren_if(p, wrap, ctx);
+  print_function(p, f, ctx);
+  close_paren_if(p, wrap);
+  return wrap;
+}
+
+[[gnu::noinline]] void print_non_null(CodePrinter& p, const TSNonNullExpression& n, uint8_t ctx) {
+  print_expression(p, n.expression, Precedence::Postfix, ctx);
+  add_end_mapping(p, n.expression.span());
+  p.code.print_ascii_byte('!');
+  p.prev_op_kind = PrevOpKind::Unary;
+  p.prev_op_value = 2;
+  p.prev_op_end = p.code.len();
+}
+
+// Every kind but the leaves that print_expression handles itself. `kMapped`: a source map is
+// being built (only then the end mapping of a postfix position is recorded here).
+template <bool kMapped>
+void print_expression_node(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
   bool postfix_end = false;
   switch (e.tag) {
-    case Expression::BooleanLiteral: {
-      const auto* b = e.as<BooleanLiteral>();
-      add_mapping(p, b->span);
-      print_word_separator(p);
-      p.code.print_str(b->value ? "true" : "false");
-      break;
-    }
-    case Expression::NullLiteral:
-      print_word_separator(p);
-      add_mapping(p, e.span());
-      p.code.print_str("null");
-      break;
+    case Expression::BooleanLiteral: print_boolean(p, *e.as<BooleanLiteral>()); break;
+    case Expression::NullLiteral: print_null(p, e.span()); break;
     case Expression::NumericLiteral:
       print_numeric_literal(p, *e.as<NumericLiteral>(), prec, ctx);
       postfix_end = true;
@@ -1042,32 +1356,15 @@ void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx
     case Expression::ThisExpression:
     case Expression::Super:
     case Expression::ImportMeta:
-    case Expression::NewTarget: {
-      print_word_separator(p);
-      add_mapping(p, e.span());
-      std::string_view text = e.tag == Expression::ThisExpression ? "this"
-                              : e.tag == Expression::Super        ? "super"
-                              : e.tag == Expression::ImportMeta   ? "import.meta"
-                                                                  : "new.target";
-      p.code.print_str(text);
-      break;
-    }
+    case Expression::NewTarget: print_keyword_expression(p, e); break;
     case Expression::ArrayExpression: print_array(p, *e.as<ArrayExpression>()); break;
     case Expression::ObjectExpression:
       print_object(p, *e.as<ObjectExpression>());
       postfix_end = true;
       break;
-    case Expression::ArrowFunctionExpression: {
-      const auto* a = e.as<ArrowFunctionExpression>();
-      if (a->no_side_effects && keep_annotations(p))
-        print_pure_annotation(p, a->span.start, AnnotationKind::NoSideEffects, false);
-      bool wrap = ge(prec, Precedence::Assignment) || a->parenthesized;
-      open_paren_if(p, wrap, ctx);
-      print_arrow_function(p, *a, prec, ctx);
-      close_paren_if(p, wrap);
-      postfix_end = wrap;
+    case Expression::ArrowFunctionExpression:
+      postfix_end = print_arrow_expression(p, *e.as<ArrowFunctionExpression>(), prec, ctx);
       break;
-    }
     case Expression::AssignmentExpression: print_assignment(p, *e.as<AssignmentExpression>(), prec, ctx); break;
     case Expression::AwaitExpression: print_await(p, *e.as<AwaitExpression>(), prec, ctx); break;
     case Expression::BinaryExpression:
@@ -1076,39 +1373,13 @@ void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx
       print_call(p, *e.as<CallExpression>(), prec, ctx);
       postfix_end = true;
       break;
-    case Expression::ChainExpression: {
-      const auto* c = e.as<ChainExpression>();
-      bool wrap = ge(prec, Precedence::Postfix) || (ctx & kCtxForbidCall);
-      if (wrap) {
-        p.code.print_ascii_byte('(');
-        print_chain_element(p, c->expression, Precedence::Lowest, 0);
-        p.code.print_ascii_byte(')');
-      } else {
-        print_chain_element(p, c->expression, prec, ctx);
-      }
+    case Expression::ChainExpression:
+      print_chain_expression(p, *e.as<ChainExpression>(), prec, ctx);
       postfix_end = true;
       break;
-    }
-    case Expression::ClassExpression: {
-      bool wrap = at_output(p, p.statement_start) || at_output(p, p.export_default_start);
-      open_paren_if(p, wrap, ctx);
-      print_class(p, *e.as<Class>(), ctx);
-      close_paren_if(p, wrap);
-      postfix_end = wrap;
-      break;
-    }
+    case Expression::ClassExpression: postfix_end = print_class_expression(p, *e.as<Class>(), ctx); break;
     case Expression::ConditionalExpression: print_conditional(p, *e.as<ConditionalExpression>(), prec, ctx); break;
-    case Expression::FunctionExpression: {
-      const auto* f = e.as<Function>();
-      if (f->no_side_effects && keep_annotations(p))
-        print_pure_annotation(p, f->span.start, AnnotationKind::NoSideEffects, false);
-      bool wrap = at_output(p, p.statement_start) || at_output(p, p.export_default_start) || f->parenthesized;
-      open_paren_if(p, wrap, ctx);
-      print_function(p, *f, ctx);
-      close_paren_if(p, wrap);
-      postfix_end = wrap;
-      break;
-    }
+    case Expression::FunctionExpression: postfix_end = print_function_expression(p, *e.as<Function>(), ctx); break;
     case Expression::ImportExpression:
       print_import_expression(p, *e.as<ImportExpression>(), prec, ctx);
       postfix_end = true;
@@ -1117,12 +1388,12 @@ void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx
       print_new(p, *e.as<NewExpression>(), prec, ctx);
       postfix_end = true;
       break;
-    case Expression::ParenthesizedExpression: {
-      Expression inner = e.as<ParenthesizedExpression>()->expression;
-      print_expression(p, inner, prec, ctx);
-      if (prec == Precedence::Postfix) add_end_mapping(p, e.span());
+    case Expression::ParenthesizedExpression:
+      print_expression(p, e.as<ParenthesizedExpression>()->expression, prec, ctx);
+      if constexpr (kMapped) {
+        if (prec == Precedence::Postfix) add_end_mapping(p, e.span());
+      }
       return;
-    }
     case Expression::SequenceExpression: print_sequence(p, *e.as<SequenceExpression>(), prec, ctx); break;
     case Expression::TaggedTemplateExpression:
       print_tagged_template(p, *e.as<TaggedTemplateExpression>(), ctx);
@@ -1136,16 +1407,7 @@ void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx
       break;
     case Expression::JSXElement: print_jsx_element(p, *e.as<JSXElement>(), ctx); break;
     case Expression::JSXFragment: print_jsx_fragment(p, *e.as<JSXFragment>(), ctx); break;
-    case Expression::TSNonNullExpression: {
-      const auto* n = e.as<TSNonNullExpression>();
-      print_expression(p, n->expression, Precedence::Postfix, ctx);
-      add_end_mapping(p, n->expression.span());
-      p.code.print_ascii_byte('!');
-      p.prev_op_kind = PrevOpKind::Unary;
-      p.prev_op_value = 2;
-      p.prev_op_end = p.code.len();
-      break;
-    }
+    case Expression::TSNonNullExpression: print_non_null(p, *e.as<TSNonNullExpression>(), ctx); break;
     case Expression::TSAsExpression:
     case Expression::TSSatisfiesExpression:
     case Expression::TSTypeAssertion:
@@ -1168,7 +1430,28 @@ void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx
       break;
     default: fatal("expression tag without a printer");
   }
-  if (prec == Precedence::Postfix && (postfix_end || p.code.last_byte() == ')')) add_end_mapping(p, e.span());
+  if constexpr (kMapped) {
+    if (prec == Precedence::Postfix && (postfix_end || p.code.last_byte() == ')')) add_end_mapping(p, e.span());
+  } else {
+    (void)postfix_end;
+  }
+}
+
+}  // namespace
+
+// Identifiers and strings are most of the expressions printed: they print through tail calls,
+// without the frame of the full dispatcher. Neither ends in ')', so neither takes the end mapping.
+void print_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
+  switch (e.tag) {
+    case Expression::IdentifierReference: print_identifier_reference(p, *e.as<IdentifierReference>()); return;
+    case Expression::StringLiteral: print_string_literal(p, *e.as<StringLiteral>(), true); return;
+    default:
+      if (p.sourcemap_builder) [[unlikely]]
+        print_expression_node<true>(p, e, prec, ctx);
+      else
+        print_expression_node<false>(p, e, prec, ctx);
+      return;
+  }
 }
 
 }  // namespace zeq

@@ -13,7 +13,7 @@ void print_keyword_and_space(CodePrinter& p, std::string_view keyword) {
 
 void print_accessibility(CodePrinter& p, AccessibilityModifier a) {
   if (a == AccessibilityModifier::None) return;
-  print_keyword_and_space(p, enum_text(a));
+  print_keyword_and_space(p, token_text(a));
 }
 
 void print_decorators(CodePrinter& p, const ArenaVec<Decorator>& decorators) {
@@ -277,7 +277,9 @@ void print_static_block(CodePrinter& p, const StaticBlock& b) {
     print_newline(p);
     indent_more(p);
   }
-  for (Statement s : b.body) {
+  for (uint32_t i = 0; i < b.body.size(); ++i) {
+    Statement s = b.body[i];
+    prefetch_statement(b.body, i + 1);
     print_pending_license_comments(p, s.span().start);
     flush_owed_semicolon(p);
     print_statement(p, s, 0);
@@ -464,14 +466,14 @@ void print_function_body(CodePrinter& p, const FunctionBody& body, uint8_t) {
     }
   }
   bool breaks = false;
-  for (const Comment& c : closing.items)
+  for (const Comment& c : closing)
     if (c.line_breaks != 0) breaks = true;
   bool one_line = body.directives.size() == 0 && body.statements.size() == 0 &&
                   !has_pending_license_before(p, body.span.end) && !breaks;
   add_mapping(p, body.span);
   p.code.print_ascii_byte('{');
   auto print_closing_comments = [&] {
-    if (closing.items.empty()) return;
+    if (closing.empty()) return;
     // Put the taken comments back under their offset and print them as a list.
     p.comment_map[body.span.end - 1] = std::move(closing);
     print_comments_at(p, body.span.end - 1);

@@ -325,7 +325,9 @@ void print_block(CodePrinter& p, Span span, const ArenaVec<Statement>& body) {
   } else {
     print_newline(p);
     indent_more(p);
-    for (Statement s : body) {
+    for (uint32_t i = 0; i < body.size(); ++i) {
+      Statement s = body[i];
+      prefetch_statement(body, i + 1);
       print_pending_license_comments(p, s.span().start);
       flush_owed_semicolon(p);
       print_statement(p, s, 0);
@@ -345,7 +347,7 @@ void print_variable_declaration(CodePrinter& p, const VariableDeclaration& d, ui
   add_mapping(p, d.span);
   print_word_separator(p);
   if (d.declare) p.code.print_str("declare ");
-  p.code.print_str(enum_text(d.kind));
+  p.code.print_str(token_text(d.kind));
   if (d.declarations.size() == 0) return;
   p.code.print_ascii_byte(' ');
   for (uint32_t i = 0; i < d.declarations.size(); ++i) {
@@ -371,6 +373,7 @@ void print_statement_list(CodePrinter& p, const ArenaVec<Directive>& directives,
   for (const Directive& d : directives) print_directive(p, d);
   for (uint32_t i = 0; i < body.size(); ++i) {
     Statement s = body[i];
+    prefetch_statement(body, i + 1);
     print_pending_license_comments(p, s.span().start);
     if (i == 0) {
       if (!print_leading_string_statement(p, s)) print_statement(p, s, 0);

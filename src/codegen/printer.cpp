@@ -2,6 +2,8 @@
 #include "codegen/printer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "codegen/printer_internal.h"
 #include "codegen/string_escape.h"
@@ -37,6 +39,12 @@ bool is_unicode_white_space(uint32_t cp) {
 
 std::string_view trim_start_white_space(std::string_view s) {
   size_t i = 0;
+  // Comment lines start with spaces and tabs, then an ASCII byte that is not white space.
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i < s.size()) {
+    auto b = uint8_t(s[i]);
+    if (b < 0x80 && b != ' ' && (b < 0x09 || b > 0x0D)) return s.substr(i);
+  }
   while (i < s.size()) {
     auto b = uint8_t(s[i]);
     if (b < 0x80) {
@@ -59,6 +67,25 @@ bool is_license_like(const Comment& c) {
          c.annotation == CommentAnnotation::IgnoreFile;
 }
 
+// The first byte at or after `i` that may end a comment line: a line feed, a carriage return or
+// a non-ASCII byte (U+2028 and U+2029 start with one), eight bytes at a time.
+size_t skip_plain_comment_bytes(std::string_view text, size_t i) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  while (i + 8 <= text.size()) {
+    uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    uint64_t lf = w ^ (kOnes * '\n'), cr = w ^ (kOnes * '\r');
+    uint64_t special = (w | ((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs;
+    if (special != 0) {
+      // Borrows only run upwards: the lowest flagged byte is a real one.
+      if constexpr (std::endian::native == std::endian::little) i += size_t(std::countr_zero(special)) >> 3;
+      return i;
+    }
+    i += 8;
+  }
+  return i;
+}
+
 void print_comment(CodePrinter& p, const Comment& c) {
   if (!p.has_source_text) return;
   std::string_view text = span_source_text(comment_text_span(c), p.source_text);
@@ -67,7 +94,7 @@ void print_comment(CodePrinter& p, const Comment& c) {
     while (i < text.size()) {
       size_t j = i;
       size_t next = text.size();
-      while (j < text.size()) {
+      while ((j = skip_plain_comment_bytes(text, j)) < text.size()) {
         char ch = text[j];
         if (ch == '\n') {
           next = j + 1;
@@ -235,8 +262,7 @@ void flush_owed_semicolon(CodePrinter& p) {
   }
 }
 
-void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value) {
-  if (p.code.len() != p.prev_op_end || p.prev_op_kind == PrevOpKind::None) return;
+void print_space_after_operator(CodePrinter& p, PrevOpKind kind, uint8_t value) {
   // Operator values: binary + is 8, - is 9; unary + is 0, - is 1, ! is 2.
   auto prev_is = [&](uint8_t binary_value, uint8_t unary_value) {
     return (p.prev_op_kind == PrevOpKind::Binary && p.prev_op_value == binary_value) ||
@@ -330,7 +356,7 @@ void gather_comments(CodePrinter& p, const Program& program) {
       auto it = std::lower_bound(v.begin(), v.end(), c.attached_to);
       if (it == v.end() || *it != c.attached_to) v.insert(it, c.attached_to);
     }
-    p.comment_map[c.attached_to].items.push_back(c);
+    p.comment_map[c.attached_to].push_back(c);
     size_t word = c.attached_to >> 6;
     if (word >= p.comment_offsets.size()) p.comment_offsets.resize(word + 1, 0);
     p.comment_offsets[word] |= uint64_t(1) << (c.attached_to & 63);
@@ -342,13 +368,13 @@ bool has_comments_in_map(const CodePrinter& p, uint32_t offset) { return p.comme
 void print_comments_from_map(CodePrinter& p, uint32_t offset) {
   CommentList list;
   if (!take_comments(p, offset, list)) return;
-  print_comment_list(p, list.items.data(), list.items.size(), false);
+  print_comment_list(p, list.data(), list.size(), false);
 }
 
 void print_leading_comments_from_map(CodePrinter& p, uint32_t offset) {
   CommentList list;
   if (!take_comments(p, offset, list)) return;
-  print_comment_list(p, list.items.data(), list.items.size(), false);
+  print_comment_list(p, list.data(), list.size(), false);
   if (p.code.last_byte() == '\n') {
     print_indent(p);
   } else if (p.pending_space) {
@@ -359,8 +385,8 @@ void print_leading_comments_from_map(CodePrinter& p, uint32_t offset) {
 
 bool print_comments_on_own_lines(CodePrinter& p, uint32_t offset) {
   CommentList list;
-  if (!take_comments(p, offset, list) || list.items.empty()) return false;
-  for (const Comment& c : list.items) {
+  if (!take_comments(p, offset, list) || list.empty()) return false;
+  for (const Comment& c : list) {
     p.code.print_ascii_byte('\n');
     print_indent(p);
     print_comment(p, c);
@@ -378,7 +404,7 @@ void print_annotation_comments(CodePrinter& p, Expression e) {
     auto it = may_have_comments_at(p, start) ? p.comment_map.find(start) : p.comment_map.end();
     if (it != p.comment_map.end()) {
       bool annotated = false;
-      for (const Comment& c : it->second.items) {
+      for (const Comment& c : it->second) {
         CommentAnnotation a = c.annotation;
         if (a != CommentAnnotation::Plain && a != CommentAnnotation::License && a != CommentAnnotation::Jsdoc &&
             a != CommentAnnotation::JsdocLicense)
@@ -398,7 +424,7 @@ void print_license_comments_before(CodePrinter& p, uint32_t offset) {
   for (auto it = positions.begin(); it != cut; ++it) {
     auto entry = p.comment_map.find(*it);
     if (entry == p.comment_map.end()) continue;
-    auto& items = entry->second.items;
+    CommentList& items = entry->second;
     std::vector<Comment> rest;
     for (const Comment& c : items) {
       if (comment_is_leading(c) && is_license_like(c))
@@ -409,7 +435,7 @@ void print_license_comments_before(CodePrinter& p, uint32_t offset) {
     if (rest.empty())
       p.comment_map.erase(entry);
     else
-      items = std::move(rest);
+      items.assign(std::move(rest));
   }
   positions.erase(positions.begin(), cut);
   print_comment_list(p, taken.data(), taken.size(), true);
@@ -426,7 +452,7 @@ bool has_license_comments_before(const CodePrinter& p, uint32_t offset) {
 void print_key_comments_from_map(CodePrinter& p, uint32_t offset) {
   auto it = p.comment_map.find(offset);
   if (it == p.comment_map.end()) return;
-  for (const Comment& c : it->second.items) {
+  for (const Comment& c : it->second) {
     if (comment_is_leading(c) && c.annotation == CommentAnnotation::Key) {
       print_leading_comments(p, offset);
       return;

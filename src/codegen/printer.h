@@ -88,9 +88,36 @@ struct BinaryFrame {
   uint8_t context;
 };
 
-// Leading comments attached at one offset, in source order.
+// Leading comments attached at one offset, in source order. Most offsets hold one comment: it is
+// kept inline, and only a second one moves the list to the heap.
 struct CommentList {
-  std::vector<Comment> items;
+  Comment single{};
+  uint32_t count = 0;
+  std::vector<Comment> many;  // all of them once there are two or more
+
+  void push_back(const Comment& c) {
+    if (count == 0) {
+      single = c;
+    } else {
+      if (count == 1) many.push_back(single);
+      many.push_back(c);
+    }
+    ++count;
+  }
+  void assign(std::vector<Comment>&& list) {
+    count = uint32_t(list.size());
+    if (count == 1) {
+      single = list[0];
+      many.clear();
+    } else {
+      many = std::move(list);
+    }
+  }
+  size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  const Comment* data() const { return count <= 1 ? &single : many.data(); }
+  const Comment* begin() const { return data(); }
+  const Comment* end() const { return data() + count; }
 };
 
 // Replacement texts of private names, one optional map per class number (classes numbered in

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/fatal.h"
 #include "codegen/printer.h"
 
 namespace zeq {
@@ -58,6 +59,39 @@ void flush_owed_semicolon(CodePrinter& p);
 inline void indent_more(CodePrinter& p) { ++p.indent_level; }
 inline void indent_less(CodePrinter& p) { --p.indent_level; }
 
+// ---- operator and keyword texts
+// The tree's enum texts, as constant tables the compiler can index inline (enum_text is out of
+// line and checks its argument).
+#define BYTE_ENUM_BEGIN(Enum, fault) \
+  constexpr std::string_view token_text(Enum value) { \
+    switch (value) {
+#define ENUM_VALUE(Enum, Variant, value, text) \
+  case Enum::Variant: return text;
+#define BYTE_ENUM_END(Enum) \
+  default: break;           \
+  }                         \
+  return {};                \
+  }
+#include "ast/kinds.def"
+// Indexed by the operator value: no switch on the hot path.
+template <typename Enum, size_t N>
+constexpr std::array<std::string_view, N> token_text_table() {
+  std::array<std::string_view, N> table{};
+  for (size_t i = 0; i < N; ++i) table[i] = token_text(Enum(i));
+  return table;
+}
+inline constexpr auto kBinaryOperatorText = token_text_table<BinaryOperator, 22>();
+inline constexpr auto kLogicalOperatorText = token_text_table<LogicalOperator, 3>();
+inline constexpr auto kAssignmentOperatorText = token_text_table<AssignmentOperator, 16>();
+template <size_t N>
+inline std::string_view table_text(const std::array<std::string_view, N>& table, uint8_t value) {
+  ZEQ_ASSERT(value < N, "operator value outside its enum");
+  return table[value];
+}
+static_assert(kBinaryOperatorText[21] == "instanceof" && !kBinaryOperatorText[0].empty());
+static_assert(kLogicalOperatorText[2] == "??");
+static_assert(token_text(AssignmentOperator::LogicalNullish) == "?\?=");
+
 // ---- source map (the checks for a builder are inline: most runs print without a map)
 void record_mapping(CodePrinter& p, Span span);
 void record_mapping_at(CodePrinter& p, uint32_t offset);
@@ -83,7 +117,11 @@ inline void add_closing_mapping(CodePrinter& p, Span span) {
 }
 
 // ---- previous-operator spacing
-void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value);
+void print_space_after_operator(CodePrinter& p, PrevOpKind kind, uint8_t value);
+// Only an operator written right after another one can need a space: that check is inline.
+inline void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t value) {
+  if (p.code.len() == p.prev_op_end && p.prev_op_kind != PrevOpKind::None) print_space_after_operator(p, kind, value);
+}
 
 // ---- comments
 inline bool may_have_comments_at(const CodePrinter& p, uint32_t offset) {
@@ -155,6 +193,12 @@ void print_arguments(CodePrinter& p, Span call_span, const ArenaVec<Argument>& a
 void print_property_key(CodePrinter& p, PropertyKey key, bool computed);
 void print_private_identifier(CodePrinter& p, const PrivateIdentifier& id);
 Expression skip_parens(Expression e);
+
+// Statement nodes of a list sit apart from one another in the arena: asking for the next one
+// while the current one prints hides most of the cache miss of reaching it.
+inline void prefetch_statement(const ArenaVec<Statement>& list, uint32_t index) {
+  if (index < list.size()) __builtin_prefetch(list.ptr[index].node);
+}
 
 // ---- statements
 void print_statement(CodePrinter& p, Statement s, uint8_t ctx);

@@ -171,21 +171,36 @@ void scan_output(SourcemapBuilder& b, std::string_view output) {
   size_t tail_start = i;
   bool tail_ascii = true;
   while (i < n) {
-    if (i + 8 <= n) {
-      uint64_t w;
+    // Up to eight bytes at once (mappings are usually only a few bytes apart, so the last, short
+    // word is zero-padded; a zero byte is never flagged).
+    size_t count = 8;
+    uint64_t w = 0;
+    if (n - i >= 8) {
       std::memcpy(&w, base + i, 8);
-      // No byte >= 0x80 and no '\n' or '\r' among the eight.
-      const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
-      uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
-      uint64_t has_lf = (lf - ones) & ~lf & highs;
-      uint64_t has_cr = (cr - ones) & ~cr & highs;
-      uint64_t special = (w & highs) | has_lf | has_cr;
-      if (special == 0) {
-        i += 8;
-        continue;
-      }
-      // The lowest flagged byte is exact (borrows only run upwards): step straight to it.
-      if constexpr (std::endian::native == std::endian::little) i += size_t(std::countr_zero(special)) >> 3;
+    } else if (n >= 8 && std::endian::native == std::endian::little) {
+      // The last eight bytes of the output, with the ones already scanned shifted out.
+      count = n - i;
+      std::memcpy(&w, base + n - 8, 8);
+      w >>= 8 * (8 - count);
+    } else {
+      count = n - i;
+      for (size_t k = 0; k < count; ++k) w |= uint64_t(uint8_t(base[i + k])) << (8 * k);
+    }
+    // No byte >= 0x80 and no '\n' or '\r' among them.
+    const uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    uint64_t lf = w ^ (ones * '\n'), cr = w ^ (ones * '\r');
+    uint64_t has_lf = (lf - ones) & ~lf & highs;
+    uint64_t has_cr = (cr - ones) & ~cr & highs;
+    uint64_t special = (w & highs) | has_lf | has_cr;
+    if (special == 0) {
+      i += count;
+      continue;
+    }
+    // The lowest flagged byte is exact (borrows only run upwards): step straight to it.
+    if constexpr (std::endian::native == std::endian::little) {
+      i += size_t(std::countr_zero(special)) >> 3;
+    } else {
+      while (uint8_t(base[i]) < 0x80 && base[i] != '\n' && base[i] != '\r') ++i;
     }
     uint8_t c = uint8_t(base[i]);
     if (c == '\n' || c == '\r') {

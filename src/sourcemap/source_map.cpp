@@ -1,5 +1,7 @@
 #include "sourcemap/source_map.h"
 
+#include <cstring>
+
 namespace zeq {
 
 namespace {
@@ -29,20 +31,34 @@ struct EncodeState {
 
 void encode_tokens(std::string& out, const std::vector<SourceMapToken>& tokens, uint32_t start,
                    uint32_t end, EncodeState prev) {
+  // Tokens are built in a local block that goes into `out` whenever it may not hold one more:
+  // one append per few hundred tokens instead of one per token.
+  constexpr size_t kTokenMax = 1 + 5 * 13;  // a comma and five values
+  char block[4096];
+  char* w = block;
+  char* const block_end = block + sizeof block;
   bool first_of_line = true;
   for (uint32_t i = start; i < end; ++i) {
     const SourceMapToken& t = tokens[i];
     if (t.generated_line != prev.generated_line) {
       // Lines never go backwards in a printed map; a smaller line starts a new line as well.
       uint32_t advance = t.generated_line > prev.generated_line ? t.generated_line - prev.generated_line : 1;
-      out.append(advance, ';');
+      if (size_t(block_end - w) >= size_t(advance) + kTokenMax) {
+        std::memset(w, ';', advance);
+        w += advance;
+      } else {
+        out.append(block, size_t(w - block));
+        w = block;
+        out.append(advance, ';');
+      }
       prev.generated_column = 0;
       prev.generated_line = t.generated_line;
       first_of_line = true;
     }
-    // One token is a comma and at most five values: built here, appended once.
-    char buf[1 + 5 * 13];
-    char* w = buf;
+    if (size_t(block_end - w) < kTokenMax) {
+      out.append(block, size_t(w - block));
+      w = block;
+    }
     if (!first_of_line) *w++ = ',';
     first_of_line = false;
     w = write_base64_vlq(w, int64_t(t.generated_column) - int64_t(prev.generated_column));
@@ -59,8 +75,8 @@ void encode_tokens(std::string& out, const std::vector<SourceMapToken>& tokens, 
         prev.name_index = t.name_index;
       }
     }
-    out.append(buf, size_t(w - buf));
   }
+  out.append(block, size_t(w - block));
 }
 
 }  // namespace

@@ -46,6 +46,29 @@ TEST(PrinterComments, MultiLineBlockIsReindented) {
   EXPECT_EQ(print(t.program({t.function_decl(f)}, {c})), "function f() {\n\t/*\n\t* a\n\t*/\n\tx();\n}\n");
 }
 
+TEST(PrinterComments, MultiLineBlockLineEnds) {
+  // Lines longer than a word, with non-ASCII text inside them, end at LF, CRLF, CR and U+2028.
+  struct Case {
+    const char* comment;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"/* caf\u00e9 cr\u00e8me br\u00fbl\u00e9e\n   second line of it */",
+       "/* caf\u00e9 cr\u00e8me br\u00fbl\u00e9e\nsecond line of it */\nx();\n"},
+      {"/* first line is long\r\n     then crlf\r  then cr */",
+       "/* first line is long\nthen crlf\nthen cr */\nx();\n"},
+      {"/* before the separator\u2028   after it, \u00e9 */", "/* before the separator\nafter it, \u00e9 */\nx();\n"},
+      {"/* ends on a line break\n*/", "/* ends on a line break\n*/\nx();\n"},
+  };
+  for (const Case& k : cases) {
+    TreeBuilder t;
+    t.source = std::string(k.comment) + "\nx();\n";
+    Statement x = call_statement(t, "x");
+    Comment c = comment(find_span(t.source, k.comment), x.span().start, CommentKind::BlockMultiline, 3);
+    EXPECT_EQ(print(t.program({x}, {c})), k.out) << k.comment;
+  }
+}
+
 TEST(PrinterComments, TwoLeadingLinesAndBlockBeforeCode) {
   TreeBuilder t;
   t.source = "// a\n// b\nx();\n/* c */ y();\n";

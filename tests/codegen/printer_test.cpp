@@ -75,6 +75,96 @@ TEST(Printer, NumberForms) {
   EXPECT_EQ(print(prog), "a = 1e3;\nb = .5;\nc = 255;\nd = 0xe8d4a51000;\ne = 16n;\n");
 }
 
+TEST(Printer, IntegerLiteralForms) {
+  // Each value as the object of a member access: decimal digits keep a space before the dot.
+  struct Case {
+    double value;
+    const char* out;
+  };
+  const Case cases[] = {
+      {0, "0 .p;\n"},
+      {7, "7 .p;\n"},
+      {42, "42 .p;\n"},
+      {999, "999 .p;\n"},
+      {1000, "1e3.p;\n"},
+      {1200, "1200 .p;\n"},                    // 12e2 is not shorter
+      {12000, "12e3.p;\n"},                    // 0x2ee0 is longer
+      {65535, "65535 .p;\n"},                  // 0xffff is longer
+      {100000, "1e5.p;\n"},
+      {4294967295.0, "4294967295 .p;\n"},      // the hexadecimal form is as long
+      {1099511627775.0, "0xffffffffff.p;\n"},  // 2^40 - 1
+      {1e11, "1e11.p;\n"},
+      {1e12, "0xe8d4a51000.p;\n"},
+      {1e15, "0x38d7ea4c68000.p;\n"},
+      {9007199254740991.0, "9007199254740991 .p;\n"},  // 2^53 - 1: 0x1fffffffffffff is as long
+      {9007199254740992.0, "9007199254740992 .p;\n"},  // 2^53
+      {1e20, "0x56bc75e2d63100000.p;\n"},
+      {1e21, "1e21.p;\n"},
+      {1.5, "1.5.p;\n"},
+      {0.5, ".5.p;\n"},
+  };
+  for (const Case& c : cases) {
+    TreeBuilder t;
+    EXPECT_EQ(print(t.program({t.expr_stmt(t.member(t.num(c.value), "p"))})), c.out) << c.value;
+  }
+}
+
+TEST(Printer, FractionForms) {
+  struct Case {
+    double value;
+    const char* out;
+  };
+  const Case cases[] = {
+      {0.5, "x = .5;\n"},
+      {1.5, "x = 1.5;\n"},
+      {0.25, "x = .25;\n"},
+      {0.125, "x = .125;\n"},
+      {0.001, "x = .001;\n"},           // 1e-3 is not shorter
+      {0.05, "x = .05;\n"},
+      {123.456, "x = 123.456;\n"},
+      {4294967295.5, "x = 4294967295.5;\n"},
+      {0.1 + 0.2, "x = .30000000000000004;\n"},
+      {0.0001, "x = 1e-4;\n"},
+      {3.14159, "x = 3.14159;\n"},
+      {1.5e-7, "x = 15e-8;\n"},
+      {4294967296.5, "x = 4294967296.5;\n"},
+      {0.2126729, "x = .2126729;\n"},
+      {0.00012, "x = 12e-5;\n"},              // .00012 is longer
+      {0.0012, "x = .0012;\n"},               // 12e-4 is as long
+      {0.000001, "x = 1e-6;\n"},
+      {1e-7, "x = 1e-7;\n"},
+      {123456.789, "x = 123456.789;\n"},
+      {0.12345678, "x = .12345678;\n"},
+      {12.123456789, "x = 12.123456789;\n"},  // nine decimals
+      {98765432.5, "x = 98765432.5;\n"},
+  };
+  for (const Case& c : cases) {
+    TreeBuilder t;
+    EXPECT_EQ(print(t.program({t.expr_stmt(t.assign(t.ident("x"), t.num(c.value)))})), c.out) << c.value;
+  }
+}
+
+TEST(Printer, SmallNumbersAfterOtherText) {
+  // After a word a space separates the digits; after punctuation nothing does.
+  TreeBuilder t;
+  Program prog = t.program({
+      t.expr_stmt(t.assign(t.ident("x"), t.num(5))),
+      t.expr_stmt(t.assign(t.ident("x"), t.num(-0.0))),
+      t.expr_stmt(t.assign(t.ident("x"), t.num(99))),
+      t.expr_stmt(t.assign(t.ident("x"), t.num(99.5))),
+      t.expr_stmt(t.assign(t.ident("x"), t.num(100))),
+      t.expr_stmt(t.assign(t.ident("x"), t.num(999))),
+      t.expr_stmt(t.assign(t.ident("x"), t.num(1000))),
+      t.expr_stmt(t.call(t.ident("f"), {t.num(0), t.num(20)})),
+      t.expr_stmt(t.index(t.ident("a"), t.num(3))),
+      t.expr_stmt(t.unary(UnaryOperator::Void, t.num(0))),
+      t.expr_stmt(t.member(t.index(t.ident("a"), t.num(12)), "b")),
+      t.expr_stmt(t.assign(t.ident("x"), t.member(t.num(7), "p"))),
+  });
+  EXPECT_EQ(print(prog),
+            "x = 5;\nx = -0;\nx = 99;\nx = 99.5;\nx = 100;\nx = 999;\nx = 1e3;\nf(0, 20);\na[3];\nvoid 0;\na[12].b;\nx = 7 .p;\n");
+}
+
 TEST(Printer, DanglingElse) {
   TreeBuilder t;
   // if (a) if (b) c;

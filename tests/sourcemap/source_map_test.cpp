@@ -180,6 +180,23 @@ TEST(SourceMapBuilder, GeneratedColumnsAreUtf16) {
   EXPECT_EQ(b.tokens[0].source_column, 10u);
 }
 
+TEST(SourceMapBuilder, GeneratedPositionsOfCloseMappings) {
+  // Mappings a few bytes apart after a long first line, across LF, a two-byte character and CRLF.
+  std::string out = "abcdefghij\nk\xC3\xA9lm\r\nxyz";
+  SourcemapBuilder b = new_sourcemap_builder("x", "0123456789");
+  struct Expect {
+    uint32_t len, line, column;
+  };
+  const Expect steps[] = {{3, 0, 3}, {9, 0, 9}, {11, 1, 0}, {12, 1, 1}, {14, 1, 2}, {16, 1, 4}, {18, 2, 0}, {20, 2, 2}};
+  uint32_t offset = 0;
+  for (const Expect& e : steps) sourcemap_add_mapping(b, std::string_view(out).substr(0, e.len), offset++, std::nullopt);
+  ASSERT_EQ(b.tokens.size(), std::size(steps));
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_EQ(b.tokens[i].generated_line, steps[i].line) << steps[i].len;
+    EXPECT_EQ(b.tokens[i].generated_column, steps[i].column) << steps[i].len;
+  }
+}
+
 TEST(SourceMapBuilder, CrlfSourceDecodesToTokens) {
   // Source with CRLF line ends and a non-ASCII string; the output is printed with LF only.
   std::string src = "let \xC3\xA9 = 1;\r\nlet b = \xC3\xA9;\r\n";
@@ -244,6 +261,20 @@ TEST(SourceMapEncoder, Chunks) {
   map.tokens = {{0, 0, 0, 0, 0, kNoSourceMapIndex}, {1, 4, 1, 2, 0, kNoSourceMapIndex}};
   map.token_chunks = std::vector<SourceMapTokenChunk>{{0, 1, 0, 0, 0, 0, 0, 0}, {1, 2, 0, 0, 0, 0, 0, 0}};
   EXPECT_EQ(encode_source_map(map).mappings, "AAAA;IACE");
+}
+
+TEST(SourceMapEncoder, LongOutputs) {
+  // More text than one encoding block: a thousand tokens on a line, then a jump of 5000 lines.
+  SourceMap many;
+  for (uint32_t i = 0; i < 1000; ++i) many.tokens.push_back({0, i, 0, i, 0, kNoSourceMapIndex});
+  std::string expected = "AAAA";
+  for (int i = 1; i < 1000; ++i) expected += ",CAAC";
+  EXPECT_EQ(encode_source_map(many).mappings, expected);
+
+  SourceMap jump;
+  jump.tokens = {{0, 0, 0, 0, 0, kNoSourceMapIndex}, {3, 0, 1, 0, 0, kNoSourceMapIndex},
+                 {5003, 0, 2, 0, 0, kNoSourceMapIndex}};
+  EXPECT_EQ(encode_source_map(jump).mappings, "AAAA;;;AACA" + std::string(5000, ';') + "AACA");
 }
 
 TEST(SourceMapBuilder, LossyPath) {
