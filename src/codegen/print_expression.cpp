@@ -273,10 +273,10 @@ void print_number_text(CodePrinter& p, double v) {
   // Sign bit clear and below 1000.0: +0 up to 999, never -0 or NaN.
   constexpr uint64_t kThousandBits = 0x408F400000000000u;
   if (p.sourcemap_builder || (ctx & kCtxTypeScript) || bits >= kThousandBits || len == 0 ||
-      b.storage.size() - len < 4) [[unlikely]]
+      b.capacity - len < 4) [[unlikely]]
     return print_numeric_literal_general(p, n, prec, ctx);
   const auto u = uint32_t(n.value);
-  char* dst = b.storage.data() + len;
+  char* dst = b.data() + len;
   const auto last = uint8_t(dst[-1]);
   if (double(u) != n.value || last >= 0x80) [[unlikely]]
     return print_numeric_literal_general(p, n, prec, ctx);
@@ -540,8 +540,8 @@ static_assert(kSpacedBinaryOperator[21].len == 12 && kSpacedLogicalOperator[1].t
 // next write covers): one store instead of a copy sized by the text.
 inline void print_spaced_operator(CodePrinter& p, const SpacedOperator& s) {
   CodeBuffer& b = p.code;
-  if (b.storage.size() - b.length < sizeof s.text) [[unlikely]] b.grow(sizeof s.text);
-  std::memcpy(b.storage.data() + b.length, s.text, sizeof s.text);
+  if (b.capacity - b.length < sizeof s.text) [[unlikely]] b.grow(sizeof s.text);
+  std::memcpy(b.data() + b.length, s.text, sizeof s.text);
   b.length += s.len;
 }
 
@@ -1128,10 +1128,10 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
   CodeBuffer& b = p.code;
   const size_t len = b.length;
   const size_t n = name.size();
-  if (p.sourcemap_builder || p.options.escape_non_ascii || len == 0 || n > 16 || b.storage.size() - len < n + 1)
+  if (p.sourcemap_builder || p.options.escape_non_ascii || len == 0 || n > 16 || b.capacity - len < n + 1)
       [[unlikely]]
     return print_identifier_text_general(p, span, name);
-  char* dst = b.storage.data() + len;
+  char* dst = b.data() + len;
   const auto last = uint8_t(dst[-1]);
   if (last >= 0x80) [[unlikely]]
     return print_identifier_text_general(p, span, name);

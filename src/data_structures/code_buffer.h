@@ -1,12 +1,13 @@
 // The printer's output bytes with indentation helpers. Single bytes must be ASCII; whole texts
 // are appended as UTF-8.
 //
-// Appends are on the printer's hottest path, so the buffer keeps its own length inside a string
-// sized to the capacity: the common case is one compare and one store, with no call.
+// Appends are on the printer's hottest path, so the buffer keeps its own length and capacity over
+// storage that is never cleared: the common case is one compare and one store, with no call.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,21 +18,22 @@ namespace zeq {
 [[noreturn]] void code_buffer_non_ascii(uint8_t byte);
 
 struct CodeBuffer {
-  // storage.size() is the capacity; only the first `length` bytes are output.
-  std::string storage;
+  // Only the first `length` of the `capacity` bytes hold output; the rest are uninitialised.
+  std::unique_ptr<char[]> storage;
+  size_t capacity = 0;
   size_t length = 0;
   uint32_t indent_width = 1;
   char indent_char = '\t';
 
   void print_ascii_byte(uint8_t b) {
     if (b >= 0x80) [[unlikely]] code_buffer_non_ascii(b);
-    if (length == storage.size()) [[unlikely]] grow(1);
-    storage.data()[length++] = char(b);
+    if (length == capacity) [[unlikely]] grow(1);
+    storage.get()[length++] = char(b);
   }
   void print_str(std::string_view s) {
     size_t n = s.size();
-    if (storage.size() - length < n) [[unlikely]] grow(n);
-    char* dst = storage.data() + length;
+    if (capacity - length < n) [[unlikely]] grow(n);
+    char* dst = storage.get() + length;
     const char* src = s.data();
     // Names and punctuation are short: fixed-size overlapping copies avoid a library call.
     // Literal texts have a known size, and the compiler copies those inline by itself.
@@ -57,8 +59,8 @@ struct CodeBuffer {
     // Indentation is rarely deeper than 16: two 8-byte stores write it, the bytes past `count`
     // stay in the spare capacity.
     size_t room = count < 16 ? 16 : count;
-    if (storage.size() - length < room) [[unlikely]] grow(room);
-    char* dst = storage.data() + length;
+    if (capacity - length < room) [[unlikely]] grow(room);
+    char* dst = storage.get() + length;
     if (count <= 16) {
       uint64_t fill = uint64_t(uint8_t(indent_char)) * 0x0101010101010101u;
       std::memcpy(dst, &fill, 8);
@@ -71,15 +73,18 @@ struct CodeBuffer {
   size_t len() const { return length; }
   bool empty() const { return length == 0; }
   uint8_t last_byte() const { return length == 0 ? 0 : uint8_t(storage[length - 1]); }
-  std::string_view view() const { return {storage.data(), length}; }
+  std::string_view view() const { return {storage.get(), length}; }
+  char* data() { return storage.get(); }
   void clear() { length = 0; }
   void reserve(size_t n) {
-    if (storage.size() < n) storage.resize(n);
+    if (capacity < n) grow(n - length);
   }
+  // The output as a string; the buffer is left empty.
   std::string take() {
-    storage.resize(length);
-    length = 0;
-    return std::move(storage);
+    std::string out(storage.get(), length);
+    storage.reset();
+    capacity = length = 0;
+    return out;
   }
   void grow(size_t extra);
 };
