@@ -167,6 +167,42 @@ test('texts cross the boundary as UTF-8', () => {
   assert.match(transformSync('ü/é.js', 'let a; let a;').errors[0].codeframe, /,-\[ü\/é\.js:1:5\]/);
 });
 
+test('texts of every width arrive whole through both entries', async () => {
+  const n = 20000;
+  // [what, repeated piece of a string literal, its printed form, UTF-8 bytes of one piece]
+  const rows = [
+    ['ASCII', 'a', 'a', 1],
+    ['two-byte', '\u00e9', '\u00e9', 2],
+    ['three-byte', '\u4e2d', '\u4e2d', 3],   // three bytes a UTF-16 unit: the buffer is filled
+    ['lone surrogates', '\uD800', '\uFFFD', 3],
+    ['pairs', '\uD83D\uDE00', '\uD83D\uDE00', 4],
+    ['mixed', 'a\u4e2d\uDC00\u00e9\uD83D\uDE00', 'a\u4e2d\uFFFD\u00e9\uD83D\uDE00', 13],
+  ];
+  for (const [what, piece, printed, bytes] of rows) {
+    const source = `x = "${piece.repeat(n)}";`;
+    const code = `x = "${printed.repeat(n)}";\n`;
+    const sync = transformSync('\u00fc.js', source, { sourcemap: true });
+    assert.equal(sync.code, code, what);
+    assert.deepEqual(sync.map.sources, ['\u00fc.js'], what);
+    assert.deepEqual(sync.map.sourcesContent, [`x = "${printed.repeat(n)}";`], what);
+    assert.deepEqual(await transform('\u00fc.js', source, { sourcemap: true }), sync, what);
+    // The offset of the stray semicolon counts the bytes of the converted text.
+    const end = 1 + bytes * n + 3;
+    const bad = transformSync('a.js', `"${piece.repeat(n)}" +;`);
+    assert.deepEqual(bad.errors[0].labels, [{ message: null, start: end, end: end + 1 }], what);
+  }
+  // ASCII code from a source that is not: the template's text goes, the map keeps the source.
+  const source = 'const q = graphql`query AppQuery { \u00e9t\u00e9 }`;\n';
+  for (const r of [transformSync('a.js', source, { sourcemap: true, eagerEsModules: false }),
+    await transform('a.js', source, { sourcemap: true, eagerEsModules: false })]) {
+    assert.equal(r.code, 'const q = require("./__generated__/AppQuery.graphql.js");\n');
+    assert.deepEqual(r.map.sourcesContent, [source]);
+  }
+  // Empty texts.
+  assert.deepEqual(transformSync('', ''), { code: '', errors: [] });
+  assert.deepEqual(await transform('', ''), { code: '', errors: [] });
+});
+
 test('the source type follows lang, the file name and sourceType', () => {
   const jsx = 'x = <div />;\n';
   const ambient = 'foo();\n';

@@ -69,13 +69,28 @@ struct ArgumentText {
   std::string_view view() const { return {bytes.get(), size}; }
 };
 
+// The host writes at most this many bytes in one copy (its count is a C int).
+constexpr size_t kMaxSingleCopy = 0x7ffffffe;
+
+// One copy into a buffer sized from the string's UTF-16 length, which the host knows without
+// scanning: a UTF-16 unit never takes more than 3 UTF-8 bytes (a pair takes 4 for its 2 units,
+// a lone surrogate 3 for its replacement). Asking for the UTF-8 length first would scan the whole
+// string once more on the JavaScript thread. The spare room is not given back: the text lives
+// only for the call, and its untouched pages cost nothing.
 Failure read_text(napi_env env, napi_value value, ArgumentText& out) {
-  size_t len = 0;
-  napi_status s = fn.napi_get_value_string_utf8(env, value, nullptr, 0, &len);
+  size_t units = 0;
+  napi_status s = fn.napi_get_value_string_utf16(env, value, nullptr, 0, &units);
   if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
-  out.bytes = std::make_unique_for_overwrite<char[]>(len + 1);
+  size_t capacity = 0;
+  if (units <= kMaxSingleCopy / 3) {
+    capacity = units * 3;
+  } else {
+    s = fn.napi_get_value_string_utf8(env, value, nullptr, 0, &capacity);
+    if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
+  }
+  out.bytes = std::make_unique_for_overwrite<char[]>(capacity + 1);
   size_t copied = 0;
-  s = fn.napi_get_value_string_utf8(env, value, out.bytes.get(), len + 1, &copied);
+  s = fn.napi_get_value_string_utf8(env, value, out.bytes.get(), capacity + 1, &copied);
   if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
   out.size = copied;
   return {};
@@ -194,6 +209,52 @@ Failure make_string(napi_env env, std::string_view text, napi_value& out) {
   return {};
 }
 
+// Whether every byte is below 0x80. Such text means the same read as Latin-1, which the host
+// copies into a string without decoding; the check runs on the thread that ran the transform.
+bool is_ascii(std::string_view text) {
+  const char* p = text.data();
+  size_t n = text.size();
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  uint64_t acc = 0;
+  size_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    uint64_t w[4];
+    std::memcpy(w, p + i, sizeof w);
+    acc |= w[0] | w[1] | w[2] | w[3];
+    if (acc & kHigh) return false;
+  }
+  for (; i < n; ++i) acc |= uint8_t(p[i]);
+  return (acc & kHigh) == 0;
+}
+
+// Which of a result's large texts are ASCII.
+struct TextKinds {
+  bool code_ascii = false;
+  bool mappings_ascii = false;
+  bool contents_ascii = false;
+};
+
+TextKinds classify_texts(const TransformResult& result) {
+  TextKinds k;
+  k.code_ascii = is_ascii(result.code);
+  if (result.map) {
+    k.mappings_ascii = is_ascii(result.map->mappings);
+    if (result.map->sources_content) {
+      k.contents_ascii = true;
+      for (const std::string& c : *result.map->sources_content) k.contents_ascii = k.contents_ascii && is_ascii(c);
+    }
+  }
+  return k;
+}
+
+// A string from text known to be ASCII, or from UTF-8 otherwise.
+Failure make_string(napi_env env, std::string_view text, bool ascii, napi_value& out) {
+  napi_status s = ascii ? fn.napi_create_string_latin1(env, text.data(), text.size(), &out)
+                        : fn.napi_create_string_utf8(env, text.data(), text.size(), &out);
+  if (s != napi_ok) return fail(s, "Failed to create string");
+  return {};
+}
+
 Failure make_optional_string(napi_env env, const std::optional<std::string>& text, napi_value& out) {
   if (text) return make_string(env, *text, out);
   napi_status s = fn.napi_get_null(env, &out);
@@ -237,8 +298,9 @@ Failure make_array(napi_env env, const std::vector<T>& items, F&& convert, napi_
   return {};
 }
 
-Failure strings_to_js(napi_env env, const std::vector<std::string>& items, napi_value& out) {
-  return make_array(env, items, [&](const std::string& t, napi_value& v) { return make_string(env, t, v); }, out);
+Failure strings_to_js(napi_env env, const std::vector<std::string>& items, napi_value& out, bool ascii = false) {
+  return make_array(
+      env, items, [&](const std::string& t, napi_value& v) { return make_string(env, t, ascii, v); }, out);
 }
 
 Failure label_to_js(napi_env env, const ErrorLabel& label, napi_value& out) {
@@ -275,10 +337,10 @@ Failure set_property(napi_env env, napi_value object, const char* key, napi_valu
   return {};
 }
 
-Failure source_map_object_to_js(napi_env env, const JsSourceMap& map, napi_value& out) {
+Failure source_map_object_to_js(napi_env env, const JsSourceMap& map, const TextKinds& kinds, napi_value& out) {
   napi_value mappings, names, sources, version;
   Failure f;
-  if ((f = make_string(env, map.mappings, mappings)).failed()) return f;
+  if ((f = make_string(env, map.mappings, kinds.mappings_ascii, mappings)).failed()) return f;
   if ((f = strings_to_js(env, map.names, names)).failed()) return f;
   if ((f = strings_to_js(env, map.sources, sources)).failed()) return f;
   if ((f = make_uint32(env, map.version, version)).failed()) return f;
@@ -294,7 +356,7 @@ Failure source_map_object_to_js(napi_env env, const JsSourceMap& map, napi_value
       return f;
   }
   if (map.sources_content) {
-    if ((f = strings_to_js(env, *map.sources_content, v)).failed() ||
+    if ((f = strings_to_js(env, *map.sources_content, v, kinds.contents_ascii)).failed() ||
         (f = set_property(env, out, "sourcesContent", v)).failed())
       return f;
   }
@@ -305,10 +367,10 @@ Failure source_map_object_to_js(napi_env env, const JsSourceMap& map, napi_value
   return {};
 }
 
-Failure result_to_js(napi_env env, const TransformResult& result, napi_value& out) {
+Failure result_to_js(napi_env env, const TransformResult& result, const TextKinds& kinds, napi_value& out) {
   napi_value code, errors;
   Failure f;
-  if ((f = make_string(env, result.code, code)).failed()) return f;
+  if ((f = make_string(env, result.code, kinds.code_ascii, code)).failed()) return f;
   f = make_array(env, result.errors, [&](const TransformError& e, napi_value& v) { return error_to_js(env, e, v); },
                  errors);
   if (f.failed()) return f;
@@ -316,7 +378,7 @@ Failure result_to_js(napi_env env, const TransformResult& result, napi_value& ou
   if ((f = make_object(env, props, 2, out)).failed()) return f;
   if (result.map) {
     napi_value map;
-    if ((f = source_map_object_to_js(env, *result.map, map)).failed()) return f;
+    if ((f = source_map_object_to_js(env, *result.map, kinds, map)).failed()) return f;
     if ((f = set_property(env, out, "map", map)).failed()) return f;
   }
   return {};
@@ -335,7 +397,7 @@ napi_value transform_sync(napi_env env, napi_callback_info info) {
   args.source_text = {};
   args.file_name = {};
   napi_value out;
-  f = result_to_js(env, result, out);
+  f = result_to_js(env, result, classify_texts(result), out);
   if (f.failed()) {
     throw_failure(env, f);
     return nullptr;
@@ -346,6 +408,7 @@ napi_value transform_sync(napi_env env, napi_callback_info info) {
 struct WorkItem {
   CallArguments task;
   TransformResult result;
+  TextKinds kinds;
   napi_deferred deferred = nullptr;
   napi_async_work work = nullptr;
 };
@@ -355,6 +418,7 @@ void execute_task(napi_env, void* data) {
   std::optional<TransformOptions> options = std::move(item->task.options);
   item->task.options.reset();
   item->result = transform_file(item->task.file_name.view(), item->task.source_text.view(), std::move(options));
+  item->kinds = classify_texts(item->result);
   // Released here rather than in the complete step: the JavaScript thread, which every task's
   // complete step shares, then has the result to convert and nothing more to free.
   item->task.source_text = {};
@@ -372,7 +436,7 @@ void complete_task(napi_env env, napi_status status, void* data) {
       throw_failure(env, fail(napi_generic_failure, "Reject AbortError failed"));
   } else {
     napi_value out;
-    Failure f = result_to_js(env, item->result, out);
+    Failure f = result_to_js(env, item->result, item->kinds, out);
     if (!f.failed()) {
       if (fn.napi_resolve_deferred(env, item->deferred, out) != napi_ok)
         throw_failure(env, fail(napi_generic_failure, "Resolve promise failed"));
@@ -407,7 +471,7 @@ napi_value transform_async(napi_env env, napi_callback_info info) {
     throw_failure(env, fail(s, "Create promise failed in async_work::run"));
     return nullptr;
   }
-  auto* item = new (std::nothrow) WorkItem{std::move(args), {}, deferred, nullptr};
+  auto* item = new (std::nothrow) WorkItem{std::move(args), {}, {}, deferred, nullptr};
   if (item == nullptr) fatal("out of memory");
   napi_value resource_name;
   s = fn.napi_create_string_utf8(env, "transform", 9, &resource_name);

@@ -12,10 +12,12 @@ namespace zeq::napi {
   X(napi_get_named_property)      \
   X(napi_set_named_property)      \
   X(napi_get_value_string_utf8)   \
+  X(napi_get_value_string_utf16)  \
   X(napi_get_value_bool)          \
   X(napi_create_error)            \
   X(napi_throw)                   \
   X(napi_create_string_utf8)      \
+  X(napi_create_string_latin1)    \
   X(napi_create_uint32)           \
   X(napi_get_null)                \
   X(napi_get_undefined)           \
