@@ -12,6 +12,7 @@
 
 #include "binding/napi/napi_table.h"
 #include "base/fatal.h"
+#include "binding/js_text.h"
 #include "binding/transform.h"
 
 namespace zeq::napi {
@@ -209,48 +210,34 @@ Failure make_string(napi_env env, std::string_view text, napi_value& out) {
   return {};
 }
 
-// Whether every byte is below 0x80. Such text means the same read as Latin-1, which the host
-// copies into a string without decoding; the check runs on the thread that ran the transform.
-bool is_ascii(std::string_view text) {
-  const char* p = text.data();
-  size_t n = text.size();
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  uint64_t acc = 0;
-  size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    uint64_t w[4];
-    std::memcpy(w, p + i, sizeof w);
-    acc |= w[0] | w[1] | w[2] | w[3];
-    if (acc & kHigh) return false;
-  }
-  for (; i < n; ++i) acc |= uint8_t(p[i]);
-  return (acc & kHigh) == 0;
-}
-
-// Which of a result's large texts are ASCII.
-struct TextKinds {
-  bool code_ascii = false;
-  bool mappings_ascii = false;
-  bool contents_ascii = false;
+// The large texts of a result, prepared for the host.
+struct ResultTexts {
+  JsText code;
+  JsText mappings;
+  std::vector<JsText> contents;
 };
 
-TextKinds classify_texts(const TransformResult& result) {
-  TextKinds k;
-  k.code_ascii = is_ascii(result.code);
+void prepare_result(TransformResult& result, bool decode, ResultTexts& out) {
+  prepare_text(result.code, decode, out.code);
   if (result.map) {
-    k.mappings_ascii = is_ascii(result.map->mappings);
+    prepare_text(result.map->mappings, decode, out.mappings);
     if (result.map->sources_content) {
-      k.contents_ascii = true;
-      for (const std::string& c : *result.map->sources_content) k.contents_ascii = k.contents_ascii && is_ascii(c);
+      out.contents.resize(result.map->sources_content->size());
+      for (size_t i = 0; i < out.contents.size(); ++i)
+        prepare_text((*result.map->sources_content)[i], decode, out.contents[i]);
     }
   }
-  return k;
 }
 
-// A string from text known to be ASCII, or from UTF-8 otherwise.
-Failure make_string(napi_env env, std::string_view text, bool ascii, napi_value& out) {
-  napi_status s = ascii ? fn.napi_create_string_latin1(env, text.data(), text.size(), &out)
-                        : fn.napi_create_string_utf8(env, text.data(), text.size(), &out);
+// A string from a prepared text: ASCII and Latin-1 bytes and UTF-16 units are copied as they
+// are, anything else decoded by the host.
+Failure make_string(napi_env env, std::string_view text, const JsText& form, napi_value& out) {
+  napi_status s;
+  switch (form.form) {
+    case TextForm::Latin1: s = fn.napi_create_string_latin1(env, text.data(), text.size(), &out); break;
+    case TextForm::Utf16: s = fn.napi_create_string_utf16(env, form.wide.get(), form.wide_size, &out); break;
+    default: s = fn.napi_create_string_utf8(env, text.data(), text.size(), &out); break;
+  }
   if (s != napi_ok) return fail(s, "Failed to create string");
   return {};
 }
@@ -298,9 +285,22 @@ Failure make_array(napi_env env, const std::vector<T>& items, F&& convert, napi_
   return {};
 }
 
-Failure strings_to_js(napi_env env, const std::vector<std::string>& items, napi_value& out, bool ascii = false) {
-  return make_array(
-      env, items, [&](const std::string& t, napi_value& v) { return make_string(env, t, ascii, v); }, out);
+Failure strings_to_js(napi_env env, const std::vector<std::string>& items, napi_value& out) {
+  return make_array(env, items, [&](const std::string& t, napi_value& v) { return make_string(env, t, v); }, out);
+}
+
+Failure prepared_strings_to_js(napi_env env, const std::vector<std::string>& items, const std::vector<JsText>& forms,
+                               napi_value& out) {
+  napi_status s = fn.napi_create_array_with_length(env, items.size(), &out);
+  if (s != napi_ok) return fail(s, "Failed to create array");
+  for (size_t i = 0; i < items.size(); ++i) {
+    napi_value element;
+    Failure f = i < forms.size() ? make_string(env, items[i], forms[i], element) : make_string(env, items[i], element);
+    if (f.failed()) return f;
+    s = fn.napi_set_element(env, out, uint32_t(i), element);
+    if (s != napi_ok) return fail(s, "Failed to set element with index `" + std::to_string(i) + "`");
+  }
+  return {};
 }
 
 Failure label_to_js(napi_env env, const ErrorLabel& label, napi_value& out) {
@@ -337,10 +337,10 @@ Failure set_property(napi_env env, napi_value object, const char* key, napi_valu
   return {};
 }
 
-Failure source_map_object_to_js(napi_env env, const JsSourceMap& map, const TextKinds& kinds, napi_value& out) {
+Failure source_map_object_to_js(napi_env env, const JsSourceMap& map, const ResultTexts& texts, napi_value& out) {
   napi_value mappings, names, sources, version;
   Failure f;
-  if ((f = make_string(env, map.mappings, kinds.mappings_ascii, mappings)).failed()) return f;
+  if ((f = make_string(env, map.mappings, texts.mappings, mappings)).failed()) return f;
   if ((f = strings_to_js(env, map.names, names)).failed()) return f;
   if ((f = strings_to_js(env, map.sources, sources)).failed()) return f;
   if ((f = make_uint32(env, map.version, version)).failed()) return f;
@@ -356,7 +356,7 @@ Failure source_map_object_to_js(napi_env env, const JsSourceMap& map, const Text
       return f;
   }
   if (map.sources_content) {
-    if ((f = strings_to_js(env, *map.sources_content, v, kinds.contents_ascii)).failed() ||
+    if ((f = prepared_strings_to_js(env, *map.sources_content, texts.contents, v)).failed() ||
         (f = set_property(env, out, "sourcesContent", v)).failed())
       return f;
   }
@@ -367,10 +367,10 @@ Failure source_map_object_to_js(napi_env env, const JsSourceMap& map, const Text
   return {};
 }
 
-Failure result_to_js(napi_env env, const TransformResult& result, const TextKinds& kinds, napi_value& out) {
+Failure result_to_js(napi_env env, const TransformResult& result, const ResultTexts& texts, napi_value& out) {
   napi_value code, errors;
   Failure f;
-  if ((f = make_string(env, result.code, kinds.code_ascii, code)).failed()) return f;
+  if ((f = make_string(env, result.code, texts.code, code)).failed()) return f;
   f = make_array(env, result.errors, [&](const TransformError& e, napi_value& v) { return error_to_js(env, e, v); },
                  errors);
   if (f.failed()) return f;
@@ -378,7 +378,7 @@ Failure result_to_js(napi_env env, const TransformResult& result, const TextKind
   if ((f = make_object(env, props, 2, out)).failed()) return f;
   if (result.map) {
     napi_value map;
-    if ((f = source_map_object_to_js(env, *result.map, kinds, map)).failed()) return f;
+    if ((f = source_map_object_to_js(env, *result.map, texts, map)).failed()) return f;
     if ((f = set_property(env, out, "map", map)).failed()) return f;
   }
   return {};
@@ -396,8 +396,10 @@ napi_value transform_sync(napi_env env, napi_callback_info info) {
   TransformResult result = transform_file(args.file_name.view(), args.source_text.view(), std::move(args.options));
   args.source_text = {};
   args.file_name = {};
+  ResultTexts texts;
+  prepare_result(result, false, texts);
   napi_value out;
-  f = result_to_js(env, result, classify_texts(result), out);
+  f = result_to_js(env, result, texts, out);
   if (f.failed()) {
     throw_failure(env, f);
     return nullptr;
@@ -408,7 +410,7 @@ napi_value transform_sync(napi_env env, napi_callback_info info) {
 struct WorkItem {
   CallArguments task;
   TransformResult result;
-  TextKinds kinds;
+  ResultTexts texts;
   napi_deferred deferred = nullptr;
   napi_async_work work = nullptr;
 };
@@ -418,7 +420,7 @@ void execute_task(napi_env, void* data) {
   std::optional<TransformOptions> options = std::move(item->task.options);
   item->task.options.reset();
   item->result = transform_file(item->task.file_name.view(), item->task.source_text.view(), std::move(options));
-  item->kinds = classify_texts(item->result);
+  prepare_result(item->result, true, item->texts);
   // Released here rather than in the complete step: the JavaScript thread, which every task's
   // complete step shares, then has the result to convert and nothing more to free.
   item->task.source_text = {};
@@ -436,7 +438,7 @@ void complete_task(napi_env env, napi_status status, void* data) {
       throw_failure(env, fail(napi_generic_failure, "Reject AbortError failed"));
   } else {
     napi_value out;
-    Failure f = result_to_js(env, item->result, item->kinds, out);
+    Failure f = result_to_js(env, item->result, item->texts, out);
     if (!f.failed()) {
       if (fn.napi_resolve_deferred(env, item->deferred, out) != napi_ok)
         throw_failure(env, fail(napi_generic_failure, "Resolve promise failed"));

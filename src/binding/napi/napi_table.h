@@ -18,6 +18,7 @@ namespace zeq::napi {
   X(napi_throw)                   \
   X(napi_create_string_utf8)      \
   X(napi_create_string_latin1)    \
+  X(napi_create_string_utf16)     \
   X(napi_create_uint32)           \
   X(napi_get_null)                \
   X(napi_get_undefined)           \
