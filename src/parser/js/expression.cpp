@@ -234,6 +234,8 @@ Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) 
     left = first_kind == K::Ident ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
     if (kEndsOperand.v[uint8_t(cur_kind(p))]) return left;
     left = update_postfix(p, start, parse_call_expression_from(p, start, left), pure);
+    // The same for a call or member chain on it (`f(x);`, `a.b,`).
+    if (kEndsOperand.v[uint8_t(cur_kind(p))]) return left;
     left = binary_operators(p, 1, start, first_kind, left);
   } else {
     left = parse_binary_expression_rest(p, 1);
