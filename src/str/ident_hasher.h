@@ -40,12 +40,16 @@ inline uint32_t hash_identifier(std::string_view s) {
 }
 
 struct HashedName {
-  ArenaStr text;
+  // The hash sits in the text's tail padding: names are in every identifier node and symbol,
+  // and this keeps them at two words.
+  [[no_unique_address]] ArenaStr text;
   uint32_t hash = 0;
 
   static HashedName make(ArenaStr text) { return {text, hash_identifier(text.view())}; }
   std::string_view view() const { return text.view(); }
 };
+
+static_assert(sizeof(HashedName) == 2 * sizeof(void*) || sizeof(void*) < 8, "HashedName packs its hash into the text's padding");
 
 inline bool is_same_identifier(const HashedName& a, const HashedName& b) {
   return a.text.len == b.text.len && a.hash == b.hash &&
