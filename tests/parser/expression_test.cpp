@@ -187,3 +187,22 @@ TEST(Expression, SpansRunFromFirstToLastToken) {
 
 }  // namespace
 }  // namespace zeq::test
+
+namespace zeq::test {
+namespace {
+
+// A name or literal is returned as the whole operand only when the next token goes on with no
+// level; every other follower still reaches the level that takes it.
+INSTANTIATE_TEST_SUITE_P(
+    PlainOperands, ExpressionShape,
+    ::testing::Values(ShapeCase{"f(a, 'b', 1, this, null, true);", "call f(a,'b',1,this,null,true)"},
+                      ShapeCase{"f(a++, b.c(d), e ? 1 : 2);", "call f((post++ a),call b.c(d),(? e 1 2))"},
+                      ShapeCase{"[a, b => c, d = e, 1 + f];", "[a,arrow(b)=>c,(= d e),(+ 1 f)]"},
+                      ShapeCase{"({k: a, m: b.c, n: 'x'.length});", "paren({k:a,m:b.c,n:'x'.length})"},
+                      ShapeCase{"a ? b : c;", "(? a b c)"}, ShapeCase{"x = a.b + c * d;", "(= x (+ a.b (* c d)))"},
+                      ShapeCase{"a + b.c(d) * e;", "(+ a (* call b.c(d) e))"},
+                      ShapeCase{"a\n++b;", "a; (++pre b)"}, ShapeCase{"a = b += 1;", "(= a (+= b 1))"},
+                      ShapeCase{"f(a)(b);", "call call f(a)(b)"}, ShapeCase{"1 in a, 'k' in b;", "seq((in 1 a),(in 'k' b))"}));
+
+}  // namespace
+}  // namespace zeq::test

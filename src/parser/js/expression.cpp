@@ -13,6 +13,10 @@ namespace {
 constexpr uint8_t kNoPrec = 0xFF;
 
 [[gnu::always_inline]] inline Expression update_expression(Parser& p, uint32_t start);
+[[gnu::always_inline]] inline Expression update_postfix(Parser& p, uint32_t expr_start, Expression e,
+                                                        AnnotationRange pure);
+[[gnu::always_inline]] inline Expression binary_operators(Parser& p, uint8_t min, uint32_t start,
+                                                          TokenKind first_kind, Expression left);
 
 constexpr auto kBinaryPrecedence = [] {
   struct Table {
@@ -36,6 +40,25 @@ constexpr auto kBinaryPrecedence = [] {
 }();
 
 uint8_t precedence_of(TokenKind k) { return kBinaryPrecedence.v[uint8_t(k)]; }
+
+// Tokens after an operand that no expression level goes on with.
+constexpr auto kEndsOperand = [] {
+  struct Table {
+    bool v[256];
+  } t{};
+  for (K k : {K::Comma, K::RParen, K::Semicolon, K::RBrack, K::RCurly, K::Colon}) t.v[uint8_t(k)] = true;
+  return t;
+}();
+
+// First tokens of operands that are one primary-expression token: names and literals.
+constexpr auto kPlainOperandStart = [] {
+  struct Table {
+    bool v[256];
+  } t{};
+  for (K k : {K::Ident, K::Str, K::True, K::False, K::Null, K::This}) t.v[uint8_t(k)] = true;
+  for (uint8_t k = uint8_t(K::Decimal); k <= uint8_t(K::HexBigInt); ++k) t.v[k] = true;
+  return t;
+}();
 
 BinaryOperator binary_operator_from_token(TokenKind k) {
   switch (k) {
@@ -202,7 +225,21 @@ Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) 
     }
   }
 
-  Expression left = parse_binary_expression_rest(p, 1);
+  Expression left;
+  if (kPlainOperandStart.v[uint8_t(first_kind)]) {
+    // Names and literals are the most common operands: read here, and when the next token
+    // continues none of the levels (member, call, update, operators, arrow, assignment,
+    // conditional) the operand is the whole expression, which no annotation before it can mark.
+    AnnotationRange pure = pending_pure(p);
+    left = first_kind == K::Ident ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
+    if (kEndsOperand.v[uint8_t(cur_kind(p))]) return left;
+    left = update_postfix(p, start, parse_call_expression_from(p, start, left), pure);
+    // The same for a call or member chain on it (`f(x);`, `a.b,`).
+    if (kEndsOperand.v[uint8_t(cur_kind(p))]) return left;
+    left = binary_operators(p, 1, start, first_kind, left);
+  } else {
+    left = parse_binary_expression_rest(p, 1);
+  }
 
   if (at(p, K::Arrow) && is_expr(left, Expression::IdentifierReference)) {
     Expression arrow =
@@ -302,10 +339,23 @@ Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
     n->left = name;
     n->right = right;
     left = mk_expr(Expression::PrivateBrandCheckExpression, n);
+  } else if (kPlainOperandStart.v[uint8_t(first_kind)]) {
+    // As in the assignment level: a name or literal that nothing continues is the operand.
+    AnnotationRange pure = pending_pure(p);
+    left = first_kind == K::Ident ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
+    if (kEndsOperand.v[uint8_t(cur_kind(p))]) return left;
+    left = update_postfix(p, start, parse_call_expression_from(p, start, left), pure);
   } else {
     left = parse_operand(p, start);
   }
+  return binary_operators(p, min, start, first_kind, left);
+}
 
+namespace {
+
+// The operators after a first operand `left` that began at `start` with a `first_kind` token.
+[[gnu::always_inline]] inline Expression binary_operators(Parser& p, uint8_t min, uint32_t start,
+                                                          TokenKind first_kind, Expression left) {
   uint8_t last_prec = kNoPrec;  // precedence of the last operator this invocation consumed
   for (;;) {
     if (has_fatal(p)) return left;
@@ -390,6 +440,8 @@ Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
     last_prec = prec;
   }
 }
+
+}  // namespace
 
 Expression parse_unary_or_higher(Parser& p, uint32_t start) { return parse_simple_unary_expression(p, start); }
 
@@ -477,8 +529,15 @@ namespace {
   AnnotationRange pure = pending_pure(p);
   uint32_t expr_start = cur_start(p);
   Expression e = parse_call_expression_rest(p);
+  return update_postfix(p, expr_start, e, pure);
+}
+
+// After the left-hand side of an update expression: the pure annotation that stood before it, and
+// a postfix `++`/`--`.
+[[gnu::always_inline]] inline Expression update_postfix(Parser& p, uint32_t expr_start, Expression e,
+                                                        AnnotationRange pure) {
   if (!range_empty(pure) && mark_pure_call(e)) bind_pure(p, pure);
-  k = cur_kind(p);
+  TokenKind k = cur_kind(p);
   if ((k == K::Plus2 || k == K::Minus2) && !p.token.is_on_new_line) {
     bump(p);
     SimpleTarget target = expression_to_simple_target(p, e);

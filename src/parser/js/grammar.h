@@ -165,6 +165,8 @@ Expression parse_update_expression(Parser& p, uint32_t start);
 
 // --- Left-hand side (member.cpp) ---
 Expression parse_call_expression_rest(Parser& p);
+// The member and call suffixes after an already parsed primary expression that began at `start`.
+Expression parse_call_expression_from(Parser& p, uint32_t start, Expression primary);
 Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
                                         bool allow_optional);
 Expression parse_primary_expression(Parser& p);

@@ -101,7 +101,9 @@ TemplateElement parse_template_element(Parser& p, bool tagged) {
   e.tail = t.kind == K::NoSubstitutionTemplate || t.kind == K::TemplateTail;
   e.has_lone_surrogates = t.lone_surrogates;
   e.raw = raw;
-  e.cooked = has_cooked ? cooked : ArenaStr(nullptr, 0);
+  // Absent, not an empty text with no address: the printer and the tree comparison tell the two
+  // apart by the optional alone.
+  if (has_cooked) e.cooked = cooked;
   return e;
 }
 

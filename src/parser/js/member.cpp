@@ -286,12 +286,7 @@ inline Expression member_suffixes(Parser& p, uint32_t start, Expression object, 
   return parse_member_expression_rest(p, start, object, optional_seen, true);
 }
 
-}  // namespace
-
-Expression parse_call_expression_rest(Parser& p) {
-  uint32_t start = cur_start(p);
-  // A plain name is the most common primary expression.
-  Expression e = at(p, K::Ident) ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
+[[gnu::always_inline]] inline Expression call_suffixes(Parser& p, uint32_t start, Expression e) {
   bool chain = false;
   e = member_suffixes(p, start, e, &chain);
   while (!has_fatal(p) && (at(p, K::QuestionDot) || at(p, K::LParen))) {
@@ -347,6 +342,19 @@ Expression parse_call_expression_rest(Parser& p) {
     }
   }
   return e;
+}
+
+}  // namespace
+
+Expression parse_call_expression_rest(Parser& p) {
+  uint32_t start = cur_start(p);
+  // A plain name is the most common primary expression.
+  Expression e = at(p, K::Ident) ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
+  return call_suffixes(p, start, e);
+}
+
+Expression parse_call_expression_from(Parser& p, uint32_t start, Expression primary) {
+  return call_suffixes(p, start, primary);
 }
 
 Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,

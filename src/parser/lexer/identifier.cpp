@@ -104,16 +104,24 @@ ArenaStr identifier_escape_path(Lexer& L, const uint8_t* text_start) {
   return scan_identifier_slow(L, text_start, decoded);
 }
 
+// A name that goes on past its ASCII run: no decoded-text slot lives in the common path's frame.
+[[gnu::noinline]] TokenKind keyword_letter_slow(Lexer& L, const uint8_t* start) {
+  ArenaStr decoded;
+  if (scan_identifier_slow(L, start, &decoded)) return match_keyword(decoded);
+  return match_keyword(std::string_view(reinterpret_cast<const char*>(start), size_t(L.cur - start)));
+}
+
 }  // namespace
 
 template <int Letter>
 TokenKind handle_keyword_letter(Lexer& L) {
   const uint8_t* start = L.cur;
-  ++L.cur;
-  ArenaStr decoded;
-  if (scan_identifier_rest(L, start, &decoded)) [[unlikely]]
-    return match_keyword(decoded);
-  return match_keyword_tail<Letter>(start + 1, size_t(L.cur - start - 1));
+  const uint8_t* end = L.source_end;
+  const uint8_t* p = skip_ascii_ident_part(start + 1, end);
+  L.cur = p;
+  if (p == end || (*p != '\\' && *p < 0x80)) [[likely]]
+    return match_keyword_tail<Letter>(start + 1, size_t(p - start - 1));
+  return keyword_letter_slow(L, start);
 }
 
 #define LETTER(c) template TokenKind handle_keyword_letter<c>(Lexer & L);
@@ -124,9 +132,13 @@ LETTER('t') LETTER('u') LETTER('v') LETTER('w') LETTER('y')
 
 TokenKind handle_identifier_plain(Lexer& L) {
   const uint8_t* start = L.cur;
-  ++L.cur;
+  const uint8_t* end = L.source_end;
+  const uint8_t* p = skip_ascii_ident_part(start + 1, end);
+  L.cur = p;
+  if (p == end || (*p != '\\' && *p < 0x80)) [[likely]]
+    return TokenKind::Ident;
   ArenaStr decoded;
-  scan_identifier_rest(L, start, &decoded);
+  scan_identifier_slow(L, start, &decoded);
   return TokenKind::Ident;
 }
 
