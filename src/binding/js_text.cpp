@@ -110,46 +110,4 @@ void prepare_text(std::string& text, bool decode, JsText& out) {
   std::string().swap(text);  // no longer read
 }
 
-size_t utf16_to_utf8(const char16_t* in, size_t n, char* out) {
-  char* w = out;
-  size_t i = 0;
-  while (i < n) {
-    // ASCII runs, four units at a time.
-    while (i + 4 <= n && ((in[i] | in[i + 1] | in[i + 2] | in[i + 3]) & 0xFF80) == 0) {
-      w[0] = char(in[i]);
-      w[1] = char(in[i + 1]);
-      w[2] = char(in[i + 2]);
-      w[3] = char(in[i + 3]);
-      w += 4;
-      i += 4;
-    }
-    if (i == n) break;
-    char32_t c = in[i++];
-    if (c < 0x80) {
-      *w++ = char(c);
-      continue;
-    }
-    if (c < 0x800) {
-      *w++ = char(0xC0 | (c >> 6));
-      *w++ = char(0x80 | (c & 0x3F));
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDFFF) {
-      if (c <= 0xDBFF && i < n && in[i] >= 0xDC00 && in[i] <= 0xDFFF) {
-        char32_t cp = 0x10000 + ((c - 0xD800) << 10) + (in[i++] - 0xDC00);
-        *w++ = char(0xF0 | (cp >> 18));
-        *w++ = char(0x80 | ((cp >> 12) & 0x3F));
-        *w++ = char(0x80 | ((cp >> 6) & 0x3F));
-        *w++ = char(0x80 | (cp & 0x3F));
-        continue;
-      }
-      c = 0xFFFD;
-    }
-    *w++ = char(0xE0 | (c >> 12));
-    *w++ = char(0x80 | ((c >> 6) & 0x3F));
-    *w++ = char(0x80 | (c & 0x3F));
-  }
-  return size_t(w - out);
-}
-
 }  // namespace zeq

@@ -28,9 +28,4 @@ size_t ascii_prefix(std::string_view text);
 // host decodes as fast as a decoding here would, without a second buffer).
 void prepare_text(std::string& text, bool decode, JsText& out);
 
-// Encodes `n` UTF-16 units as UTF-8 into `out`, which has room for 3 bytes a unit; a surrogate
-// without its partner becomes U+FFFD, as the host's own UTF-8 conversion makes it. Returns the
-// number of bytes written.
-size_t utf16_to_utf8(const char16_t* in, size_t n, char* out);
-
 }  // namespace zeq

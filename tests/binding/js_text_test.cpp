@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "binding/js_text.h"
@@ -85,35 +84,6 @@ TEST(JsText, WithoutDecodingOnlyAsciiIsRecognised) {
     prepare_text(text, false, out);
     EXPECT_EQ(out.form, form);
     EXPECT_EQ(text, in);
-  }
-}
-
-}  // namespace
-}  // namespace zeq
-
-namespace zeq {
-namespace {
-
-TEST(JsText, Utf16IsEncodedAsUtf8WithLoneSurrogatesReplaced) {
-  // [what, units, UTF-8 bytes]
-  const std::vector<std::tuple<const char*, std::u16string, std::string>> rows = {
-      {"empty", u"", ""},
-      {"ASCII across the four-unit steps", u"abcdefghi", "abcdefghi"},
-      {"ends of the two-byte range", u"\u0080\u07FF", "\xC2\x80\xDF\xBF"},
-      {"ends of the three-byte range", u"\u0800\uFFFF", "\xE0\xA0\x80\xEF\xBF\xBF"},
-      {"a pair", u"a\xD83D\xDE00" "b", "a\xF0\x9F\x98\x80" "b"},
-      {"the last pair", u"\xDBFF\xDFFF", "\xF4\x8F\xBF\xBF"},
-      {"lone high at the end", u"x\xD800", "x\xEF\xBF\xBD"},
-      {"lone low", u"\xDC00" "abcd", "\xEF\xBF\xBD" "abcd"},
-      {"two highs", u"\xDBFF\xDBFF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"low then high", u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"a pair then a lone high", u"\xD83D\xDE00\xD83D", "\xF0\x9F\x98\x80\xEF\xBF\xBD"},
-      {"NUL stays", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
-  };
-  for (const auto& [what, units, bytes] : rows) {
-    std::string out(units.size() * 3 + 1, '\x55');
-    size_t n = utf16_to_utf8(units.data(), units.size(), out.data());
-    EXPECT_EQ(out.substr(0, n), bytes) << what;
   }
 }
 

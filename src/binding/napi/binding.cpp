@@ -67,10 +67,6 @@ Failure read_text(napi_env env, napi_value value, std::string& out) {
 struct ArgumentText {
   std::unique_ptr<char[]> bytes;
   size_t size = 0;
-  // The asynchronous entry takes the source as UTF-16 units, a plain copy on the JavaScript
-  // thread, and encodes them into `bytes` on the worker.
-  std::unique_ptr<char16_t[]> units;
-  size_t unit_count = 0;
   std::string_view view() const { return {bytes.get(), size}; }
 };
 
@@ -99,27 +95,6 @@ Failure read_text(napi_env env, napi_value value, ArgumentText& out) {
   if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
   out.size = copied;
   return {};
-}
-
-Failure read_units(napi_env env, napi_value value, ArgumentText& out) {
-  size_t units = 0;
-  napi_status s = fn.napi_get_value_string_utf16(env, value, nullptr, 0, &units);
-  if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
-  out.units = std::make_unique_for_overwrite<char16_t[]>(units + 1);
-  size_t copied = 0;
-  s = fn.napi_get_value_string_utf16(env, value, out.units.get(), units + 1, &copied);
-  if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
-  out.unit_count = copied;
-  return {};
-}
-
-// Encodes units read by `read_units` into the text's bytes and lets the units go.
-void encode_units(ArgumentText& text) {
-  if (!text.units) return;
-  text.bytes = std::make_unique_for_overwrite<char[]>(text.unit_count * 3 + 1);
-  text.size = utf16_to_utf8(text.units.get(), text.unit_count, text.bytes.get());
-  text.units.reset();
-  text.unit_count = 0;
 }
 
 Failure read_bool(napi_env env, napi_value value, uint8_t& out) {
@@ -197,7 +172,7 @@ struct CallArguments {
   std::optional<TransformOptions> options;
 };
 
-Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& args, bool source_as_units = false) {
+Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& args) {
   size_t argc = 3;
   napi_value argv[3];
   napi_status s = fn.napi_get_cb_info(env, info, &argc, argv, nullptr, nullptr);
@@ -211,7 +186,7 @@ Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& arg
   }
   Failure f = read_text(env, argv[0], args.file_name);
   if (f.failed()) return f;
-  f = source_as_units ? read_units(env, argv[1], args.source_text) : read_text(env, argv[1], args.source_text);
+  f = read_text(env, argv[1], args.source_text);
   if (f.failed()) return f;
   napi_valuetype t;
   s = fn.napi_typeof(env, argv[2], &t);
@@ -444,7 +419,6 @@ void execute_task(napi_env, void* data) {
   auto* item = static_cast<WorkItem*>(data);
   std::optional<TransformOptions> options = std::move(item->task.options);
   item->task.options.reset();
-  encode_units(item->task.source_text);
   item->result = transform_file(item->task.file_name.view(), item->task.source_text.view(), std::move(options));
   prepare_result(item->result, true, item->texts);
   // Released here rather than in the complete step: the JavaScript thread, which every task's
@@ -481,7 +455,7 @@ void complete_task(napi_env env, napi_status status, void* data) {
 
 napi_value transform_async(napi_env env, napi_callback_info info) {
   CallArguments args;
-  Failure f = read_arguments(env, info, args, true);
+  Failure f = read_arguments(env, info, args);
   if (f.failed()) {
     throw_failure(env, f);
     return nullptr;
