@@ -10,8 +10,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 build="$(realpath -m "${ZEQ_ASAN_BUILD:-build-asan-addon}")"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEQ_SANITIZE=ON \
-  -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
+# Twice: a folder configured with other compiler paths loses its cache on the first run, which
+# keeps only the compilers; the sanitizer setting takes hold on the second.
+for _ in 1 2; do
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEQ_SANITIZE=ON \
+    -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
+done
 cmake --build "$build" --target zeq_relay
 
 addon="$build/zeq_relay.node"
