@@ -169,7 +169,7 @@ test('texts cross the boundary as UTF-8', () => {
 
 test('texts of every width arrive whole through both entries', async () => {
   const n = 20000;
-  // [what, repeated piece of a string literal, its printed form, UTF-8 bytes of one piece]
+  // [what, repeated unit of a string literal, its printed form, UTF-8 bytes of one unit]
   const rows = [
     ['ASCII', 'a', 'a', 1],
     ['two-byte', '\u00e9', '\u00e9', 2],
@@ -178,8 +178,8 @@ test('texts of every width arrive whole through both entries', async () => {
     ['pairs', '\uD83D\uDE00', '\uD83D\uDE00', 4],
     ['mixed', 'a\u4e2d\uDC00\u00e9\uD83D\uDE00', 'a\u4e2d\uFFFD\u00e9\uD83D\uDE00', 13],
   ];
-  for (const [what, piece, printed, bytes] of rows) {
-    const source = `x = "${piece.repeat(n)}";`;
+  for (const [what, unit, printed, bytes] of rows) {
+    const source = `x = "${unit.repeat(n)}";`;
     const code = `x = "${printed.repeat(n)}";\n`;
     const sync = transformSync('\u00fc.js', source, { sourcemap: true });
     assert.equal(sync.code, code, what);
@@ -188,7 +188,7 @@ test('texts of every width arrive whole through both entries', async () => {
     assert.deepEqual(await transform('\u00fc.js', source, { sourcemap: true }), sync, what);
     // The offset of the stray semicolon counts the bytes of the converted text.
     const end = 1 + bytes * n + 3;
-    const bad = transformSync('a.js', `"${piece.repeat(n)}" +;`);
+    const bad = transformSync('a.js', `"${unit.repeat(n)}" +;`);
     assert.deepEqual(bad.errors[0].labels, [{ message: null, start: end, end: end + 1 }], what);
   }
   // ASCII code from a source that is not: the template's text goes, the map keeps the source.
