@@ -69,33 +69,14 @@ bool is_identifier(Expression e, std::string_view name) {
 
 // ---------------------------------------------------------------- literals
 
-constexpr char kDigitPairs[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The shortest literal text of an integer below 2^53, built without the general double
 // conversion: its decimal digits, unless the hexadecimal form is strictly shorter, or else a
 // run of trailing zeros as an exponent when that is strictly shorter. Returns the length; sets
 // `plain` when the text is the decimal digits.
 uint32_t write_integer_literal(uint64_t value, char (&out)[24], bool& plain) {
-  uint64_t v = value;
   char digits[20];
-  uint32_t i = sizeof digits;
-  while (v >= 100) {
-    uint32_t pair = uint32_t(v % 100) * 2;
-    v /= 100;
-    digits[--i] = kDigitPairs[pair + 1];
-    digits[--i] = kDigitPairs[pair];
-  }
-  if (v >= 10) {
-    digits[--i] = kDigitPairs[v * 2 + 1];
-    digits[--i] = kDigitPairs[v * 2];
-  } else {
-    digits[--i] = char('0' + v);
-  }
-  const char* d = digits + i;
-  uint32_t n = uint32_t(sizeof digits) - i;
+  const char* d = write_decimal_digits_before(value, digits + sizeof digits);
+  uint32_t n = uint32_t(digits + sizeof digits - d);
   plain = true;
   if (n > 3) {
     uint32_t hex_len = (64 - uint32_t(__builtin_clzll(value)) + 3) / 4;

@@ -10,11 +10,6 @@ namespace zeq {
 
 namespace {
 
-constexpr char kDigitPairs[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
 // The shortest round-trip digits of a positive finite value and the decimal point position n,
 // so that value = 0.d1...dk x 10^n.
 struct ShortestDigits {
@@ -147,19 +142,7 @@ uint32_t format_u16_digits(uint16_t value, char (&buf)[5]) {
 uint32_t write_u32_digits(uint32_t value, char* buf) {
   ZEQ_ASSERT(value < 1000000000u, "value has more than nine digits");
   uint32_t n = decimal_length(value);
-  uint32_t i = n;
-  while (value >= 100) {
-    uint32_t pair = (value % 100) * 2;
-    value /= 100;
-    buf[--i] = kDigitPairs[pair + 1];
-    buf[--i] = kDigitPairs[pair];
-  }
-  if (value >= 10) {
-    buf[--i] = kDigitPairs[value * 2 + 1];
-    buf[--i] = kDigitPairs[value * 2];
-  } else {
-    buf[--i] = char('0' + value);
-  }
+  write_decimal_digits_before(value, buf + n);
   return n;
 }
 

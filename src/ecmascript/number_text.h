@@ -33,6 +33,32 @@ uint32_t format_u16_digits(uint16_t value, char (&buf)[5]);
 // Writes the 1 to 9 digits of a value below 10^9 from the start of `buf`; returns their count.
 uint32_t write_u32_digits(uint32_t value, char* buf);
 
+// "00" to "99": two decimal digits per lookup.
+inline constexpr char kDigitPairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the decimal digits of `value` so that they end just before `end`, two at a time;
+// returns where they begin. The caller provides room for all of them.
+template <typename Unsigned>
+inline char* write_decimal_digits_before(Unsigned value, char* end) {
+  char* p = end;
+  while (value >= 100) {
+    unsigned pair = unsigned(value % 100) * 2;
+    value /= 100;
+    *--p = kDigitPairs[pair + 1];
+    *--p = kDigitPairs[pair];
+  }
+  if (value >= 10) {
+    *--p = kDigitPairs[unsigned(value) * 2 + 1];
+    *--p = kDigitPairs[unsigned(value) * 2];
+  } else {
+    *--p = char('0' + unsigned(value));
+  }
+  return p;
+}
+
 // ECMAScript ToInt32.
 int32_t to_int32(double value);
 
