@@ -13,50 +13,22 @@
 #include <vector>
 
 #include "allocator/arena.h"
+#include "corpus.h"
 #include "parser/lexer/lexer.h"
 
 namespace {
 
 using namespace zeq;
 
-bool valid_utf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    auto b = uint8_t(s[i]);
-    size_t n = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
 const std::vector<std::string>& corpus() {
   static const std::vector<std::string> files = [] {
     std::vector<std::string> out;
     const char* dir = std::getenv("ZEQ_BENCH_CORPUS");
     if (!dir) return out;
-    size_t limit = 8u << 20;
-    if (const char* mb = std::getenv("ZEQ_BENCH_LIMIT_MB")) limit = size_t(std::atoi(mb)) << 20;
-    std::vector<std::filesystem::path> paths;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (ec) break;
-      auto ext = it->path().extension().string();
-      if (it->is_regular_file() && (ext == ".js" || ext == ".mjs" || ext == ".cjs")) paths.push_back(it->path());
-    }
-    std::sort(paths.begin(), paths.end());
     size_t total = 0;
-    for (const auto& p : paths) {
-      std::ifstream in(p, std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      std::string text = ss.str();
-      if (text.empty() || !valid_utf8(text) || total + text.size() > limit) continue;
-      total += text.size();
-      out.push_back(std::move(text));
+    for (bench::CorpusFile& f : bench::read_corpus(dir, bench::corpus_limit(8), false)) {
+      total += f.text.size();
+      out.push_back(std::move(f.text));
     }
     std::fprintf(stderr, "lexer corpus: %zu files, %zu bytes\n", out.size(), total);
     return out;

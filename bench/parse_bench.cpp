@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "allocator/arena.h"
+#include "corpus.h"
 #include "diagnostics/diagnostic.h"
 #include "parser/parser.h"
 #include "span/span.h"
@@ -34,19 +35,6 @@ struct SourceFile {
   SourceType type;
 };
 
-bool valid_utf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    auto b = uint8_t(s[i]);
-    size_t n = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
 bool parses_cleanly(const std::string& text, SourceType type) {
   Arena arena;
   ParseResult r = parse_program(arena, text, type, ParseOptions{});
@@ -58,34 +46,16 @@ const std::vector<SourceFile>& corpus() {
     std::vector<SourceFile> out;
     const char* dir = std::getenv("ZEQ_BENCH_CORPUS");
     if (!dir) return out;
-    size_t limit = size_t(64) << 20;
-    if (const char* mb = std::getenv("ZEQ_BENCH_LIMIT_MB")) limit = size_t(std::atoi(mb)) << 20;
-    std::vector<std::filesystem::path> paths;
-    std::error_code ec;
-    for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-      if (ec) break;
-      auto ext = it->path().extension().string();
-      if (it->is_regular_file() && (ext == ".js" || ext == ".mjs" || ext == ".cjs" || ext == ".jsx"))
-        paths.push_back(it->path());
-    }
-    std::sort(paths.begin(), paths.end());
     size_t total = 0;
     size_t with_errors = 0;
-    for (const auto& p : paths) {
-      std::ifstream in(p, std::ios::binary);
-      std::stringstream ss;
-      ss << in.rdbuf();
-      std::string text = ss.str();
-      if (text.empty() || !valid_utf8(text) || total + text.size() > limit) continue;
-      std::string name = std::filesystem::relative(p, dir, ec).string();
-      SourceType type = source_type_from_path(name);
-      if (!parses_cleanly(text, type) && p.extension() == ".js") {
-        SourceType jsx = source_type_from_path(name + "x");
-        if (parses_cleanly(text, jsx)) type = jsx; else ++with_errors;
+    for (bench::CorpusFile& f : bench::read_corpus(dir, bench::corpus_limit(64), true)) {
+      SourceType type = source_type_from_path(f.name);
+      if (!parses_cleanly(f.text, type) && std::filesystem::path(f.name).extension() == ".js") {
+        SourceType jsx = source_type_from_path(f.name + "x");
+        if (parses_cleanly(f.text, jsx)) type = jsx; else ++with_errors;
       }
-      total += text.size();
-      out.push_back({std::move(name), std::move(text), type});
+      total += f.text.size();
+      out.push_back({std::move(f.name), std::move(f.text), type});
     }
     std::fprintf(stderr, "parse corpus: %zu files, %zu bytes (%zu with error diagnostics)\n", out.size(), total,
                  with_errors);

@@ -19,6 +19,8 @@
 // single pass times them all.
 #include <malloc.h>
 
+#include "corpus.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,41 +53,10 @@ struct SourceFile {
   std::string text;
 };
 
-bool valid_utf8(const std::string& s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    auto b = uint8_t(s[i]);
-    size_t n = b < 0x80 ? 1 : (b >= 0xC2 && b <= 0xDF) ? 2 : (b >= 0xE0 && b <= 0xEF) ? 3 : (b >= 0xF0 && b <= 0xF4) ? 4 : 0;
-    if (n == 0 || i + n > s.size()) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((uint8_t(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
 std::vector<SourceFile> load_corpus(const char* dir, size_t limit) {
-  std::vector<std::filesystem::path> paths;
-  std::error_code ec;
-  for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-       it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    if (ec) break;
-    auto ext = it->path().extension().string();
-    if (it->is_regular_file() && (ext == ".js" || ext == ".mjs" || ext == ".cjs" || ext == ".jsx"))
-      paths.push_back(it->path());
-  }
-  std::sort(paths.begin(), paths.end());
   std::vector<SourceFile> out;
-  size_t total = 0;
-  for (const auto& p : paths) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    if (text.empty() || !valid_utf8(text) || total + text.size() > limit) continue;
-    total += text.size();
-    out.push_back({std::filesystem::relative(p, dir, ec).string(), std::move(text)});
-  }
+  for (zeq::bench::CorpusFile& f : zeq::bench::read_corpus(dir, limit, true))
+    out.push_back({std::move(f.name), std::move(f.text)});
   return out;
 }
 
@@ -322,8 +293,7 @@ int main() {
     std::fprintf(stderr, "set ZEQ_BENCH_CORPUS to a folder of JavaScript sources\n");
     return 2;
   }
-  size_t limit = size_t(32) << 20;
-  if (const char* mb = std::getenv("ZEQ_BENCH_LIMIT_MB")) limit = size_t(std::atoi(mb)) << 20;
+  size_t limit = zeq::bench::corpus_limit(32);
   int runs = 7;
   if (const char* r = std::getenv("ZEQ_BENCH_RUNS")) runs = std::max(1, std::atoi(r));
   std::vector<SourceFile> corpus = load_corpus(dir, limit);
