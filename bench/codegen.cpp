@@ -173,7 +173,9 @@ const Corpus& corpus() {
   return c;
 }
 
-void BM_PrintCorpus(benchmark::State& state) {
+// Prints every program of the corpus per iteration; with `with_map`, a source map is recorded and
+// encoded as well.
+void print_corpus(benchmark::State& state, bool with_map) {
   const Corpus& c = corpus();
   if (c.programs.empty()) {
     state.SkipWithError("ZEQ_BENCH_CORPUS is not set or holds no parsable .js file");
@@ -183,38 +185,27 @@ void BM_PrintCorpus(benchmark::State& state) {
   for (auto _ : state) {
     for (const Program& program : c.programs) {
       CodePrinter printer = new_code_printer();
+      if (with_map) {
+        PrintOptions options;
+        options.map_source_path = "input.js";
+        apply_options(printer, std::move(options));
+      }
       PrintResult result = generate(std::move(printer), program);
+      if (with_map) {
+        SourceMapJson json = encode_source_map(*result.map);
+        benchmark::DoNotOptimize(json.mappings.data());
+      }
       bytes += result.code.size();
       benchmark::DoNotOptimize(result.code.data());
     }
   }
   state.SetBytesProcessed(int64_t(bytes));
 }
+
+void BM_PrintCorpus(benchmark::State& state) { print_corpus(state, false); }
 BENCHMARK(BM_PrintCorpus)->Unit(benchmark::kMillisecond);
 
-// The same with a source map recorded and encoded.
-void BM_PrintCorpusWithMap(benchmark::State& state) {
-  const Corpus& c = corpus();
-  if (c.programs.empty()) {
-    state.SkipWithError("ZEQ_BENCH_CORPUS is not set or holds no parsable .js file");
-    return;
-  }
-  size_t bytes = 0;
-  for (auto _ : state) {
-    for (const Program& program : c.programs) {
-      CodePrinter printer = new_code_printer();
-      PrintOptions options;
-      options.map_source_path = "input.js";
-      apply_options(printer, std::move(options));
-      PrintResult result = generate(std::move(printer), program);
-      SourceMapJson json = encode_source_map(*result.map);
-      bytes += result.code.size();
-      benchmark::DoNotOptimize(result.code.data());
-      benchmark::DoNotOptimize(json.mappings.data());
-    }
-  }
-  state.SetBytesProcessed(int64_t(bytes));
-}
+void BM_PrintCorpusWithMap(benchmark::State& state) { print_corpus(state, true); }
 BENCHMARK(BM_PrintCorpusWithMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,15 +6,12 @@
 #include "allocator/arena.h"
 #include "allocator/arena_str.h"
 #include "allocator/arena_vec.h"
+#include "chunk_sizes.h"
 
 namespace zeq {
 namespace {
 
-std::vector<uint32_t> chunk_sizes(const Arena& a) {
-  std::vector<uint32_t> sizes;
-  for (const ArenaChunkFooter* f = a.footer; f != nullptr; f = f->prev) sizes.insert(sizes.begin(), f->size);
-  return sizes;
-}
+using test::chunk_sizes;
 
 TEST(Arena, EmptyArenaServesZeroBytesWithoutAChunk) {
   Arena a;

@@ -4,15 +4,12 @@
 #include <vector>
 
 #include "allocator/arena.h"
+#include "chunk_sizes.h"
 
 namespace zeq {
 namespace {
 
-std::vector<uint32_t> chunk_sizes(const Arena& a) {
-  std::vector<uint32_t> sizes;
-  for (const ArenaChunkFooter* f = a.footer; f != nullptr; f = f->prev) sizes.insert(sizes.begin(), f->size);
-  return sizes;
-}
+using test::chunk_sizes;
 
 void fill_three_chunks(Arena& a) {
   while (a.chunk_count() < 3) a.allocate(1000, 8);

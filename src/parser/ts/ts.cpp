@@ -32,6 +32,23 @@ TSTypeAnnotation* parse_ts_return_type_annotation(Parser& p) {
   return n;
 }
 
+namespace {
+
+// `.b.c` after the first name of a qualified name that starts at `start`.
+TSEntityName parse_qualified_name_rest(Parser& p, TSEntityName name, uint32_t start) {
+  while (at(p, K::Dot) && !has_fatal(p)) {
+    bump(p);
+    auto* q = new_node<TSQualifiedName>(p, Span{start, start});
+    q->left = name;
+    q->right = parse_identifier_name(p);
+    q->span = span_from(p, start);
+    name = TSEntityName(TSEntityName::TSQualifiedName, q);
+  }
+  return name;
+}
+
+}  // namespace
+
 TSEntityName parse_type_name(Parser& p) {
   uint32_t start = cur_start(p);
   TSEntityName name;
@@ -45,15 +62,7 @@ TSEntityName parse_type_name(Parser& p) {
     ref->name = id.name;
     name = TSEntityName(TSEntityName::IdentifierReference, ref);
   }
-  while (at(p, K::Dot) && !has_fatal(p)) {
-    bump(p);
-    auto* q = new_node<TSQualifiedName>(p, Span{start, start});
-    q->left = name;
-    q->right = parse_identifier_name(p);
-    q->span = span_from(p, start);
-    name = TSEntityName(TSEntityName::TSQualifiedName, q);
-  }
-  return name;
+  return parse_qualified_name_rest(p, name, start);
 }
 
 bool is_start_of_type(Parser&, bool) { return false; }
@@ -151,16 +160,10 @@ Statement parse_ts_import_equals(Parser& p, ValueOrType import_kind, BindingIden
       first->name = name.name;
     }
     reference = TSImportEqualsReference(TSImportEqualsReference::IdentifierReference, first);
-    TSEntityName left(TSEntityName::IdentifierReference, first);
-    while (at(p, K::Dot) && !has_fatal(p)) {
-      bump(p);
-      auto* q = new_node<TSQualifiedName>(p, Span{ref_start, ref_start});
-      q->left = left;
-      q->right = parse_identifier_name(p);
-      q->span = span_from(p, ref_start);
-      left = TSEntityName(TSEntityName::TSQualifiedName, q);
-      reference = TSImportEqualsReference(TSImportEqualsReference::TSQualifiedName, q);
-    }
+    TSEntityName name =
+        parse_qualified_name_rest(p, TSEntityName(TSEntityName::IdentifierReference, first), ref_start);
+    if (name.tag == TSEntityName::TSQualifiedName)
+      reference = TSImportEqualsReference(TSImportEqualsReference::TSQualifiedName, name.as<TSQualifiedName>());
   }
   check_semicolon(p);
   auto* d = new_node<TSImportEqualsDeclaration>(p, span_from(p, start));
