@@ -72,6 +72,9 @@ struct Parser {
 
   // Start offsets where a speculative parenthesized arrow parse failed once.
   std::unordered_set<uint32_t> failed_arrow_starts;
+  // The brackets open while a parenthesized head is read ahead (kind, start); kept between
+  // readings so that each one does not allocate.
+  std::vector<std::pair<TokenKind, uint32_t>> arrow_head_brackets;
   // Keyed by the start of the shorthand property; ordered so leftovers report in source order.
   std::map<uint32_t, CoverInitializedName> cover_initialized_names;
   // Start of an array or object literal -> the comma after its final spread element.

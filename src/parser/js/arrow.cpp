@@ -118,13 +118,10 @@ Tristate classify_arrow(Parser& p) {
 // not one per level. Tokens the grammar reads differently in context (`/` that may begin a regular
 // expression, template continuations, JSX) leave the question open: then the attempt decides.
 bool parenthesized_head_may_reach_arrow(Parser& p) {
-  struct Open {
-    TokenKind kind;
-    uint32_t start;
-  };
   ParserSnapshot snap = checkpoint(p);
   p.fatal = FatalErrorSlot{};
-  std::vector<Open> open;
+  std::vector<std::pair<TokenKind, uint32_t>>& open = p.arrow_head_brackets;
+  open.clear();
   const bool jsx = p.source_type.is_jsx();
   bool may_reach = true;
   uint32_t closed = UINT32_MAX;  // start of the `(` whose `)` was the previous token
@@ -142,15 +139,15 @@ bool parenthesized_head_may_reach_arrow(Parser& p) {
     bool undecided = false;
     switch (t) {
       case K::LParen: case K::LBrack: case K::LCurly:
-        open.push_back({t, cur_start(p)});
+        open.emplace_back(t, cur_start(p));
         break;
       case K::RParen:
-        if (open.empty() || open.back().kind != K::LParen) undecided = true;
-        else closed = open.back().start, open.pop_back();
+        if (open.empty() || open.back().first != K::LParen) undecided = true;
+        else closed = open.back().second, open.pop_back();
         break;
       case K::RBrack:
       case K::RCurly:
-        if (open.empty() || open.back().kind != (t == K::RBrack ? K::LBrack : K::LCurly)) undecided = true;
+        if (open.empty() || open.back().first != (t == K::RBrack ? K::LBrack : K::LCurly)) undecided = true;
         else open.pop_back();
         break;
       case K::Slash: case K::SlashEq: case K::NoSubstitutionTemplate: case K::TemplateHead:
