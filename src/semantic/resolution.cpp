@@ -1,6 +1,10 @@
 #include "semantic/resolution.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
+#include <type_traits>
 
 #include "base/fatal.h"
 
@@ -77,62 +81,182 @@ void resolve_references_early(Scoping& s, std::vector<PendingReference>& queue, 
   queue.resize(keep);
 }
 
-// The outcome of one climb in the final pass. No binding and no symbol flag changes during that
-// pass, so a climb is a function of its start scope, name and flags alone: code names the same
-// variable many times from one scope, and a repeat takes the remembered outcome.
-struct ClimbMemo {
-  const char* name = nullptr;
-  uint32_t len = 0;
-  uint32_t hash = 0;
-  ScopeId scope;  // none: an empty entry
-  ReferenceFlags flags = ReferenceFlags::None;
-  ReferenceFlags narrowed = ReferenceFlags::None;
-  SymbolId symbol;
-};
-constexpr uint32_t kClimbMemoBits = 8;
+namespace {
 
-// The final pass binds every row first and counts the references each symbol receives, so each
-// symbol's list is allocated once at its final length and then filled in resolution order.
+// The final pass climbs only through scopes that bind something: no binding changes during that
+// pass, so each scope's nearest binding ancestor is worked out once. A link is one non-empty
+// scope: its slots, and the link of its nearest non-empty ancestor.
+constexpr uint32_t kNoLink = 0xFFFFFFFFu;
+struct ScopeLink {
+  const NameBindings::Slot* slots;
+  uint32_t mask;
+  uint32_t up;
+};
+
+// The outcome of one climb in the final pass. No binding and no symbol flag changes during that
+// pass, so a climb is a function of its first link, name and flags alone: code names the same
+// variable many times from one scope (and from the empty blocks under one scope), and a repeat
+// takes the remembered outcome.
+// Plain fields, so that the table on the stack starts uninitialised and only the part in use
+// is cleared.
+struct ClimbMemo {
+  const char* name;
+  uint32_t len;
+  uint32_t hash;
+  uint32_t link;  // kNoLink in an empty entry
+  uint8_t flags;
+  uint8_t narrowed;
+  uint32_t symbol;  // stored form
+};
+static_assert(std::is_trivially_default_constructible_v<ClimbMemo>);
+constexpr uint32_t kClimbMemoMinBits = 4;
+constexpr uint32_t kClimbMemoMaxBits = 10;
+
+// Working storage of the final pass, in one block: the reference count of each symbol, the
+// first link of each scope and the links.
+struct FinalPassTables {
+  void* block;
+  uint32_t* counts;
+  uint32_t* first_link;
+  ScopeLink* links;
+};
+
+FinalPassTables final_pass_tables(const Scoping& s) {
+  const uint32_t symbols = s.symbols.len;
+  const uint32_t scopes = s.scopes.len;
+  size_t bytes = sizeof(ScopeLink) * size_t(scopes) + sizeof(uint32_t) * (size_t(scopes) + symbols);
+  void* block = std::malloc(bytes == 0 ? 1 : bytes);
+  if (block == nullptr) fatal("out of memory");
+  FinalPassTables t{block, nullptr, nullptr, nullptr};
+  t.links = static_cast<ScopeLink*>(block);
+  t.first_link = reinterpret_cast<uint32_t*>(t.links + scopes);
+  t.counts = t.first_link + scopes;
+  std::memset(t.counts, 0, sizeof(uint32_t) * symbols);
+  const NameBindings* bindings = s.cell->bindings.ptr;
+  const ScopeId* parents = s.scopes.parent_ids;
+  uint32_t n = 0;
+  for (uint32_t i = 0; i < scopes; ++i) {
+    uint32_t above = kNoLink;
+    if (parents[i].is_some()) {
+      uint32_t p = parents[i].index();
+      // A parent always exists before its children.
+      ZEQ_ASSERT(p < i, "index out of bounds");
+      above = t.first_link[p];
+    }
+    const NameBindings& map = bindings[i];
+    if (map.count != 0) {
+      t.links[n] = ScopeLink{map.slots, map.capacity - 1, above};
+      t.first_link[i] = n++;
+    } else {
+      t.first_link[i] = above;
+    }
+  }
+  return t;
+}
+
+// The symbol of the first link up from `at` that accepts the use, with the narrowed flags.
+[[gnu::always_inline]] inline SymbolId climb_links(const ScopeLink* links, uint32_t at, const HashedName& name,
+                                                   const SymbolFlags* symbol_flags, uint32_t symbols,
+                                                   ReferenceFlags& flags) {
+  const uint32_t key = name_key_hash(name.hash, name.text.len);
+  while (at != kNoLink) {
+    const ScopeLink& link = links[at];
+    for (uint32_t i = key & link.mask;; i = (i + 1) & link.mask) {
+      const NameBindings::Slot& slot = link.slots[i];
+      if (slot.symbol.is_none()) break;
+      if (!same_name(slot.ptr, slot.len, slot.hash, name)) continue;
+      uint32_t k = slot.symbol.index();
+      ZEQ_ASSERT(k < symbols, "index out of bounds");
+      ReferenceFlags narrowed = flags;
+      if (accept_reference(symbol_flags[k], narrowed)) {
+        flags = narrowed;
+        return slot.symbol;
+      }
+      break;
+    }
+    at = link.up;
+  }
+  return SymbolId::none();
+}
+
+}  // namespace
+
+// The final pass binds every row first and counts the references each symbol receives; then
+// every list that receives any is given its final length in one block and filled in resolution
+// order.
 void resolve_all_references(Scoping& s, std::vector<PendingReference>& queue) {
   const uint32_t symbols = s.symbols.len;
-  uint32_t* counts = symbols == 0 ? nullptr : static_cast<uint32_t*>(std::calloc(symbols, sizeof(uint32_t)));
-  if (symbols != 0 && counts == nullptr) fatal("out of memory");
-  ClimbMemo memo[1u << kClimbMemoBits] = {};
+  const uint32_t scopes = s.scopes.len;
+  FinalPassTables t = final_pass_tables(s);
+  const SymbolFlags* symbol_flags = s.symbols.flags;
+  // About one memo entry per two references, so that small programs clear little.
+  const uint32_t memo_bits =
+      std::clamp(uint32_t(std::bit_width(queue.size())), kClimbMemoMinBits + 1, kClimbMemoMaxBits + 1) - 1;
+  ClimbMemo memo[1u << kClimbMemoMaxBits];
+  for (uint32_t i = 0; i < (1u << memo_bits); ++i) memo[i].link = kNoLink;
   uint32_t resolved = 0;
-  for (const PendingReference& record : queue) {
+  for (PendingReference& record : queue) {
     Reference& row = get_reference_mut(s, record.reference);
-    ReferenceFlags flags = row.flags;
     const HashedName& name = record.name;
-    ClimbMemo& m = memo[(name.hash ^ (record.scope.stored * 0x9E3779B9u)) >> (32 - kClimbMemoBits)];
+    uint32_t scope = record.scope.index();
+    ZEQ_ASSERT(scope < scopes, "index out of bounds");
+    const uint32_t first = t.first_link[scope];
+    ReferenceFlags flags = row.flags;
     SymbolId found;
-    if (m.scope == record.scope && m.flags == flags && m.hash == name.hash && m.len == name.text.len &&
-        same_bytes(m.name, name.text.ptr, m.len)) {
-      found = m.symbol;
-      flags = m.narrowed;
-    } else {
-      ReferenceFlags original = flags;
-      found = find_accepting(s, name, record.scope, ScopeId::none(), flags);
-      m = ClimbMemo{name.text.ptr, name.text.len, name.hash, record.scope, original, flags, found};
+    if (first != kNoLink) {
+      ClimbMemo& m = memo[(name.hash ^ (first * 0x9E3779B9u)) >> (32 - memo_bits)];
+      if (m.link == first && m.flags == uint8_t(flags) && m.hash == name.hash && m.len == name.text.len &&
+          same_bytes(m.name, name.text.ptr, m.len)) {
+        found = SymbolId::from_stored(m.symbol);
+        flags = ReferenceFlags(m.narrowed);
+      } else {
+        // Stored field by field: a whole-record copy goes through the stack and stalls.
+        m.name = name.text.ptr;
+        m.len = name.text.len;
+        m.hash = name.hash;
+        m.link = first;
+        m.flags = uint8_t(flags);
+        found = climb_links(t.links, first, name, symbol_flags, symbols, flags);
+        m.narrowed = uint8_t(flags);
+        m.symbol = found.stored;
+      }
     }
+    // The record's scope now holds the outcome for the filling loop below.
+    record.scope = ScopeId::from_stored(found.stored);
     if (found.is_none()) {
       add_root_unresolved_reference(s, record.name, record.reference);
       continue;
     }
     row.symbol_id = found;
     row.flags = flags;
-    ++counts[found.index()];
+    ++t.counts[found.index()];
     ++resolved;
   }
   if (resolved != 0) {
+    // Each receiving list is moved to its slice of one block, after the references resolved
+    // early, and its count becomes the slot where its next reference goes.
     ArenaVec<ReferenceId>* lists = s.cell->resolved_reference_lists.ptr;
+    uint64_t total = 0;
     for (uint32_t k = 0; k < symbols; ++k)
-      if (counts[k] != 0) lists[k].reserve(counts[k]);
+      if (t.counts[k] != 0) total += uint64_t(lists[k].len) + t.counts[k];
+    if (total > 0x1FFFFFFFu) fatal("capacity overflow");
+    ReferenceId* block = arena_alloc_array<ReferenceId>(s.cell->arena, size_t(total));
+    uint32_t at = 0;
+    for (uint32_t k = 0; k < symbols; ++k) {
+      if (t.counts[k] == 0) continue;
+      ArenaVec<ReferenceId>& list = lists[k];
+      const uint32_t early = list.len;
+      if (early != 0) std::memcpy(static_cast<void*>(block + at), list.ptr, sizeof(ReferenceId) * early);
+      list.ptr = block + at;
+      list.len = list.cap = early + t.counts[k];
+      t.counts[k] = at + early;
+      at += list.len;
+    }
     for (const PendingReference& record : queue) {
-      SymbolId symbol = s.references[record.reference.index()].symbol_id;
-      if (symbol.is_some()) lists[symbol.index()].push(record.reference);
+      if (record.scope.is_some()) block[t.counts[SymbolId::from_stored(record.scope.stored).index()]++] = record.reference;
     }
   }
-  std::free(counts);
+  std::free(t.block);
   queue.clear();
 }
 
