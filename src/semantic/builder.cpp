@@ -169,11 +169,11 @@ struct Walk {
     if ((n.*Child).is_present()) child(n.*Child);
     leave();
   }
-  void child(Expression e) { expression(e); }
+  void child(Expression e) { operand(e); }
   void child(Statement s) { statement(s); }
   void child(TSType t) { ts_type(t); }
   void child(const ArenaVec<Expression>& list) {
-    for (Expression e : list) expression(e);
+    for (Expression e : list) operand(e);
   }
   void child(const ArenaVec<TSType>& list) {
     for (TSType t : list) ts_type(t);
@@ -337,8 +337,8 @@ struct Walk {
             expression(Expression(Expression::Tag(uint8_t(n.init.tag)), n.init.node));
           }
         }
-        if (n.test.is_present()) expression(n.test);
-        if (n.update.is_present()) expression(n.update);
+        if (n.test.is_present()) operand(n.test);
+        if (n.update.is_present()) operand(n.update);
         statement(n.body);
         leave_scope();
         leave();
@@ -347,7 +347,7 @@ struct Walk {
       case Statement::IfStatement: {
         IfStatement& n = *s.as<IfStatement>();
         enter(n);
-        expression(n.test);
+        operand(n.test);
         statement(n.consequent);
         if (n.alternate.is_present()) statement(n.alternate);
         leave();
@@ -369,7 +369,7 @@ struct Walk {
       case Statement::SwitchStatement: {
         SwitchStatement& n = *s.as<SwitchStatement>();
         enter(n);
-        expression(n.discriminant);
+        operand(n.discriminant);
         open_scope(n.scope_id, ScopeFlags::None);
         for (SwitchCase& c : n.cases) {
           enter(c);
@@ -517,7 +517,7 @@ struct Walk {
       assignment_target(AssignmentTarget(AssignmentTarget::Tag(uint8_t(n.left.tag)), n.left.node));
       b.pending_reference_flags = RF::None;
     }
-    expression(n.right);
+    operand(n.right);
     statement(n.body);
     leave_scope();
     leave();
@@ -592,7 +592,7 @@ struct Walk {
     }
     binding_pattern(d.id);
     if (d.type_annotation) type_annotation(*d.type_annotation);
-    if (d.init.is_present()) expression(d.init);
+    if (d.init.is_present()) operand(d.init);
     leave();
   }
 
@@ -630,7 +630,7 @@ struct Walk {
         AssignmentPattern& a = *p.as<AssignmentPattern>();
         enter(a);
         binding_pattern(a.left);
-        expression(a.right);
+        operand(a.right);
         leave();
         return;
       }
@@ -713,7 +713,7 @@ struct Walk {
       decorators_outside(p.decorators);
       binding_pattern(p.pattern);
       if (p.type_annotation) type_annotation(*p.type_annotation);
-      if (p.initializer.is_present()) expression(p.initializer);
+      if (p.initializer.is_present()) operand(p.initializer);
       leave();
     }
     if (params.rest) {
@@ -742,7 +742,7 @@ struct Walk {
   void decorators(ArenaVec<Decorator>& list) {
     for (Decorator& d : list) {
       enter(d);
-      expression(d.expression);
+      operand(d.expression);
       leave();
     }
   }
@@ -761,7 +761,7 @@ struct Walk {
     if (a.body.tag == ConciseBody::FunctionBody) {
       function_body(*a.body.as<FunctionBody>());
     } else {
-      expression(Expression(Expression::Tag(uint8_t(a.body.tag)), a.body.node));
+      operand(Expression(Expression::Tag(uint8_t(a.body.tag)), a.body.node));
     }
     leave_scope();
     leave();
@@ -840,7 +840,7 @@ struct Walk {
         value_as_type_key(p.key, p.computed && (p.form == PropertyDefinitionForm::TSAbstractPropertyDefinition ||
                                                  b.ambient_depth != 0));
         if (p.type_annotation) type_annotation(*p.type_annotation);
-        if (p.value.is_present()) expression(p.value);
+        if (p.value.is_present()) operand(p.value);
         if (p.declare) --b.ambient_depth;
         leave();
         return;
@@ -852,7 +852,7 @@ struct Walk {
         value_as_type_key(p.key, p.computed && (p.form == AccessorPropertyForm::TSAbstractAccessorProperty ||
                                                  b.ambient_depth != 0));
         if (p.type_annotation) type_annotation(*p.type_annotation);
-        if (p.value.is_present()) expression(p.value);
+        if (p.value.is_present()) operand(p.value);
         leave();
         return;
       }
@@ -956,6 +956,16 @@ struct Walk {
 
   // ------------------------------------------------------------ expressions
 
+  // An operand is most often a plain name: recorded here, without the dispatch of the general
+  // visit (the depth test is the one that visit makes).
+  [[gnu::always_inline]] void operand(Expression e) {
+    if (e.tag == Expression::IdentifierReference && depth < kMaxTreeDepth) [[likely]] {
+      reference(*e.as<IdentifierReference>());
+      return;
+    }
+    expression(e);
+  }
+
   void expression(Expression e) {
     if (stack_low(stack)) [[unlikely]] return on_fresh([&] { expression(e); });
     if (too_deep(e)) [[unlikely]] return;
@@ -976,7 +986,7 @@ struct Walk {
           switch (el.tag) {
             case ArrayLiteralElement::SpreadElement: spread(*el.as<SpreadElement>()); break;
             case ArrayLiteralElement::Elision: leaf(*el.as<Elision>()); break;
-            default: expression(Expression(Expression::Tag(uint8_t(el.tag)), el.node)); break;
+            default: operand(Expression(Expression::Tag(uint8_t(el.tag)), el.node)); break;
           }
         }
         leave();
@@ -993,7 +1003,7 @@ struct Walk {
         }
         assignment_target(n.left);
         b.pending_reference_flags = RF::None;
-        expression(n.right);
+        operand(n.right);
         leave();
         return;
       }
@@ -1019,10 +1029,10 @@ struct Walk {
         enter(n);
         RF before = b.pending_reference_flags;
         b.pending_reference_flags = before & ~RF::MemberWriteTarget;
-        expression(n.test);
+        operand(n.test);
         b.pending_reference_flags = before;
-        expression(n.consequent);
-        expression(n.alternate);
+        operand(n.consequent);
+        operand(n.alternate);
         b.pending_reference_flags = RF::None;
         leave();
         return;
@@ -1042,7 +1052,7 @@ struct Walk {
       case Expression::NewExpression: {
         NewExpression& n = *e.as<NewExpression>();
         enter(n);
-        expression(n.callee);
+        operand(n.callee);
         if (n.type_arguments) type_arguments(*n.type_arguments);
         arguments(n.arguments);
         leave();
@@ -1070,10 +1080,10 @@ struct Walk {
         enter(n);
         if (n.operator_ == UnaryOperator::Delete && is_member_tag(uint8_t(n.argument.tag))) {
           set_write_pending();
-          expression(n.argument);
+          operand(n.argument);
           b.pending_reference_flags = RF::None;
         } else {
-          expression(n.argument);
+          operand(n.argument);
         }
         leave();
         return;
@@ -1092,7 +1102,7 @@ struct Walk {
         PrivateBrandCheckExpression& n = *e.as<PrivateBrandCheckExpression>();
         enter(n);
         leaf(n.left);
-        expression(n.right);
+        operand(n.right);
         leave();
         return;
       }
@@ -1114,7 +1124,7 @@ struct Walk {
       case Expression::TSInstantiationExpression: {
         TSInstantiationExpression& n = *e.as<TSInstantiationExpression>();
         enter(n);
-        expression(n.expression);
+        operand(n.expression);
         type_arguments(*n.type_arguments);
         leave();
         return;
@@ -1132,7 +1142,7 @@ struct Walk {
         enter(n);
         member_object(n.object);
         b.pending_reference_flags &= ~RF::MemberWriteTarget;
-        expression(n.expression);
+        operand(n.expression);
         b.pending_reference_flags = RF::None;
         leave();
         return;
@@ -1146,7 +1156,7 @@ struct Walk {
   // The object of a member access that is written becomes a member write target.
   void member_object(Expression object) {
     if (has_any(b.pending_reference_flags, RF::Write)) b.pending_reference_flags = RF::Read | RF::MemberWriteTarget;
-    expression(object);
+    operand(object);
   }
 
   // `a.b` and `a.#b`: the object, then the name, which is no reference.
@@ -1165,7 +1175,7 @@ struct Walk {
   void arguments(ArenaVec<Argument>& list) {
     for (Argument a : list) {
       if (a.tag == Argument::SpreadElement) spread(*a.as<SpreadElement>());
-      else expression(Expression(Expression::Tag(uint8_t(a.tag)), a.node));
+      else operand(Expression(Expression::Tag(uint8_t(a.tag)), a.node));
     }
   }
 
@@ -1176,7 +1186,7 @@ struct Walk {
       if (callee && callee->name.view() == "eval")
         set_scope_flags(scoping(), b.current_scope_id, scope_flags(scoping(), b.current_scope_id) | ScopeFlags::DirectEval);
     }
-    expression(n.callee);
+    operand(n.callee);
     if (n.type_arguments) type_arguments(*n.type_arguments);
     arguments(n.arguments);
     leave();
@@ -1185,7 +1195,7 @@ struct Walk {
   void template_literal(TemplateLiteral& t) {
     enter(t);
     for (TemplateElement& q : t.quasis) leaf(q);
-    for (Expression x : t.expressions) expression(x);
+    for (Expression x : t.expressions) operand(x);
     leave();
   }
 
@@ -1203,7 +1213,7 @@ struct Walk {
         function(*p.value.as<Function>(),
                  ScopeFlags::Function | (p.kind == PropertyKind::Get ? ScopeFlags::GetAccessor : ScopeFlags::SetAccessor));
       } else {
-        expression(p.value);
+        operand(p.value);
       }
       leave();
     }
@@ -1252,7 +1262,7 @@ struct Walk {
             b.pending_reference_flags = RF::Write;
             reference(s.binding);
             b.pending_reference_flags = RF::None;
-            if (s.init.is_present()) expression(s.init);
+            if (s.init.is_present()) operand(s.init);
             leave();
           } else {
             KeyedAssignmentProperty& k = *prop.as<KeyedAssignmentProperty>();
@@ -1292,7 +1302,7 @@ struct Walk {
       enter(w);
       assignment_target(w.binding);
       b.pending_reference_flags = RF::None;
-      expression(w.init);
+      operand(w.init);
       leave();
       return;
     }
@@ -1344,7 +1354,7 @@ struct Walk {
       if (a.tag == JSXAttributeOrSpread::JSXSpreadAttribute) {
         JSXSpreadAttribute& s = *a.as<JSXSpreadAttribute>();
         enter(s);
-        expression(s.argument);
+        operand(s.argument);
         leave();
         continue;
       }
@@ -1387,7 +1397,7 @@ struct Walk {
     if (c.expression.tag == JSXContainedExpression::JSXEmptyExpression) {
       leaf(*c.expression.as<JSXEmptyExpression>());
     } else {
-      expression(Expression(Expression::Tag(uint8_t(c.expression.tag)), c.expression.node));
+      operand(Expression(Expression::Tag(uint8_t(c.expression.tag)), c.expression.node));
     }
     leave();
   }
@@ -1402,7 +1412,7 @@ struct Walk {
         case JSXChild::JSXSpreadChild: {
           JSXSpreadChild& s = *c.as<JSXSpreadChild>();
           enter(s);
-          expression(s.expression);
+          operand(s.expression);
           leave();
           break;
         }
