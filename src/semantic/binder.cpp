@@ -6,7 +6,7 @@ namespace zeq {
 
 namespace {
 
-void report_redeclaration(BinderState& b, const HashedName& name, Span first, Span second) {
+[[gnu::noinline]] void report_redeclaration(BinderState& b, const HashedName& name, Span first, Span second) {
   b.redeclaration_reports.push_back(RedeclarationReport{std::string(name.view()), first, second});
 }
 
@@ -19,8 +19,11 @@ void remember_hoisted(BinderState& b, ScopeId scope, const HashedName& name, Sym
   b.hoisting_map.insert(scoped_name(scope, name), symbol);
 }
 
-SymbolId lookup_conflicting_symbol(BinderState& b, ScopeId scope, Span span, const HashedName& name,
-                                   SymbolFlags excludes) {
+namespace {
+
+// Inlined into the declarations, which call it once per name.
+[[gnu::always_inline]] inline SymbolId lookup_conflicting(BinderState& b, ScopeId scope, Span span,
+                                                          const HashedName& name, SymbolFlags excludes) {
   Scoping& s = b.scoping;
   SymbolId found = get_binding(s, scope, name);
   if (found.is_none()) {
@@ -32,14 +35,21 @@ SymbolId lookup_conflicting_symbol(BinderState& b, ScopeId scope, Span span, con
   if (found.is_none()) return found;
   SymbolFlags flags = symbol_flags(s, found);
   if (has_any(flags, SymbolFlags::FunctionExpressionName)) return SymbolId::none();
-  if (has_any(flags, excludes)) report_redeclaration(b, name, symbol_span(s, found), span);
+  if (has_any(flags, excludes)) [[unlikely]] report_redeclaration(b, name, symbol_span(s, found), span);
   return found;
+}
+
+}  // namespace
+
+SymbolId lookup_conflicting_symbol(BinderState& b, ScopeId scope, Span span, const HashedName& name,
+                                   SymbolFlags excludes) {
+  return lookup_conflicting(b, scope, span, name, excludes);
 }
 
 SymbolId declare_symbol(BinderState& b, ScopeId scope, Span span, const HashedName& name, SymbolFlags flags,
                         SymbolFlags excludes, NodeId declaration) {
   Scoping& s = b.scoping;
-  SymbolId existing = lookup_conflicting_symbol(b, scope, span, name, excludes);
+  SymbolId existing = lookup_conflicting(b, scope, span, name, excludes);
   if (existing.is_some()) {
     record_redeclaration(s, existing, flags, declaration, span);
     set_symbol_flags(s, existing, symbol_flags(s, existing) | flags);

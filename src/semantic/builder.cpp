@@ -56,14 +56,18 @@ struct Walk {
   SemanticBuilder& b;
   const bool node_table;
   StackBudget stack;
-  uint32_t depth = 0;
   bool too_deep_reported = false;
+
+  // The depth of the walk is the number of entered nodes, the height of the ancestry.
+  [[gnu::always_inline]] bool shallow() const {
+    return size_t(b.ancestry.top - b.ancestry.start) < kMaxTreeDepth;
+  }
 
   // True (after reporting once) when the walk is as deep as a tree may be. The span is only
   // worked out for the report.
   template <typename Node>
   [[gnu::always_inline]] bool too_deep(Node n) {
-    if (depth < kMaxTreeDepth) [[likely]] return false;
+    if (shallow()) [[likely]] return false;
     report_too_deep(get_span(n));
     return true;
   }
@@ -124,7 +128,6 @@ struct Walk {
   }
 
   [[gnu::always_inline]] void enter_kind(NodeKind kind, void* node, NodeId& cell) {
-    ++depth;
     NodeId id = next_node_id();
     cell = id;
     NodeId parent = b.current_node_id;
@@ -140,7 +143,6 @@ struct Walk {
 
   // Every leave pairs with an enter, so the ancestry holds the entry being left.
   [[gnu::always_inline]] void leave() {
-    --depth;
     Stack<NodeEntry>& a = b.ancestry;
     ZEQ_ASSERT(a.top != a.start, "pop from an empty stack");
     b.current_node_id = (--a.top)->parent;
@@ -200,7 +202,12 @@ struct Walk {
 
   // ------------------------------------------------------------ declarations
 
-  void report_redeclarations() {
+  // Collisions are rare: the check is inline, the report is not.
+  [[gnu::always_inline]] void report_redeclarations() {
+    if (!b.binder.redeclaration_reports.empty()) [[unlikely]] push_redeclaration_errors();
+  }
+
+  [[gnu::noinline]] void push_redeclaration_errors() {
     for (RedeclarationReport& r : b.binder.redeclaration_reports) {
       std::string message = "Identifier `" + r.name + "` has already been declared";
       std::string here = "`" + r.name + "` has already been declared here";
@@ -959,7 +966,7 @@ struct Walk {
   // An operand is most often a plain name: recorded here, without the dispatch of the general
   // visit (the depth test is the one that visit makes).
   [[gnu::always_inline]] void operand(Expression e) {
-    if (e.tag == Expression::IdentifierReference && depth < kMaxTreeDepth) [[likely]] {
+    if (e.tag == Expression::IdentifierReference && shallow()) [[likely]] {
       reference(*e.as<IdentifierReference>());
       return;
     }

@@ -9,11 +9,18 @@ uint32_t slot_key(const NameBindings::Slot& s) { return name_key_hash(s.hash, s.
 }  // namespace
 
 void NameBindings::grow(Arena& arena) {
-  uint32_t new_capacity = capacity == 0 ? 4 : capacity * 2;
+  if (capacity == 0) {
+    // Most scopes bind a few names: the first table has four slots and nothing to move.
+    slots = arena_alloc_array<Slot>(arena, 4);
+    for (uint32_t i = 0; i < 4; ++i) slots[i].symbol = SymbolId::none();
+    capacity = 4;
+    return;
+  }
+  uint32_t new_capacity = capacity * 2;
   if (new_capacity == 0 || new_capacity > (1u << 30)) fatal("capacity overflow");
   Slot* fresh = arena_alloc_array<Slot>(arena, new_capacity);
   // A slot is empty by its symbol alone.
-  for (uint32_t i = 0; i < new_capacity; ++i) fresh[i] = Slot{nullptr, 0, 0, SymbolId::none()};
+  for (uint32_t i = 0; i < new_capacity; ++i) fresh[i].symbol = SymbolId::none();
   uint32_t mask = new_capacity - 1;
   for (uint32_t i = 0; i < capacity; ++i) {
     if (slots[i].symbol.is_none()) continue;
@@ -23,25 +30,6 @@ void NameBindings::grow(Arena& arena) {
   }
   slots = fresh;
   capacity = new_capacity;
-}
-
-void NameBindings::insert(Arena& arena, const HashedName& name, SymbolId symbol) {
-  ZEQ_ASSERT(symbol.is_some(), "binding without a symbol");
-  // Keep the load at or below three quarters.
-  if ((count + 1) * 4 > capacity * 3) grow(arena);
-  uint32_t mask = capacity - 1;
-  for (uint32_t i = name_key_hash(name.hash, name.text.len) & mask;; i = (i + 1) & mask) {
-    Slot& s = slots[i];
-    if (s.symbol.is_none()) {
-      s = Slot{name.text.ptr, name.text.len, name.hash, symbol};
-      ++count;
-      return;
-    }
-    if (same_name(s.ptr, s.len, s.hash, name)) {
-      s.symbol = symbol;
-      return;
-    }
-  }
 }
 
 NameBindings::Slot NameBindings::remove(const HashedName& name) {

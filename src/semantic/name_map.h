@@ -9,6 +9,7 @@
 
 #include "allocator/arena.h"
 #include "allocator/arena_vec.h"
+#include "base/fatal.h"
 #include "semantic/ids.h"
 #include "str/ident_hasher.h"
 
@@ -69,7 +70,24 @@ struct NameBindings {
 
   // Binds `name` (whose text must already live as long as the map) to `symbol`, replacing an
   // existing binding of the same name.
-  void insert(Arena& arena, const HashedName& name, SymbolId symbol);
+  void insert(Arena& arena, const HashedName& name, SymbolId symbol) {
+    ZEQ_ASSERT(symbol.is_some(), "binding without a symbol");
+    // Keep the load at or below three quarters.
+    if ((count + 1) * 4 > capacity * 3) [[unlikely]] grow(arena);
+    uint32_t mask = capacity - 1;
+    for (uint32_t i = name_key_hash(name.hash, name.text.len) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots[i];
+      if (s.symbol.is_none()) {
+        s = Slot{name.text.ptr, name.text.len, name.hash, symbol};
+        ++count;
+        return;
+      }
+      if (same_name(s.ptr, s.len, s.hash, name)) {
+        s.symbol = symbol;
+        return;
+      }
+    }
+  }
   // Removes the binding and returns its slot content; symbol none when the name is not bound.
   Slot remove(const HashedName& name);
 

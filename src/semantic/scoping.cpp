@@ -79,11 +79,39 @@ void columns_reserve(Columns& t, uint32_t additional, Resize resize) {
   resize(t, grown_capacity(t.cap, uint32_t(needed)));
 }
 
-HashedName copy_name(Scoping& s, const HashedName& name) {
-  return HashedName{arena_copy_str(s.cell->arena, name.view()), name.hash};
+// Names are short: up to sixteen bytes, two overlapping moves copy them without a call, reading
+// and writing only inside both texts.
+void copy_name_bytes(char* to, const char* from, uint32_t n) {
+  if (n >= 8 && n <= 16) {
+    uint64_t a, b;
+    std::memcpy(&a, from, 8);
+    std::memcpy(&b, from + n - 8, 8);
+    std::memcpy(to, &a, 8);
+    std::memcpy(to + n - 8, &b, 8);
+  } else if (n >= 4 && n < 8) {
+    uint32_t a, b;
+    std::memcpy(&a, from, 4);
+    std::memcpy(&b, from + n - 4, 4);
+    std::memcpy(to, &a, 4);
+    std::memcpy(to + n - 4, &b, 4);
+  } else if (n < 4) {
+    to[0] = from[0];
+    to[n / 2] = from[n / 2];
+    to[n - 1] = from[n - 1];
+  } else {
+    std::memcpy(to, from, n);
+  }
 }
 
-SymbolId append_symbol(Scoping& s, Span span, const HashedName& name, SymbolFlags flags, ScopeId scope, NodeId node) {
+[[gnu::always_inline]] inline HashedName copy_name(Scoping& s, const HashedName& name) {
+  const uint32_t n = name.text.len;
+  if (n == 0) return HashedName{ArenaStr(), name.hash};
+  char* p = static_cast<char*>(s.cell->arena.allocate(n, 1));
+  copy_name_bytes(p, name.text.ptr, n);
+  return HashedName{ArenaStr(p, n), name.hash};
+}
+
+[[gnu::always_inline]] inline SymbolId append_symbol(Scoping& s, Span span, const HashedName& name, SymbolFlags flags, ScopeId scope, NodeId node) {
   SymbolColumns& t = s.symbols;
   if (t.len == 0xFFFFFFFEu) fatal("index_vec index overflow");
   if (t.len == t.cap) symbol_columns_resize(t, grown_capacity(t.cap, t.len + 1));
@@ -174,9 +202,11 @@ SymbolId create_symbol(Scoping& s, Span span, const HashedName& name, SymbolFlag
 }
 
 SymbolId insert_symbol(Scoping& s, Span span, const HashedName& name, SymbolFlags flags, ScopeId scope, NodeId node) {
+  const uint32_t scope_index = checked_scope(s, scope);
   HashedName copied = copy_name(s, name);
   SymbolId id = append_symbol(s, span, copied, flags, scope, node);
-  insert_name_binding(s, scope, copied, id);
+  ScopingCell& c = *s.cell;
+  c.bindings.ptr[scope_index].insert(c.arena, copied, id);
   return id;
 }
 
