@@ -298,7 +298,7 @@ struct Walk {
     b.current_scope_id = root;
     if (p.hashbang) leaf(*p.hashbang);
     for (Directive& d : p.directives) directive(d);
-    for (Statement s : p.body) statement(s);
+    statements(p.body);
     resolve_all_references(scoping(), b.pending_references);
     leave();
     if (b.source_type.is_typescript_definition()) --b.ambient_depth;
@@ -310,8 +310,18 @@ struct Walk {
     leave();
   }
 
+  // The walk waits on each node's first touch: the next entry of a list is fetched while the
+  // current one is visited.
+  template <typename List>
+  [[gnu::always_inline]] static void prefetch_next(const List& list, uint32_t i) {
+    if (i + 1 < list.len) __builtin_prefetch(list.ptr[i + 1].node);
+  }
+
   void statements(ArenaVec<Statement>& list) {
-    for (Statement s : list) statement(s);
+    for (uint32_t i = 0; i < list.len; ++i) {
+      prefetch_next(list, i);
+      statement(list.ptr[i]);
+    }
   }
 
   // ------------------------------------------------------------ statements
@@ -798,7 +808,10 @@ struct Walk {
     for (TSClassImplements& i : c.implements) heritage(i);
     ClassBody& body = *c.body;
     enter(body);
-    for (ClassElement e : body.body) class_element(e);
+    for (uint32_t i = 0; i < body.body.len; ++i) {
+      prefetch_next(body.body, i);
+      class_element(body.body.ptr[i]);
+    }
     leave();
     leave_scope();
     if (c.declare) --b.ambient_depth;
@@ -989,7 +1002,9 @@ struct Walk {
       case Expression::ArrayExpression: {
         ArrayExpression& n = *e.as<ArrayExpression>();
         enter(n);
-        for (ArrayLiteralElement el : n.elements) {
+        for (uint32_t i = 0; i < n.elements.len; ++i) {
+          prefetch_next(n.elements, i);
+          ArrayLiteralElement el = n.elements.ptr[i];
           switch (el.tag) {
             case ArrayLiteralElement::SpreadElement: spread(*el.as<SpreadElement>()); break;
             case ArrayLiteralElement::Elision: leaf(*el.as<Elision>()); break;
@@ -1180,7 +1195,9 @@ struct Walk {
   void spread(SpreadElement& s) { node_children<&SpreadElement::argument>(s); }
 
   void arguments(ArenaVec<Argument>& list) {
-    for (Argument a : list) {
+    for (uint32_t i = 0; i < list.len; ++i) {
+      prefetch_next(list, i);
+      Argument a = list.ptr[i];
       if (a.tag == Argument::SpreadElement) spread(*a.as<SpreadElement>());
       else operand(Expression(Expression::Tag(uint8_t(a.tag)), a.node));
     }
@@ -1208,7 +1225,9 @@ struct Walk {
 
   void object_expression(ObjectExpression& o) {
     enter(o);
-    for (ObjectLiteralElement el : o.properties) {
+    for (uint32_t i = 0; i < o.properties.len; ++i) {
+      prefetch_next(o.properties, i);
+      ObjectLiteralElement el = o.properties.ptr[i];
       if (el.tag == ObjectLiteralElement::SpreadElement) {
         spread(*el.as<SpreadElement>());
         continue;
