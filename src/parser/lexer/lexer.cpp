@@ -314,7 +314,34 @@ constexpr std::array<ByteHandler, 256> make_byte_handlers() {
 
 constexpr std::array<ByteHandler, 256> kByteHandlers = make_byte_handlers();
 
-TokenKind dispatch_byte(Lexer& L, uint8_t b) { return kByteHandlers[b](L); }
+// Bytes that are a whole token by themselves whatever follows: the loop reads them without a
+// handler call. `Skip` marks every other byte.
+constexpr std::array<TokenKind, 256> make_single_byte_kinds() {
+  std::array<TokenKind, 256> t{};
+  for (auto& k : t) k = TokenKind::Skip;
+  t['('] = TokenKind::LParen;
+  t[')'] = TokenKind::RParen;
+  t['['] = TokenKind::LBrack;
+  t[']'] = TokenKind::RBrack;
+  t['{'] = TokenKind::LCurly;
+  t['}'] = TokenKind::RCurly;
+  t[':'] = TokenKind::Colon;
+  t[';'] = TokenKind::Semicolon;
+  t[','] = TokenKind::Comma;
+  t['~'] = TokenKind::Tilde;
+  t['@'] = TokenKind::At;
+  return t;
+}
+constexpr std::array<TokenKind, 256> kSingleByteKinds = make_single_byte_kinds();
+
+TokenKind dispatch_byte(Lexer& L, uint8_t b) {
+  TokenKind kind = kSingleByteKinds[b];
+  if (kind != TokenKind::Skip) {
+    ++L.cur;
+    return kind;
+  }
+  return kByteHandlers[b](L);
+}
 
 void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
   auto& list = L.trivia.irregular_whitespaces;
@@ -376,6 +403,11 @@ TokenWords next_token_words(Lexer& L) {
       continue;
     }
     L.token_start = L.offset(c);
+    kind = kSingleByteKinds[*c];
+    if (kind != TokenKind::Skip) {
+      L.cur = c + 1;
+      break;
+    }
     kind = kByteHandlers[*c](L);
     if (kind != TokenKind::Skip) break;
   }
