@@ -110,7 +110,7 @@ struct ClimbMemo {
 };
 static_assert(std::is_trivially_default_constructible_v<ClimbMemo>);
 constexpr uint32_t kClimbMemoMinBits = 4;
-constexpr uint32_t kClimbMemoMaxBits = 10;
+constexpr uint32_t kClimbMemoMaxBits = 9;
 
 // Working storage of the final pass, in one block: the reference count of each symbol, the
 // first link of each scope and the links.
