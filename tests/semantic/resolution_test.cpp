@@ -116,6 +116,55 @@ TEST(Resolution, UnresolvedKeepsCreationFlagsAndOrder) {
   EXPECT_EQ(u.begin()[1].references[0], h);
 }
 
+// The final pass passes over scopes that bind nothing, and repeats of one name from one place
+// (or from the empty blocks under it) take the outcome of the first climb, per use.
+TEST(Resolution, FinalPassThroughEmptyBlocksByUse) {
+  Fixture f;
+  ScopeId inner = add_scope(f.s, f.body, NodeId::from_index(8), ScopeFlags::None);
+  SymbolId outer_x = insert_symbol(f.s, {}, HashedName::make(std::string_view("x")), S::Class, f.root, NodeId::from_index(3));
+  SymbolId type_x = insert_symbol(f.s, {}, HashedName::make(std::string_view("x")), S::TypeAlias, f.fn, NodeId::from_index(4));
+  SymbolId p = insert_symbol(f.s, {}, HashedName::make(std::string_view("p")), S::FunctionScopedVariable, f.fn, NodeId::from_index(5));
+  // A parameter default, resolved early.
+  uint32_t mark = uint32_t(f.queue.size());
+  ReferenceId rp = f.ref("p", f.fn);
+  resolve_references_early(f.s, f.queue, mark, f.fn);
+  ASSERT_TRUE(f.queue.empty());
+
+  struct Case {
+    const char* name;
+    ScopeId scope;
+    R flags;
+    SymbolId symbol;
+    R narrowed;
+  };
+  const Case cases[] = {
+      {"x", inner, R::Read, outer_x, R::Read},   // the type alias serves no read
+      {"x", inner, R::Type, type_x, R::Type},    // the same name from the same block as a type
+      {"x", f.body, R::Read, outer_x, R::Read},  // another empty block under the function
+      {"x", inner, R::Read, outer_x, R::Read},   // a repeat
+      {"p", inner, R::Read | R::Write, p, R::Read | R::Write},
+      {"y", inner, R::Read, SymbolId::none(), R::Read},
+  };
+  std::vector<ReferenceId> ids;
+  for (const Case& c : cases) ids.push_back(f.ref(c.name, c.scope, c.flags));
+  resolve_all_references(f.s, f.queue);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(get_reference(f.s, ids[i]).symbol_id, cases[i].symbol) << i;
+    EXPECT_EQ(get_reference(f.s, ids[i]).flags, cases[i].narrowed) << i;
+  }
+  auto list = [&](SymbolId s) {
+    const ArenaVec<ReferenceId>& l = symbol_resolved_references(f.s, s);
+    return std::vector<ReferenceId>(l.begin(), l.end());
+  };
+  EXPECT_EQ(list(outer_x), (std::vector<ReferenceId>{ids[0], ids[2], ids[3]}));
+  EXPECT_EQ(list(type_x), (std::vector<ReferenceId>{ids[1]}));
+  // The reference resolved early stays first.
+  EXPECT_EQ(list(p), (std::vector<ReferenceId>{rp, ids[4]}));
+  const UnresolvedEntry* y = unresolved_by_name(f.s).find(HashedName::make(std::string_view("y")));
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(y->references.size(), 1u);
+}
+
 TEST(ResolutionDeathTest, EarlyResolutionAtTheRootIsFatal) {
   Fixture f;
   EXPECT_DEATH(resolve_references_early(f.s, f.queue, 0, f.root), "always have a parent");
