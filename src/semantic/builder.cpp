@@ -246,7 +246,7 @@ struct Walk {
   }
 
   void declare_pattern(BindingPattern p, const PatternDeclaration& d) {
-    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { declare_pattern(p, d); });
+    if (stack_low(stack)) [[unlikely]] return on_fresh([this, p, &d] { declare_pattern(p, d); });
     switch (p.tag) {
       case BindingPattern::BindingIdentifier: declare_pattern_name(*p.as<BindingIdentifier>(), d); break;
       case BindingPattern::ObjectPattern: {
@@ -327,7 +327,7 @@ struct Walk {
   // ------------------------------------------------------------ statements
 
   void statement(Statement s) {
-    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { statement(s); });
+    if (stack_low(stack)) [[unlikely]] return on_fresh([this, s] { statement(s); });
     if (too_deep(s)) [[unlikely]] return;
     switch (s.tag) {
       case Statement::BlockStatement: block(*s.as<BlockStatement>()); return;
@@ -618,7 +618,7 @@ struct Walk {
   void binding_identifier(BindingIdentifier& id) { leaf(id); }
 
   void binding_pattern(BindingPattern p) {
-    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { binding_pattern(p); });
+    if (stack_low(stack)) [[unlikely]] return on_fresh([this, p] { binding_pattern(p); });
     switch (p.tag) {
       case BindingPattern::BindingIdentifier: binding_identifier(*p.as<BindingIdentifier>()); return;
       case BindingPattern::ObjectPattern: {
@@ -987,7 +987,7 @@ struct Walk {
   }
 
   void expression(Expression e) {
-    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { expression(e); });
+    if (stack_low(stack)) [[unlikely]] return on_fresh([this, e] { expression(e); });
     if (too_deep(e)) [[unlikely]] return;
     switch (e.tag) {
       case Expression::BooleanLiteral: leaf(*e.as<BooleanLiteral>()); return;
@@ -1256,7 +1256,7 @@ struct Walk {
   }
 
   void assignment_target(AssignmentTarget t) {
-    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { assignment_target(t); });
+    if (stack_low(stack)) [[unlikely]] return on_fresh([this, t] { assignment_target(t); });
     switch (t.tag) {
       case AssignmentTarget::ArrayAssignmentPattern: {
         ArrayAssignmentPattern& a = *t.as<ArrayAssignmentPattern>();
@@ -1484,7 +1484,7 @@ struct Walk {
   }
 
   void entity_name(TSEntityName name) {
-    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { entity_name(name); });
+    if (stack_low(stack)) [[unlikely]] return on_fresh([this, name] { entity_name(name); });
     switch (name.tag) {
       case TSEntityName::IdentifierReference: reference(*name.as<IdentifierReference>()); return;
       case TSEntityName::TSQualifiedName: qualified_name(*name.as<TSQualifiedName>()); return;
@@ -1504,7 +1504,7 @@ struct Walk {
   }
 
   void import_qualifier(TSImportQualifier q) {
-    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { import_qualifier(q); });
+    if (stack_low(stack)) [[unlikely]] return on_fresh([this, q] { import_qualifier(q); });
     if (q.tag == TSImportQualifier::IdentifierName) {
       leaf(*q.as<IdentifierName>());
       return;
@@ -1571,7 +1571,7 @@ struct Walk {
   }
 
   void ts_type(TSType t) {
-    if (stack_low(stack)) [[unlikely]] return on_fresh([&] { ts_type(t); });
+    if (stack_low(stack)) [[unlikely]] return on_fresh([this, t] { ts_type(t); });
     switch (t.tag) {
       case TSType::TSAnyKeyword: leaf(*t.as<TSAnyKeyword>()); return;
       case TSType::TSBigIntKeyword: leaf(*t.as<TSBigIntKeyword>()); return;
