@@ -96,9 +96,8 @@ struct ScopeLink {
 // The outcome of one climb in the final pass. No binding and no symbol flag changes during that
 // pass, so a climb is a function of its first link, name and flags alone: code names the same
 // variable many times from one scope (and from the empty blocks under one scope), and a repeat
-// takes the remembered outcome.
-// Plain fields, so that the table on the stack starts uninitialised and only the part in use
-// is cleared.
+// takes the remembered outcome. Plain fields, so that the table on the stack starts
+// uninitialised and only the part in use is cleared.
 struct ClimbMemo {
   const char* name;
   uint32_t len;
