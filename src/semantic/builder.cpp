@@ -421,13 +421,18 @@ struct Walk {
         leave();
         return;
       }
-      default: break;
-    }
-    if (uint8_t(s.tag) >= 32 && uint8_t(s.tag) <= 41) {
-      declaration(Declaration(Declaration::Tag(uint8_t(s.tag)), s.node));
-      return;
-    }
-    switch (s.tag) {
+      case Statement::VariableDeclaration: variable_declaration(*s.as<VariableDeclaration>()); return;
+      case Statement::FunctionDeclaration: function(*s.as<Function>(), ScopeFlags::Function); return;
+      case Statement::ClassDeclaration:
+      case Statement::TSTypeAliasDeclaration:
+      case Statement::TSInterfaceDeclaration:
+      case Statement::TSEnumDeclaration:
+      case Statement::TSAmbientModuleDeclaration:
+      case Statement::TSNamespaceDeclaration:
+      case Statement::TSGlobalAugmentation:
+      case Statement::TSImportEqualsDeclaration:
+        declaration(Declaration(Declaration::Tag(uint8_t(s.tag)), s.node));
+        return;
       case Statement::ImportDeclaration: import_declaration(*s.as<ImportDeclaration>()); return;
       case Statement::ExportAllDeclaration: {
         ExportAllDeclaration& n = *s.as<ExportAllDeclaration>();
