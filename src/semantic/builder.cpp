@@ -198,7 +198,13 @@ struct Walk {
     b.current_scope_id = parent;
   }
 
-  NodeKind parent_kind() { return parent_entry(b).kind; }
+  // The kind of the current node's parent; without a node table it is the entry below the top.
+  NodeKind parent_kind() {
+    if (node_table) [[unlikely]] return parent_entry(b).kind;
+    const Stack<NodeEntry>& a = b.ancestry;
+    ZEQ_ASSERT(a.top != a.start, "the ancestry is empty");
+    return a.top - a.start == 1 ? a.start[0].kind : a.top[-2].kind;
+  }
 
   // ------------------------------------------------------------ declarations
 
