@@ -124,28 +124,51 @@ inline void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t
 }
 
 // ---- comments
-inline bool may_have_comments_at(const CodePrinter& p, uint32_t offset) {
+// Whether a group of comments attached at `offset` is still in the store.
+inline bool has_comments_at(const CodePrinter& p, uint32_t offset) {
+  const std::vector<uint64_t>& live = p.comment_map.live;
   size_t word = offset >> 6;
-  return word < p.comment_offsets.size() && ((p.comment_offsets[word] >> (offset & 63)) & 1) != 0;
+  return word < live.size() && ((live[word] >> (offset & 63)) & 1) != 0;
+}
+// The group attached at an offset that has one (live or taken). Asked only where a bit is set,
+// a few times per group.
+inline CommentGroup& comment_group_at(CodePrinter& p, uint32_t offset) {
+  std::vector<CommentGroup>& groups = p.comment_map.groups;
+  size_t lo = 0, hi = groups.size();
+  while (hi - lo > 1) {
+    size_t mid = (lo + hi) / 2;
+    if (groups[mid].offset <= offset)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  ZEQ_ASSERT(lo < groups.size() && groups[lo].offset == offset, "comment group missing");
+  return groups[lo];
+}
+// Takes the group at `offset` out of the store (it must be live) and returns it.
+inline const CommentGroup& take_comment_group(CodePrinter& p, uint32_t offset) {
+  p.comment_map.live[offset >> 6] &= ~(uint64_t(1) << (offset & 63));
+  --p.comment_map.live_groups;
+  return comment_group_at(p, offset);
+}
+// Puts a taken group back.
+inline void restore_comment_group(CodePrinter& p, uint32_t offset) {
+  p.comment_map.live[offset >> 6] |= uint64_t(1) << (offset & 63);
+  ++p.comment_map.live_groups;
 }
 void gather_comments(CodePrinter& p, const Program& program);
-// Most offsets have no comments: the bitmap answers those inline, the map the rest.
-bool has_comments_in_map(const CodePrinter& p, uint32_t offset);
 void print_comments_from_map(CodePrinter& p, uint32_t offset);
 void print_leading_comments_from_map(CodePrinter& p, uint32_t offset);
 void print_key_comments_from_map(CodePrinter& p, uint32_t offset);
 void print_license_comments_before(CodePrinter& p, uint32_t offset);
 bool has_license_comments_before(const CodePrinter& p, uint32_t offset);
-inline bool has_comments_at(const CodePrinter& p, uint32_t offset) {
-  return may_have_comments_at(p, offset) && has_comments_in_map(p, offset);
-}
 // The list, no trailing indentation.
 inline void print_comments_at(CodePrinter& p, uint32_t offset) {
-  if (may_have_comments_at(p, offset)) print_comments_from_map(p, offset);
+  if (has_comments_at(p, offset)) print_comments_from_map(p, offset);
 }
 // The list, then indentation.
 inline void print_leading_comments(CodePrinter& p, uint32_t offset) {
-  if (may_have_comments_at(p, offset)) print_leading_comments_from_map(p, offset);
+  if (has_comments_at(p, offset)) print_leading_comments_from_map(p, offset);
 }
 bool print_comments_on_own_lines(CodePrinter& p, uint32_t offset);
 void print_annotation_comments(CodePrinter& p, Expression e);
@@ -158,7 +181,7 @@ inline bool has_pending_license_before(const CodePrinter& p, uint32_t offset) {
          has_license_comments_before(p, offset);
 }
 inline void print_key_comments(CodePrinter& p, uint32_t offset) {
-  if (p.key_comment_seen && may_have_comments_at(p, offset)) print_key_comments_from_map(p, offset);
+  if (p.key_comment_seen && has_comments_at(p, offset)) print_key_comments_from_map(p, offset);
 }
 enum class AnnotationKind : uint8_t { Pure, NoSideEffects };
 void print_pure_annotation(CodePrinter& p, uint32_t start, AnnotationKind kind, bool own_line);
