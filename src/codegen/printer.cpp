@@ -90,6 +90,24 @@ void print_comment(CodePrinter& p, const Comment& c) {
   if (!p.has_source_text) return;
   std::string_view text = span_source_text(comment_text_span(c), p.source_text);
   if (c.kind == CommentKind::BlockMultiline) {
+    const char* data = text.data();
+    const size_t n = text.size();
+    // Most comments end their lines with line feeds alone and hold no `<`: their lines are
+    // found by the library's byte search and copied as they are. Carriage returns, U+2028 and
+    // U+2029 (their lead byte E2) and script tags take the general loop below.
+    if (!std::memchr(data, '\r', n) && !std::memchr(data, '<', n) && !std::memchr(data, 0xE2, n)) {
+      size_t i = 0;
+      while (i < n) {
+        const void* lf = std::memchr(data + i, '\n', n - i);
+        size_t j = lf ? size_t(static_cast<const char*>(lf) - data) : n;
+        std::string_view line(data + i, j - i);
+        if (!p.options.compact_output && !line.starts_with("/*")) print_indent(p);
+        p.code.print_str(trim_start_white_space(line));
+        if (!line.ends_with("*/")) p.code.print_ascii_byte('\n');
+        i = lf ? j + 1 : n;
+      }
+      return;
+    }
     size_t i = 0;
     while (i < text.size()) {
       size_t j = i;
@@ -225,7 +243,10 @@ PrintResult generate(CodePrinter&& p, const Program& program) {
   p.has_source_text = true;
   p.indent_level = p.options.start_indent_level;
   p.quote = p.options.prefer_single_quote ? '\'' : '"';
-  p.code.reserve(program.source_text.size());
+  // Printed code is mostly a little longer than its source (indentation, spaces around
+  // operators, parentheses); a quarter more spares most files a copy of their output while it grows.
+  const size_t source_size = program.source_text.size();
+  p.code.reserve(source_size + source_size / 4 + 64);
   const PrintOptions& o = p.options;
   if (o.keep_plain_comments || o.keep_jsdoc_comments || o.keep_annotation_comments ||
       o.license_comments != LicenseCommentMode::Drop)
