@@ -290,6 +290,12 @@ void print_bigint(CodePrinter& p, const BigIntLiteral& b, Precedence prec) {
   if (wrap) p.code.print_ascii_byte(')');
 }
 
+bool has_non_ascii(std::string_view s) {
+  for (char c : s)
+    if (uint8_t(c) >= 0x80) return true;
+  return false;
+}
+
 void print_regexp(CodePrinter& p, const RegExpLiteral& r) {
   add_mapping(p, r.span);
   std::string_view pattern = r.pattern;
@@ -305,10 +311,7 @@ void print_regexp(CodePrinter& p, const RegExpLiteral& r) {
   }
   if (!p.code.empty() && (last == '/' || script)) p.code.print_ascii_byte(' ');
   p.code.print_ascii_byte('/');
-  bool non_ascii = false;
-  for (char c : pattern)
-    if (uint8_t(c) >= 0x80) non_ascii = true;
-  if (p.options.escape_non_ascii && non_ascii)
+  if (p.options.escape_non_ascii && has_non_ascii(pattern))
     print_str_escaping_non_ascii(p.code, pattern, NonAsciiMode::RegExp);
   else
     p.code.print_str(pattern);
@@ -324,11 +327,8 @@ void print_regexp(CodePrinter& p, const RegExpLiteral& r) {
 }
 
 void print_template_raw(CodePrinter& p, std::string_view raw, bool tagged) {
-  bool non_ascii = false;
-  for (char c : raw)
-    if (uint8_t(c) >= 0x80) non_ascii = true;
   if (!p.options.compact_output) {
-    if (!tagged && p.options.escape_non_ascii && non_ascii)
+    if (!tagged && p.options.escape_non_ascii && has_non_ascii(raw))
       print_str_escaping_non_ascii(p.code, raw, NonAsciiMode::Template);
     else
       print_str_escaping_script_tag(p.code, raw);
@@ -339,10 +339,7 @@ void print_template_raw(CodePrinter& p, std::string_view raw, bool tagged) {
     return;
   }
   auto print_piece = [&](std::string_view s) {
-    bool na = false;
-    for (char c : s)
-      if (uint8_t(c) >= 0x80) na = true;
-    if (p.options.escape_non_ascii && na)
+    if (p.options.escape_non_ascii && has_non_ascii(s))
       print_str_escaping_non_ascii(p.code, s, NonAsciiMode::Template);
     else
       print_str_escaping_script_tag(p.code, s);
@@ -1102,37 +1099,8 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
   print_name_text(p, name);
 }
 
-// The common case (no map, no escaping, an ASCII byte before, a short name, room in the buffer)
-// writes the separator's space and the name with one capacity check; everything else goes the
-// general way. Out of line and frameless: the general way is a tail call.
 [[gnu::noinline]] void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
-  CodeBuffer& b = p.code;
-  const size_t len = b.length;
-  const size_t n = name.size();
-  if (p.sourcemap_builder || p.options.escape_non_ascii || len == 0 || n > 16 || b.capacity - len < n + 1)
-      [[unlikely]]
-    return print_identifier_text_general(p, span, name);
-  char* dst = b.data() + len;
-  const auto last = uint8_t(dst[-1]);
-  if (last >= 0x80) [[unlikely]]
-    return print_identifier_text_general(p, span, name);
-  const size_t space = (len == p.last_word_end || kAsciiWordByte[last]) ? 1 : 0;
-  dst[0] = ' ';
-  dst += space;
-  const char* src = name.data();
-  if (n >= 8) {
-    std::memcpy(dst, src, 8);
-    std::memcpy(dst + n - 8, src + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(dst, src, 4);
-    std::memcpy(dst + n - 4, src + n - 4, 4);
-  } else if (n >= 2) {
-    std::memcpy(dst, src, 2);
-    std::memcpy(dst + n - 2, src + n - 2, 2);
-  } else if (n == 1) {
-    dst[0] = src[0];
-  }
-  b.length = len + space + n;
+  if (!p.fast_words || !print_word_fast(p, name)) print_identifier_text_general(p, span, name);
 }
 
 }  // namespace
@@ -1140,10 +1108,7 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
 // ---------------------------------------------------------------- shared entry points
 
 void print_escaped_name_text(CodePrinter& p, std::string_view name) {
-  bool non_ascii = false;
-  for (char c : name)
-    if (uint8_t(c) >= 0x80) non_ascii = true;
-  if (non_ascii) {
+  if (has_non_ascii(name)) {
     print_str_escaping_non_ascii(p.code, name, NonAsciiMode::Identifier);
     p.last_word_end = p.code.len();
   } else {
@@ -1170,13 +1135,15 @@ std::string_view scoped_name(const CodePrinter& p, const BindingIdentifier& id) 
   return id.name.view();
 }
 
-[[gnu::noinline]] void print_identifier_reference(CodePrinter& p, const IdentifierReference& id) {
-  print_identifier_text(p, id.span, printed_name(p, id));
+void print_identifier_reference_general(CodePrinter& p, const IdentifierReference& id) {
+  print_identifier_text_general(p, id.span, printed_name(p, id));
 }
-void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id) {
-  print_identifier_text(p, id.span, printed_name(p, id));
+void print_binding_identifier_general(CodePrinter& p, const BindingIdentifier& id) {
+  print_identifier_text_general(p, id.span, printed_name(p, id));
 }
-void print_identifier_name(CodePrinter& p, const IdentifierName& id) { print_identifier_text(p, id.span, id.name.view()); }
+void print_identifier_name_general(CodePrinter& p, const IdentifierName& id) {
+  print_identifier_text_general(p, id.span, id.name.view());
+}
 void print_label(CodePrinter& p, const LabelIdentifier& id) { print_identifier_text(p, id.span, id.name.view()); }
 
 void print_private_identifier(CodePrinter& p, const PrivateIdentifier& id) {

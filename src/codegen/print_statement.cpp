@@ -133,9 +133,10 @@ void print_directive(CodePrinter& p, const Directive& d) {
   }
   p.code.print_ascii_byte(quote);
   bool non_ascii = false;
-  for (char c : raw)
-    if (uint8_t(c) >= 0x80) non_ascii = true;
-  if (p.options.escape_non_ascii && non_ascii)
+  if (p.options.escape_non_ascii)
+    for (char c : raw)
+      if (uint8_t(c) >= 0x80) non_ascii = true;
+  if (non_ascii)
     print_str_escaping_non_ascii(p.code, raw, NonAsciiMode::Directive);
   else
     p.code.print_str(raw);

@@ -252,6 +252,8 @@ PrintResult generate(CodePrinter&& p, const Program& program) {
       o.license_comments != LicenseCommentMode::Drop)
     gather_comments(p, program);
   if (o.map_source_path) p.sourcemap_builder.emplace(new_sourcemap_builder(*o.map_source_path, program.source_text));
+  p.fast_words = !p.sourcemap_builder && !o.escape_non_ascii;
+  p.fast_names = p.fast_words && !p.scoping;
   print_program(p, program);
   PrintResult result;
   if (o.license_comments == LicenseCommentMode::AtEnd || o.license_comments == LicenseCommentMode::Linked ||

@@ -136,6 +136,10 @@ struct CodePrinter {
   size_t arrow_body_start = SIZE_MAX;
   size_t export_default_start = SIZE_MAX;
   bool jsx = false;
+  // Set by generate: words print without a source map or escaping (`fast_words`), and names
+  // need no symbol table as well (`fast_names`); then most words take one inline path.
+  bool fast_words = false;
+  bool fast_names = false;
 };
 
 CodePrinter new_code_printer();

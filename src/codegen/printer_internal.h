@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/fatal.h"
@@ -45,6 +46,42 @@ inline void print_word_separator(CodePrinter& p) {
     return;
   }
   if (kAsciiWordByte[last]) p.code.print_ascii_byte(' ');
+}
+// Copies up to 16 bytes in at most two moves for each size class.
+inline void copy_short_text(char* dst, const char* src, size_t n) {
+  if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(dst, src, 2);
+    std::memcpy(dst + n - 2, src + n - 2, 2);
+  } else if (n == 1) {
+    dst[0] = src[0];
+  }
+}
+// The word separator and a word of at most 16 bytes with one capacity check, for a printer with
+// `fast_words` set. Writes nothing and returns false when the output is empty or ends in a
+// non-ASCII byte, the word is longer, or the buffer has no room: the caller takes the general way.
+inline bool print_word_fast(CodePrinter& p, std::string_view word) {
+  CodeBuffer& b = p.code;
+  const size_t len = b.length;
+  const size_t n = word.size();
+  if (n > 16 || len == 0 || b.capacity - len < n + 1) return false;
+  char* dst = b.data() + len;
+  const auto last = uint8_t(dst[-1]);
+  if (last >= 0x80) return false;
+  const size_t space = (len == p.last_word_end || kAsciiWordByte[last]) ? 1 : 0;
+  dst[0] = ' ';
+  dst += space;
+  if (__builtin_constant_p(n))
+    std::memcpy(dst, word.data(), n);
+  else
+    copy_short_text(dst, word.data(), n);
+  b.length = len + space + n;
+  return true;
 }
 inline void print_soft_space(CodePrinter& p) {
   if (!p.options.compact_output) p.code.print_ascii_byte(' ');
@@ -198,7 +235,10 @@ inline std::string_view printed_name(const CodePrinter& p, const IdentifierRefer
 inline std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id) {
   return p.scoping ? scoped_name(p, id) : id.name.view();
 }
-void print_identifier_reference(CodePrinter& p, const IdentifierReference& id);
+void print_identifier_reference_general(CodePrinter& p, const IdentifierReference& id);
+inline void print_identifier_reference(CodePrinter& p, const IdentifierReference& id) {
+  if (!p.fast_names || !print_word_fast(p, id.name.view())) print_identifier_reference_general(p, id);
+}
 // A name's bytes, escaped when non-ASCII escaping is on.
 void print_escaped_name_text(CodePrinter& p, std::string_view name);
 inline void print_name_text(CodePrinter& p, std::string_view name) {
@@ -207,8 +247,14 @@ inline void print_name_text(CodePrinter& p, std::string_view name) {
   else
     p.code.print_str(name);
 }
-void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id);
-void print_identifier_name(CodePrinter& p, const IdentifierName& id);
+void print_binding_identifier_general(CodePrinter& p, const BindingIdentifier& id);
+inline void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id) {
+  if (!p.fast_names || !print_word_fast(p, id.name.view())) print_binding_identifier_general(p, id);
+}
+void print_identifier_name_general(CodePrinter& p, const IdentifierName& id);
+inline void print_identifier_name(CodePrinter& p, const IdentifierName& id) {
+  if (!p.fast_words || !print_word_fast(p, id.name.view())) print_identifier_name_general(p, id);
+}
 void print_label(CodePrinter& p, const LabelIdentifier& id);
 void print_string_literal(CodePrinter& p, const StringLiteral& s, bool allow_template);
 void print_fixed_quote_string(CodePrinter& p, const StringLiteral& s);
