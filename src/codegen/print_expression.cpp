@@ -782,8 +782,11 @@ void print_arguments_impl(CodePrinter& p, Span call_span, const ArenaVec<Argumen
   p.code.print_ascii_byte('(');
   uint32_t close = call_span.end > 0 ? call_span.end - 1 : 0;
   bool multi = call_span.end > 0 && has_comments_at(p, close);
-  for (const Argument& a : args)
-    if (has_comments_at(p, a.span().start)) multi = true;
+  const Argument* items = args.ptr;
+  const uint32_t count = args.size();
+  if (p.comment_map.live_groups != 0)
+    for (uint32_t i = 0; i < count; ++i)
+      if (has_comments_at(p, items[i].span().start)) multi = true;
   auto print_arg = [&](Argument a) {
     if (a.tag == Argument::SpreadElement) {
       const auto* s = a.as<SpreadElement>();
@@ -798,22 +801,22 @@ void print_arguments_impl(CodePrinter& p, Span call_span, const ArenaVec<Argumen
   };
   if (multi) {
     indent_more(p);
-    for (uint32_t i = 0; i < args.size(); ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
       if (i > 0) p.code.print_ascii_byte(',');
-      if (!print_comments_on_own_lines(p, args[i].span().start)) p.code.print_ascii_byte('\n');
+      if (!print_comments_on_own_lines(p, items[i].span().start)) p.code.print_ascii_byte('\n');
       print_indent(p);
-      print_arg(args[i]);
+      print_arg(items[i]);
     }
     if (!print_comments_on_own_lines(p, close)) p.code.print_ascii_byte('\n');
     indent_less(p);
     print_indent(p);
   } else {
-    for (uint32_t i = 0; i < args.size(); ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
       if (i > 0) {
         p.code.print_ascii_byte(',');
         print_soft_space(p);
       }
-      print_arg(args[i]);
+      print_arg(items[i]);
     }
   }
   add_closing_mapping(p, call_span);

@@ -277,8 +277,9 @@ void print_static_block(CodePrinter& p, const StaticBlock& b) {
     print_newline(p);
     indent_more(p);
   }
-  for (uint32_t i = 0; i < b.body.size(); ++i) {
-    Statement s = b.body[i];
+  const uint32_t count = b.body.size();
+  for (uint32_t i = 0; i < count; ++i) {
+    Statement s = b.body.ptr[i];
     prefetch_statement(b.body, i + 1);
     print_pending_license_comments(p, s.span().start);
     flush_owed_semicolon(p);
@@ -412,12 +413,13 @@ void print_this_and_parameters(CodePrinter& p, const ThisParameter* this_param, 
 }
 
 void print_formal_parameters(CodePrinter& p, const FormalParameters& params, uint8_t ctx) {
-  for (uint32_t i = 0; i < params.parameters.size(); ++i) {
+  const uint32_t count = params.parameters.size();
+  for (uint32_t i = 0; i < count; ++i) {
     if (i > 0) {
       p.code.print_ascii_byte(',');
       print_soft_space(p);
     }
-    print_formal_parameter(p, params.parameters[i], ctx);
+    print_formal_parameter(p, params.parameters.ptr[i], ctx);
   }
   if (params.rest) {
     if (params.parameters.size() > 0) {

@@ -326,8 +326,10 @@ void print_block(CodePrinter& p, Span span, const ArenaVec<Statement>& body) {
   } else {
     print_newline(p);
     indent_more(p);
-    for (uint32_t i = 0; i < body.size(); ++i) {
-      Statement s = body[i];
+    const Statement* items = body.ptr;
+    const uint32_t count = body.size();
+    for (uint32_t i = 0; i < count; ++i) {
+      Statement s = items[i];
       prefetch_statement(body, i + 1);
       print_pending_license_comments(p, s.span().start);
       flush_owed_semicolon(p);
@@ -351,8 +353,9 @@ void print_variable_declaration(CodePrinter& p, const VariableDeclaration& d, ui
   p.code.print_str(token_text(d.kind));
   if (d.declarations.size() == 0) return;
   p.code.print_ascii_byte(' ');
-  for (uint32_t i = 0; i < d.declarations.size(); ++i) {
-    const VariableDeclarator& v = d.declarations[i];
+  const uint32_t count = d.declarations.size();
+  for (uint32_t i = 0; i < count; ++i) {
+    const VariableDeclarator& v = d.declarations.ptr[i];
     if (i > 0) {
       p.code.print_ascii_byte(',');
       print_soft_space(p);
@@ -372,8 +375,10 @@ void print_variable_declaration(CodePrinter& p, const VariableDeclaration& d, ui
 void print_statement_list(CodePrinter& p, const ArenaVec<Directive>& directives, const ArenaVec<Statement>& body,
                           uint32_t end) {
   for (const Directive& d : directives) print_directive(p, d);
-  for (uint32_t i = 0; i < body.size(); ++i) {
-    Statement s = body[i];
+  const Statement* items = body.ptr;
+  const uint32_t count = body.size();
+  for (uint32_t i = 0; i < count; ++i) {
+    Statement s = items[i];
     prefetch_statement(body, i + 1);
     print_pending_license_comments(p, s.span().start);
     if (i == 0) {

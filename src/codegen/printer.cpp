@@ -270,21 +270,6 @@ void print_word_separator_non_ascii(CodePrinter& p) {
   if (is_non_ascii_id_continue(decode_last_code_point(p.code.view()))) p.code.print_ascii_byte(' ');
 }
 
-void print_statement_end(CodePrinter& p) {
-  if (p.options.compact_output) {
-    p.owed_semicolon = true;
-  } else {
-    p.code.print_str(";\n");
-  }
-}
-
-void flush_owed_semicolon(CodePrinter& p) {
-  if (p.owed_semicolon) {
-    p.code.print_ascii_byte(';');
-    p.owed_semicolon = false;
-  }
-}
-
 void print_space_after_operator(CodePrinter& p, PrevOpKind kind, uint8_t value) {
   // Operator values: binary + is 8, - is 9; unary + is 0, - is 1, ! is 2.
   auto prev_is = [&](uint8_t binary_value, uint8_t unary_value) {
@@ -400,6 +385,8 @@ void gather_comments(CodePrinter& p, const Program& program) {
     store.groups.push_back({offset, i, 1});
     store.live[offset >> 6] |= uint64_t(1) << (offset & 63);
   }
+  store.live_bits = store.live.data();
+  store.live_words = store.live.size();
   store.live_groups = uint32_t(store.groups.size());
 }
 

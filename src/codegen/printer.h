@@ -100,6 +100,9 @@ struct CommentStore {
   std::vector<Comment> comments;     // by group, in source order within a group
   std::vector<CommentGroup> groups;  // by offset
   std::vector<uint64_t> live;        // one bit per offset whose group is still in the store
+  // `live` as a plain pointer and length, read on every check (no comments: null and 0).
+  uint64_t* live_bits = nullptr;
+  size_t live_words = 0;
   uint32_t live_groups = 0;
 };
 

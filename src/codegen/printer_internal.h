@@ -91,8 +91,18 @@ inline void print_text(CodePrinter& p, std::string_view s) { p.code.print_str(s)
 inline void print_newline(CodePrinter& p) {
   if (!p.options.compact_output) p.code.print_ascii_byte('\n');
 }
-void print_statement_end(CodePrinter& p);
-void flush_owed_semicolon(CodePrinter& p);
+inline void print_statement_end(CodePrinter& p) {
+  if (p.options.compact_output)
+    p.owed_semicolon = true;
+  else
+    p.code.print_str(";\n");
+}
+inline void flush_owed_semicolon(CodePrinter& p) {
+  if (p.owed_semicolon) [[unlikely]] {
+    p.code.print_ascii_byte(';');
+    p.owed_semicolon = false;
+  }
+}
 inline void indent_more(CodePrinter& p) { ++p.indent_level; }
 inline void indent_less(CodePrinter& p) { --p.indent_level; }
 
@@ -163,9 +173,8 @@ inline void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t
 // ---- comments
 // Whether a group of comments attached at `offset` is still in the store.
 inline bool has_comments_at(const CodePrinter& p, uint32_t offset) {
-  const std::vector<uint64_t>& live = p.comment_map.live;
-  size_t word = offset >> 6;
-  return word < live.size() && ((live[word] >> (offset & 63)) & 1) != 0;
+  const size_t word = offset >> 6;
+  return word < p.comment_map.live_words && ((p.comment_map.live_bits[word] >> (offset & 63)) & 1) != 0;
 }
 // The group attached at an offset that has one (live or taken). Asked only where a bit is set,
 // a few times per group.
@@ -184,13 +193,13 @@ inline CommentGroup& comment_group_at(CodePrinter& p, uint32_t offset) {
 }
 // Takes the group at `offset` out of the store (it must be live) and returns it.
 inline const CommentGroup& take_comment_group(CodePrinter& p, uint32_t offset) {
-  p.comment_map.live[offset >> 6] &= ~(uint64_t(1) << (offset & 63));
+  p.comment_map.live_bits[offset >> 6] &= ~(uint64_t(1) << (offset & 63));
   --p.comment_map.live_groups;
   return comment_group_at(p, offset);
 }
 // Puts a taken group back.
 inline void restore_comment_group(CodePrinter& p, uint32_t offset) {
-  p.comment_map.live[offset >> 6] |= uint64_t(1) << (offset & 63);
+  p.comment_map.live_bits[offset >> 6] |= uint64_t(1) << (offset & 63);
   ++p.comment_map.live_groups;
 }
 void gather_comments(CodePrinter& p, const Program& program);
