@@ -1138,13 +1138,13 @@ std::string_view scoped_name(const CodePrinter& p, const BindingIdentifier& id) 
   return id.name.view();
 }
 
-void print_identifier_reference_general(CodePrinter& p, const IdentifierReference& id) {
+[[gnu::noinline]] void print_identifier_reference_general(CodePrinter& p, const IdentifierReference& id) {
   print_identifier_text_general(p, id.span, printed_name(p, id));
 }
-void print_binding_identifier_general(CodePrinter& p, const BindingIdentifier& id) {
+[[gnu::noinline]] void print_binding_identifier_general(CodePrinter& p, const BindingIdentifier& id) {
   print_identifier_text_general(p, id.span, printed_name(p, id));
 }
-void print_identifier_name_general(CodePrinter& p, const IdentifierName& id) {
+[[gnu::noinline]] void print_identifier_name_general(CodePrinter& p, const IdentifierName& id) {
   print_identifier_text_general(p, id.span, id.name.view());
 }
 void print_label(CodePrinter& p, const LabelIdentifier& id) { print_identifier_text(p, id.span, id.name.view()); }
@@ -1286,8 +1286,9 @@ namespace {
 
 // Every kind but the leaves that print_expression handles itself. `kMapped`: a source map is
 // being built (only then the end mapping of a postfix position is recorded here).
+// Out of line, so that the dispatcher below stays without a frame.
 template <bool kMapped>
-void print_expression_node(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
+[[gnu::noinline]] void print_expression_node(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
   bool postfix_end = false;
   switch (e.tag) {
     case Expression::BooleanLiteral: print_boolean(p, *e.as<BooleanLiteral>()); break;
