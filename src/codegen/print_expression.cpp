@@ -735,6 +735,18 @@ void print_await(CodePrinter& p, const AwaitExpression& a, Precedence prec, uint
 void print_dot_member(CodePrinter& p, const DotMemberExpression& m, uint8_t ctx) {
   print_expression(p, m.object, Precedence::Postfix, uint8_t(ctx & kCtxForbidCall));
   add_end_mapping(p, m.object.span());
+  CodeBuffer& b = p.code;
+  const std::string_view name = m.property.name.view();
+  if (p.fast_words && !m.optional && name.size() <= 32 && b.capacity - b.length >= name.size() + 2) {
+    // The dot and the name at once: a name right after a dot needs no separator.
+    char* dst = b.data() + b.length;
+    const size_t space = b.length == p.last_integer_end ? 1 : 0;
+    dst[0] = ' ';
+    dst[space] = '.';
+    copy_short_text(dst + space + 1, name.data(), name.size());
+    b.length += space + 1 + name.size();
+    return;
+  }
   if (m.optional) {
     p.code.print_str("?.");
   } else {
@@ -1225,6 +1237,7 @@ namespace {
 }
 
 [[gnu::noinline]] void print_keyword_expression(CodePrinter& p, Expression e) {
+  if (e.tag == Expression::ThisExpression && p.fast_words && print_word_fast(p, "this")) return;
   print_word_separator(p);
   add_mapping(p, e.span());
   std::string_view text = e.tag == Expression::ThisExpression ? "this"

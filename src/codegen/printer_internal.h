@@ -47,9 +47,12 @@ inline void print_word_separator(CodePrinter& p) {
   }
   if (kAsciiWordByte[last]) p.code.print_ascii_byte(' ');
 }
-// Copies up to 16 bytes in at most two moves for each size class.
+// Copies up to 32 bytes in at most two moves for each size class.
 inline void copy_short_text(char* dst, const char* src, size_t n) {
-  if (n >= 8) {
+  if (n > 16) {
+    std::memcpy(dst, src, 16);
+    std::memcpy(dst + n - 16, src + n - 16, 16);
+  } else if (n >= 8) {
     std::memcpy(dst, src, 8);
     std::memcpy(dst + n - 8, src + n - 8, 8);
   } else if (n >= 4) {
@@ -62,14 +65,14 @@ inline void copy_short_text(char* dst, const char* src, size_t n) {
     dst[0] = src[0];
   }
 }
-// The word separator and a word of at most 16 bytes with one capacity check, for a printer with
+// The word separator and a word of at most 32 bytes with one capacity check, for a printer with
 // `fast_words` set. Writes nothing and returns false when the output is empty or ends in a
 // non-ASCII byte, the word is longer, or the buffer has no room: the caller takes the general way.
 inline bool print_word_fast(CodePrinter& p, std::string_view word) {
   CodeBuffer& b = p.code;
   const size_t len = b.length;
   const size_t n = word.size();
-  if (n > 16 || len == 0 || b.capacity - len < n + 1) return false;
+  if (n > 32 || len == 0 || b.capacity - len < n + 1) return false;
   char* dst = b.data() + len;
   const auto last = uint8_t(dst[-1]);
   if (last >= 0x80) return false;
