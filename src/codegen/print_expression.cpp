@@ -121,11 +121,7 @@ uint32_t write_short_fraction(double v, char (&out)[24]) {
     auto m = uint64_t(int64_t(v * scale + 0.5));
     if (double(m) / scale != v) continue;
     char digits[20];
-    uint32_t i = sizeof digits;
-    while (m != 0) {
-      digits[--i] = char('0' + m % 10);
-      m /= 10;
-    }
+    const uint32_t i = uint32_t(write_decimal_digits_before(m, digits + sizeof digits) - digits);
     const uint32_t n = uint32_t(sizeof digits) - i;
     if (n > k) {
       std::memcpy(out, digits + i, n - k);
