@@ -376,6 +376,7 @@ void gather_comments(CodePrinter& p, const Program& program) {
     std::stable_sort(store.comments.begin(), store.comments.end(),
                      [](const Comment& x, const Comment& y) { return x.attached_to < y.attached_to; });
   store.live.assign((size_t(last_offset) >> 6) + 1, 0);
+  store.groups.reserve(store.comments.size());
   for (uint32_t i = 0; i < store.comments.size(); ++i) {
     uint32_t offset = store.comments[i].attached_to;
     if (!store.groups.empty() && store.groups.back().offset == offset) {

@@ -412,9 +412,26 @@ uint8_t print_quoted_string(CodeBuffer& out, std::string_view value, StringPrint
   // Most strings need no escape: quote, bytes, quote.
   if ((settings.quote == '"' || settings.quote == '\'') && !settings.escape_non_ascii &&
       is_plain_string(value, settings.quote)) {
-    out.print_ascii_byte(settings.quote);
-    out.print_str(value);
-    out.print_ascii_byte(settings.quote);
+    const size_t n = value.size();
+    if (out.capacity - out.length < n + 2) out.grow(n + 2);
+    char* dst = out.data() + out.length;
+    dst[0] = char(settings.quote);
+    if (n <= 16) {
+      // Short values in at most two moves each way, as the buffer's own appends do.
+      if (n >= 8) {
+        std::memcpy(dst + 1, value.data(), 8);
+        std::memcpy(dst + 1 + n - 8, value.data() + n - 8, 8);
+      } else if (n >= 4) {
+        std::memcpy(dst + 1, value.data(), 4);
+        std::memcpy(dst + 1 + n - 4, value.data() + n - 4, 4);
+      } else {
+        for (size_t i = 0; i < n; ++i) dst[1 + i] = value[i];
+      }
+    } else {
+      std::memcpy(dst + 1, value.data(), n);
+    }
+    dst[n + 1] = char(settings.quote);
+    out.length += n + 2;
     return settings.quote;
   }
   return print_quoted_string_general(out, value, settings);
