@@ -508,6 +508,7 @@ constexpr std::array<SpacedOperator, N> spaced_operator_table() {
 }
 constexpr auto kSpacedBinaryOperator = spaced_operator_table<BinaryOperator, 22>();
 constexpr auto kSpacedLogicalOperator = spaced_operator_table<LogicalOperator, 3>();
+constexpr auto kSpacedAssignmentOperator = spaced_operator_table<AssignmentOperator, 16>();
 static_assert(kSpacedBinaryOperator[21].len == 12 && kSpacedLogicalOperator[1].text[2] == '&');
 
 // The whole 16-byte entry is stored (the bytes past the text land in spare capacity, which the
@@ -677,12 +678,15 @@ void print_assignment(CodePrinter& p, const AssignmentExpression& a, Precedence 
   open_paren_if(p, wrap, ctx);
   add_mapping(p, a.span);
   print_assignment_target(p, a.left, Precedence::Comma, ctx);
-  print_soft_space(p);
-  if (a.operator_ == AssignmentOperator::Assign && p.options.compact_output && p.prev_op_kind == PrevOpKind::Unary &&
-      p.prev_op_value == 2 && p.prev_op_end == p.code.len())
-    p.code.print_ascii_byte(' ');  // `a! =` must not read as `!=`
-  p.code.print_str(table_text(kAssignmentOperatorText, uint8_t(a.operator_)));
-  print_soft_space(p);
+  if (!p.options.compact_output) {
+    ZEQ_ASSERT(uint8_t(a.operator_) < kSpacedAssignmentOperator.size(), "operator value outside its enum");
+    print_spaced_operator(p, kSpacedAssignmentOperator[uint8_t(a.operator_)]);
+  } else {
+    if (a.operator_ == AssignmentOperator::Assign && p.prev_op_kind == PrevOpKind::Unary && p.prev_op_value == 2 &&
+        p.prev_op_end == p.code.len())
+      p.code.print_ascii_byte(' ');  // `a! =` must not read as `!=`
+    p.code.print_str(table_text(kAssignmentOperatorText, uint8_t(a.operator_)));
+  }
   print_expression(p, a.right, Precedence::Comma, ctx);
   close_paren_if(p, wrap);
 }

@@ -347,10 +347,13 @@ void print_block(CodePrinter& p, Span span, const ArenaVec<Statement>& body) {
 void print_block_statement(CodePrinter& p, const BlockStatement& b) { print_block(p, b.span, b.body); }
 
 void print_variable_declaration(CodePrinter& p, const VariableDeclaration& d, uint8_t ctx) {
-  add_mapping(p, d.span);
-  print_word_separator(p);
-  if (d.declare) p.code.print_str("declare ");
-  p.code.print_str(token_text(d.kind));
+  const std::string_view kind = table_text(kVariableKindText, uint8_t(d.kind));
+  if (d.declare || !p.fast_words || !print_word_fast(p, kind)) {
+    add_mapping(p, d.span);  // before the separator
+    print_word_separator(p);
+    if (d.declare) p.code.print_str("declare ");
+    p.code.print_str(kind);
+  }
   if (d.declarations.size() == 0) return;
   p.code.print_ascii_byte(' ');
   const uint32_t count = d.declarations.size();
@@ -364,9 +367,7 @@ void print_variable_declaration(CodePrinter& p, const VariableDeclaration& d, ui
     if (v.definite) p.code.print_ascii_byte('!');
     if (v.type_annotation) print_ts_type_annotation(p, v.type_annotation, 0);
     if (v.init) {
-      print_soft_space(p);
-      p.code.print_ascii_byte('=');
-      print_soft_space(p);
+      p.code.print_str(p.options.compact_output ? std::string_view("=") : std::string_view(" = "));
       print_expression(p, v.init, Precedence::Comma, ctx);
     }
   }

@@ -133,6 +133,7 @@ constexpr std::array<std::string_view, N> token_text_table() {
 inline constexpr auto kBinaryOperatorText = token_text_table<BinaryOperator, 22>();
 inline constexpr auto kLogicalOperatorText = token_text_table<LogicalOperator, 3>();
 inline constexpr auto kAssignmentOperatorText = token_text_table<AssignmentOperator, 16>();
+inline constexpr auto kVariableKindText = token_text_table<VariableKind, 5>();
 template <size_t N>
 inline std::string_view table_text(const std::array<std::string_view, N>& table, uint8_t value) {
   ZEQ_ASSERT(value < N, "operator value outside its enum");
