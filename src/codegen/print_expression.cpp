@@ -1237,7 +1237,6 @@ namespace {
 }
 
 [[gnu::noinline]] void print_keyword_expression(CodePrinter& p, Expression e) {
-  if (e.tag == Expression::ThisExpression && p.fast_words && print_word_fast(p, "this")) return;
   print_word_separator(p);
   add_mapping(p, e.span());
   std::string_view text = e.tag == Expression::ThisExpression ? "this"
@@ -1319,6 +1318,9 @@ template <bool kMapped>
     case Expression::TemplateLiteral: print_template_literal(p, *e.as<TemplateLiteral>(), ctx); break;
     case Expression::IdentifierReference: print_identifier_reference(p, *e.as<IdentifierReference>()); break;
     case Expression::ThisExpression:
+      if (p.fast_words && print_word_fast(p, "this")) break;
+      print_keyword_expression(p, e);
+      break;
     case Expression::Super:
     case Expression::ImportMeta:
     case Expression::NewTarget: print_keyword_expression(p, e); break;
