@@ -94,6 +94,10 @@ void run(benchmark::State& state, const std::vector<const SourceFile*>& files) {
     for (const auto* f : files) arena_bytes += parse_one(*f);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+  // bytes_per_second counts in 2^20-byte units; this one in millions of bytes, like every other
+  // figure the benchmarks print.
+  state.counters["MB_per_s"] =
+      benchmark::Counter(double(state.iterations()) * double(bytes) / 1e6, benchmark::Counter::kIsRate);
   state.counters["files"] = double(files.size());
   state.counters["arena_per_byte"] = double(arena_bytes) / double(bytes);
 }

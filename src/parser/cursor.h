@@ -52,13 +52,14 @@ inline HashedName make_name(const Parser& p, std::string_view text) {
 // Consuming a token is the grammar's most frequent step: it is inlined down to the one call into
 // the lexer's next-token loop.
 struct Lexer;
-Token next_token(Lexer& lexer);
+TokenWords next_token_words(Lexer& lexer);
 void push_escaped_keyword(Parser& p);
 void report_expected(Parser& p, TokenKind kind);
 inline void advance(Parser& p, TokenKind kind) {
   if (p.token.escaped && is_keyword_kind(kind)) [[unlikely]] push_escaped_keyword(p);
   p.prev_token_end = p.token.end;
-  p.token = next_token(*reinterpret_cast<Lexer*>(p.lexer.bytes));
+  const TokenWords w = next_token_words(*reinterpret_cast<Lexer*>(p.lexer.bytes));
+  std::memcpy(static_cast<void*>(&p.token), &w, sizeof w);
 }
 inline void bump(Parser& p) { advance(p, p.token.kind); }
 inline bool eat(Parser& p, TokenKind kind) {

@@ -2,7 +2,9 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
+#if !defined(__x86_64__)
 #include <ucontext.h>
+#endif
 
 #include <cstdint>
 
@@ -27,16 +29,18 @@ struct StackCall {
   void (*fn)(void*, void*);
   void* data;
   void* stack;
+#if !defined(__x86_64__)
   ucontext_t caller;
   ucontext_t callee;
+#endif
 #if defined(ZEQ_FIBER_ANNOTATIONS)
   const void* caller_bottom;
   size_t caller_size;
 #endif
 };
 
-void trampoline(unsigned hi, unsigned lo) {
-  auto* call = reinterpret_cast<StackCall*>((uintptr_t(hi) << 32) | uintptr_t(lo));
+// Runs on the private stack: the call itself, between the sanitizer's fiber notes.
+void run_call(StackCall* call) {
 #if defined(ZEQ_FIBER_ANNOTATIONS)
   __sanitizer_finish_switch_fiber(nullptr, &call->caller_bottom, &call->caller_size);
 #endif
@@ -47,8 +51,44 @@ void trampoline(unsigned hi, unsigned lo) {
 #if defined(ZEQ_FIBER_ANNOTATIONS)
   __sanitizer_start_switch_fiber(nullptr, call->caller_bottom, call->caller_size);
 #endif
+}
+
+#if defined(__x86_64__)
+// Calls entry(arg) with the stack pointer at `top` (16-byte aligned) and returns on the caller's
+// stack. Every register the callee must keep is kept by the ordinary call, so nothing else is
+// saved; ucontext's switches cost three system calls a run for the signal mask, which is never
+// changed here. The frame pointer holds the old stack, so unwinders can step across.
+extern "C" void zeq_call_on_stack(void* arg, void (*entry)(void*), void* top);
+asm(R"(
+  .text
+  .p2align 4
+  .globl zeq_call_on_stack
+  .hidden zeq_call_on_stack
+  .type zeq_call_on_stack, @function
+zeq_call_on_stack:
+  .cfi_startproc
+  pushq %rbp
+  .cfi_def_cfa_offset 16
+  .cfi_offset %rbp, -16
+  movq %rsp, %rbp
+  .cfi_def_cfa_register %rbp
+  movq %rdx, %rsp
+  callq *%rsi
+  movq %rbp, %rsp
+  popq %rbp
+  .cfi_def_cfa %rsp, 8
+  ret
+  .cfi_endproc
+  .size zeq_call_on_stack, .-zeq_call_on_stack
+)");
+
+void entry(void* call) { run_call(static_cast<StackCall*>(call)); }
+#else
+void trampoline(unsigned hi, unsigned lo) {
+  run_call(reinterpret_cast<StackCall*>((uintptr_t(hi) << 32) | uintptr_t(lo)));
   // Returning resumes `caller` through uc_link.
 }
+#endif
 
 // Inaccessible bytes at the low end of every private stack: running past the end faults at once
 // instead of writing over whatever is mapped below. Larger than a page so that one big frame
@@ -101,6 +141,13 @@ void run_on_stack(void (*fn)(void*, void*), void* data, void* mapping) {
   call.fn = fn;
   call.data = data;
   call.stack = low;
+#if defined(ZEQ_FIBER_ANNOTATIONS)
+  void* fake_stack = nullptr;
+  __sanitizer_start_switch_fiber(&fake_stack, low, size);
+#endif
+#if defined(__x86_64__)
+  zeq_call_on_stack(&call, &entry, static_cast<char*>(low) + size);
+#else
   if (getcontext(&call.callee) != 0) fatal("getcontext failed");
   call.callee.uc_stack.ss_sp = low;
   call.callee.uc_stack.ss_size = size;
@@ -108,11 +155,8 @@ void run_on_stack(void (*fn)(void*, void*), void* data, void* mapping) {
   uintptr_t addr = reinterpret_cast<uintptr_t>(&call);
   makecontext(&call.callee, reinterpret_cast<void (*)()>(&trampoline), 2, unsigned(addr >> 32),
               unsigned(addr & 0xFFFFFFFFu));
-#if defined(ZEQ_FIBER_ANNOTATIONS)
-  void* fake_stack = nullptr;
-  __sanitizer_start_switch_fiber(&fake_stack, low, size);
-#endif
   if (swapcontext(&call.caller, &call.callee) != 0) fatal("swapcontext failed");
+#endif
 #if defined(ZEQ_FIBER_ANNOTATIONS)
   __sanitizer_finish_switch_fiber(fake_stack, nullptr, nullptr);
 #endif

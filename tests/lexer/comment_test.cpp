@@ -169,5 +169,22 @@ TEST(Comments, UnterminatedBlockEndsLexing) {
   EXPECT_TRUE(m->lexer.trivia.comments.empty());
 }
 
+// The close of a comment that spans lines is searched for in blocks: it must be found wherever
+// it falls against a block boundary, a lone `*` or `/` never closes, and the `*` of a `*/` cut by
+// the source end leaves the comment unterminated.
+TEST(Comments, MultilineCloseAtEveryOffset) {
+  for (size_t pad = 0; pad < 40; ++pad) {
+    std::string body = "/*\n" + std::string(pad, '*') + " /";
+    auto l = lex_all(body + "*/ b");
+    ASSERT_EQ(l->lexer.trivia.comments.size(), 1u) << pad;
+    EXPECT_EQ(l->lexer.trivia.comments[0].end, body.size() + 2) << pad;
+    EXPECT_EQ(test::describe(*l), "Ident " + std::to_string(body.size() + 3) + "-" + std::to_string(body.size() + 4))
+        << pad;
+    EXPECT_TRUE(l->lexer.errors.empty()) << pad;
+    auto cut = lex_all(body + "*");
+    EXPECT_EQ(test::errors_of(cut->lexer), "19@0-" + std::to_string(body.size() + 1)) << pad;
+  }
+}
+
 }  // namespace
 }  // namespace zeq

@@ -246,18 +246,11 @@ ONE_BYTE_HANDLER(handle_tilde, Tilde)
 ONE_BYTE_HANDLER(handle_at, At)
 #undef ONE_BYTE_HANDLER
 
-constexpr ByteHandler keyword_letter_handler(int b) {
-  switch (b) {
-#define LETTER(c) \
-  case c:         \
-    return handle_keyword_letter<c>;
-    LETTER('a') LETTER('b') LETTER('c') LETTER('d') LETTER('e') LETTER('f') LETTER('g') LETTER('i')
-    LETTER('k') LETTER('l') LETTER('m') LETTER('n') LETTER('o') LETTER('p') LETTER('r') LETTER('s')
-    LETTER('t') LETTER('u') LETTER('v') LETTER('w') LETTER('y')
-#undef LETTER
-    default:
-      return handle_identifier_plain;
-  }
+// Lowercase letters that start a keyword; other names are never keywords.
+constexpr bool starts_some_keyword(int b) {
+  for (char c : std::string_view("abcdefgiklmnoprstuvwy"))
+    if (b == c) return true;
+  return false;
 }
 
 constexpr std::array<ByteHandler, 256> make_byte_handlers() {
@@ -265,7 +258,7 @@ constexpr std::array<ByteHandler, 256> make_byte_handlers() {
   for (int b = 0; b < 256; ++b) {
     ByteHandler h = handle_invalid_byte;
     if (b >= 0x80) h = (b >= 0xC2 && b <= 0xF4) ? handle_unicode : handle_unreachable;
-    else if (b >= 'a' && b <= 'z') h = keyword_letter_handler(b);
+    else if (starts_some_keyword(b)) h = handle_keyword_letter;
     else if (ascii_id_start(b)) h = handle_identifier_plain;
     else if (b >= '1' && b <= '9') h = handle_decimal;
     t[size_t(b)] = h;
@@ -314,7 +307,34 @@ constexpr std::array<ByteHandler, 256> make_byte_handlers() {
 
 constexpr std::array<ByteHandler, 256> kByteHandlers = make_byte_handlers();
 
-TokenKind dispatch_byte(Lexer& L, uint8_t b) { return kByteHandlers[b](L); }
+// Bytes that are a whole token by themselves whatever follows: the loop reads them without a
+// handler call. `Skip` marks every other byte.
+constexpr std::array<TokenKind, 256> make_single_byte_kinds() {
+  std::array<TokenKind, 256> t{};
+  for (auto& k : t) k = TokenKind::Skip;
+  t['('] = TokenKind::LParen;
+  t[')'] = TokenKind::RParen;
+  t['['] = TokenKind::LBrack;
+  t[']'] = TokenKind::RBrack;
+  t['{'] = TokenKind::LCurly;
+  t['}'] = TokenKind::RCurly;
+  t[':'] = TokenKind::Colon;
+  t[';'] = TokenKind::Semicolon;
+  t[','] = TokenKind::Comma;
+  t['~'] = TokenKind::Tilde;
+  t['@'] = TokenKind::At;
+  return t;
+}
+constexpr std::array<TokenKind, 256> kSingleByteKinds = make_single_byte_kinds();
+
+TokenKind dispatch_byte(Lexer& L, uint8_t b) {
+  TokenKind kind = kSingleByteKinds[b];
+  if (kind != TokenKind::Skip) {
+    ++L.cur;
+    return kind;
+  }
+  return kByteHandlers[b](L);
+}
 
 void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
   auto& list = L.trivia.irregular_whitespaces;
@@ -322,25 +342,23 @@ void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
   list.push(Span{start, start + len});
 }
 
-[[gnu::always_inline]] inline Token finish_token_inline(Lexer& L, TokenKind kind) {
+[[gnu::always_inline]] inline TokenWords finish_token_inline(Lexer& L, TokenKind kind) {
   // Assembled in registers from the start and the flag word: the flag word lays out the four
   // flag bytes of the token, so one shift places them all.
-  uint64_t lo = uint64_t(L.token_start) | (uint64_t(L.offset()) << 32);
-  uint64_t hi = uint64_t(kind_value(kind)) | (uint64_t(L.token_flags) << 8);
-  Token t;
-  std::memcpy(static_cast<void*>(&t), &lo, 8);
-  std::memcpy(reinterpret_cast<char*>(&t) + 8, &hi, 8);
+  const TokenWords w{uint64_t(L.token_start) | (uint64_t(L.offset()) << 32),
+                     uint64_t(kind_value(kind)) | (uint64_t(L.token_flags) << 8)};
   TriviaBuilder& tb = L.trivia;
-  if (tb.attached_count < tb.comments.size()) attach_pending(L, tb.previous_token.end, tb.previous_token.kind, t.start, kind);
-  tb.previous_token = t;
+  if (tb.attached_count < tb.comments.size()) [[unlikely]]
+    attach_pending(L, tb.previous_token.end, tb.previous_token.kind, L.token_start, kind);
+  std::memcpy(static_cast<void*>(&tb.previous_token), &w, sizeof w);
   tb.line_break_since_token = false;
   tb.line_break_before_next_comment = false;
   L.token_start = 0;
   L.token_flags = 0;
-  return t;
+  return w;
 }
 
-Token finish_token(Lexer& L, TokenKind kind) { return finish_token_inline(L, kind); }
+Token finish_token(Lexer& L, TokenKind kind) { return token_from_words(finish_token_inline(L, kind)); }
 
 }  // namespace lex
 
@@ -361,14 +379,14 @@ void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType sour
   L.arena = &arena;
 }
 
-Token next_token(Lexer& L) {
+TokenWords next_token_words(Lexer& L) {
   L.trivia.pending_pure = CommentRange{};
   L.trivia.pending_no_side_effects = CommentRange{};
   const uint8_t* end = L.source_end;
   TokenKind kind;
   for (;;) {
     const uint8_t* c = L.cur;
-    if (c == end) {
+    if (c == end) [[unlikely]] {
       L.token_start = L.offset(end);
       kind = TokenKind::Eof;
       break;
@@ -378,11 +396,18 @@ Token next_token(Lexer& L) {
       continue;
     }
     L.token_start = L.offset(c);
+    kind = kSingleByteKinds[*c];
+    if (kind != TokenKind::Skip) {
+      L.cur = c + 1;
+      break;
+    }
     kind = kByteHandlers[*c](L);
     if (kind != TokenKind::Skip) break;
   }
   return finish_token_inline(L, kind);
 }
+
+Token next_token(Lexer& L) { return token_from_words(next_token_words(L)); }
 
 LexerSnapshot lexer_snapshot(const Lexer& L, bool whole_list) {
   auto save = [&](const LexErrorList& list) {

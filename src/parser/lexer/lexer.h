@@ -116,6 +116,7 @@ void lexer_init(Lexer& lexer, Arena& arena, std::string_view source, SourceType 
 
 // The next-token loop; returns the finished token.
 Token next_token(Lexer& lexer);
+TokenWords next_token_words(Lexer& lexer);
 // The token after the current one, without moving.
 Token peek_token(Lexer& lexer);
 

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "span/span.h"
@@ -29,6 +30,17 @@ struct Token {
 };
 static_assert(sizeof(Token) == 16);
 static_assert(offsetof(Token, kind) == 8 && offsetof(Token, has_separator) == 12);
+
+// A token as its two words: the lexer hands tokens to the cursor in registers this way.
+struct TokenWords {
+  uint64_t lo;
+  uint64_t hi;
+};
+inline Token token_from_words(TokenWords w) {
+  Token t;
+  std::memcpy(static_cast<void*>(&t), &w, sizeof t);
+  return t;
+}
 
 constexpr uint8_t kind_value(TokenKind k) { return static_cast<uint8_t>(k); }
 

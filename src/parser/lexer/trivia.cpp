@@ -87,6 +87,24 @@ TokenKind unterminated_block(Lexer& L, uint32_t start) {
   return TokenKind::Eof;
 }
 
+// The first `*/` at or after p, or end. Documentation comments have a `*` on every line, so a
+// search that stops at each `*` would stop once a line; pairs are matched 16 at a time instead.
+const uint8_t* find_block_comment_close(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  const __m128i star = _mm_set1_epi8('*'), slash = _mm_set1_epi8('/');
+  while (end - p >= 17) {
+    __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), star);
+    __m128i b = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1)), slash);
+    unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(a, b)));
+    if (mask) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  for (; end - p >= 2; ++p)
+    if (p[0] == '*' && p[1] == '/') return p;
+  return end;
+}
+
 TokenKind read_block_comment(Lexer& L, uint32_t start) {
   const uint8_t* end = L.source_end;
   const uint8_t* p = L.cur;  // after `/*`
@@ -109,10 +127,9 @@ TokenKind read_block_comment(Lexer& L, uint32_t start) {
     break;  // a line break
   }
   L.token_flags |= kTokenFlagNewLine;
-  std::string_view rest(reinterpret_cast<const char*>(p), size_t(end - p));
-  size_t close = rest.find("*/");
-  if (close == std::string_view::npos) return unterminated_block(L, start);
-  L.cur = p + close + 2;
+  const uint8_t* close = find_block_comment_close(p, end);
+  if (close == end) return unterminated_block(L, start);
+  L.cur = close + 2;
   record_comment(L, Comment{start, L.offset(), 0, CommentKind::BlockMultiline});
   return TokenKind::Skip;
 }
