@@ -118,7 +118,11 @@ uint32_t write_short_fraction(double v, char (&out)[24]) {
   for (uint32_t k = 1; k <= 8; ++k) {
     const double scale = kScales[k];
     if (!(v < k2p49 / scale)) return 0;
-    auto m = uint64_t(int64_t(v * scale + 0.5));
+    const double scaled = v * scale;
+    auto m = uint64_t(int64_t(scaled + 0.5));
+    // A value that is m / 10^k lies within a few units in the last place of m once scaled; most
+    // scales miss by far more, and need no division to tell.
+    if (std::fabs(scaled - double(m)) > scaled * 0x1p-50) continue;
     if (double(m) / scale != v) continue;
     char digits[20];
     const uint32_t i = uint32_t(write_decimal_digits_before(m, digits + sizeof digits) - digits);
