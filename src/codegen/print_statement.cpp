@@ -392,7 +392,10 @@ void print_statement_list(CodePrinter& p, const ArenaVec<Directive>& directives,
   print_pending_license_comments(p, end);
 }
 
-void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
+namespace {
+
+// The kinds that print_statement leaves to this one.
+[[gnu::noinline]] void print_other_statement(CodePrinter& p, Statement s, uint8_t ctx) {
   switch (s.tag) {
     case Statement::BlockStatement:
       open_statement(p, s.span());
@@ -452,18 +455,6 @@ void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
       p.code.print_ascii_byte(';');
       print_newline(p);
       break;
-    case Statement::ExpressionStatement: {
-      const auto* es = s.as<ExpressionStatement>();
-      print_comments_at(p, es->span.start);
-      if (!p.options.compact_output && (p.indent_level > 0 || p.pending_space)) {
-        print_indent(p);
-        add_mapping(p, es->span);
-      }
-      p.statement_start = p.code.len();
-      print_expression(p, es->expression, Precedence::Lowest, 0);
-      print_statement_end(p);
-      break;
-    }
     case Statement::ForStatement: {
       const auto* f = s.as<ForStatement>();
       open_keyword_statement(p, f->span);
@@ -523,27 +514,12 @@ void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
       print_body(p, f->body, ctx);
       break;
     }
-    case Statement::IfStatement:
-      open_statement(p, s.span());
-      print_if(p, *s.as<IfStatement>(), ctx);
-      break;
     case Statement::LabeledStatement: {
       const auto* l = s.as<LabeledStatement>();
       open_statement(p, l->span);
       print_label(p, l->label);
       p.code.print_ascii_byte(':');
       print_body(p, l->body, ctx);
-      break;
-    }
-    case Statement::ReturnStatement: {
-      const auto* r = s.as<ReturnStatement>();
-      open_keyword_statement(p, r->span);
-      p.code.print_str("return");
-      if (r->argument) {
-        print_soft_space(p);
-        print_expression(p, r->argument, Precedence::Lowest, 0);
-      }
-      print_statement_end(p);
       break;
     }
     case Statement::SwitchStatement: print_switch(p, *s.as<SwitchStatement>()); break;
@@ -577,11 +553,6 @@ void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
       print_body(p, w->body, ctx);
       break;
     }
-    case Statement::VariableDeclaration:
-      open_statement(p, s.span());
-      print_variable_declaration(p, *s.as<VariableDeclaration>(), ctx);
-      print_statement_end(p);
-      break;
     case Statement::FunctionDeclaration: {
       const Function& f = *s.as<Function>();
       print_comments_at(p, f.span.start);
@@ -627,6 +598,56 @@ void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
     case Statement::TSExportAssignment:
     case Statement::TSNamespaceExportDeclaration: print_module_declaration(p, s, ctx); break;
     default: fatal("statement tag without a printer");
+  }
+}
+
+}  // namespace
+
+// The most common kinds are here, with little to keep across their calls; the rest, with
+// the frame they need, in print_other_statement.
+void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
+  switch (s.tag) {
+    case Statement::ExpressionStatement: {
+      const auto* es = s.as<ExpressionStatement>();
+      print_comments_at(p, es->span.start);
+      if (!p.options.compact_output && (p.indent_level > 0 || p.pending_space)) {
+        print_indent(p);
+        add_mapping(p, es->span);
+      }
+      p.statement_start = p.code.len();
+      print_expression(p, es->expression, Precedence::Lowest, 0);
+      print_statement_end(p);
+      return;
+    }
+    case Statement::VariableDeclaration:
+      open_statement(p, s.span());
+      print_variable_declaration(p, *s.as<VariableDeclaration>(), ctx);
+      print_statement_end(p);
+      return;
+    case Statement::ReturnStatement: {
+      const auto* r = s.as<ReturnStatement>();
+      open_keyword_statement(p, r->span);
+      p.code.print_str("return");
+      if (r->argument) {
+        print_soft_space(p);
+        print_expression(p, r->argument, Precedence::Lowest, 0);
+      }
+      print_statement_end(p);
+      return;
+    }
+    case Statement::IfStatement:
+      open_statement(p, s.span());
+      print_if(p, *s.as<IfStatement>(), ctx);
+      return;
+    case Statement::ImportDeclaration:
+    case Statement::ExportAllDeclaration:
+    case Statement::ExportDefaultDeclaration:
+    case Statement::ExportedDeclaration:
+    case Statement::ExportListDeclaration:
+    case Statement::ExportFromDeclaration:
+    case Statement::TSExportAssignment:
+    case Statement::TSNamespaceExportDeclaration: print_module_declaration(p, s, ctx); return;
+    default: print_other_statement(p, s, ctx); return;
   }
 }
 
