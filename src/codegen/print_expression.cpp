@@ -118,14 +118,14 @@ uint32_t write_short_fraction(double v, char (&out)[24]) {
   for (uint32_t k = 1; k <= 8; ++k) {
     const double scale = kScales[k];
     if (!(v < k2p49 / scale)) return 0;
-    auto m = uint64_t(int64_t(v * scale + 0.5));
+    const double scaled = v * scale;
+    auto m = uint64_t(int64_t(scaled + 0.5));
+    // A value that is m / 10^k lies within a few units in the last place of m once scaled; most
+    // scales miss by far more, and need no division to tell.
+    if (std::fabs(scaled - double(m)) > scaled * 0x1p-50) continue;
     if (double(m) / scale != v) continue;
     char digits[20];
-    uint32_t i = sizeof digits;
-    while (m != 0) {
-      digits[--i] = char('0' + m % 10);
-      m /= 10;
-    }
+    const uint32_t i = uint32_t(write_decimal_digits_before(m, digits + sizeof digits) - digits);
     const uint32_t n = uint32_t(sizeof digits) - i;
     if (n > k) {
       std::memcpy(out, digits + i, n - k);
@@ -290,6 +290,12 @@ void print_bigint(CodePrinter& p, const BigIntLiteral& b, Precedence prec) {
   if (wrap) p.code.print_ascii_byte(')');
 }
 
+bool has_non_ascii(std::string_view s) {
+  for (char c : s)
+    if (uint8_t(c) >= 0x80) return true;
+  return false;
+}
+
 void print_regexp(CodePrinter& p, const RegExpLiteral& r) {
   add_mapping(p, r.span);
   std::string_view pattern = r.pattern;
@@ -305,10 +311,7 @@ void print_regexp(CodePrinter& p, const RegExpLiteral& r) {
   }
   if (!p.code.empty() && (last == '/' || script)) p.code.print_ascii_byte(' ');
   p.code.print_ascii_byte('/');
-  bool non_ascii = false;
-  for (char c : pattern)
-    if (uint8_t(c) >= 0x80) non_ascii = true;
-  if (p.options.escape_non_ascii && non_ascii)
+  if (p.options.escape_non_ascii && has_non_ascii(pattern))
     print_str_escaping_non_ascii(p.code, pattern, NonAsciiMode::RegExp);
   else
     p.code.print_str(pattern);
@@ -324,11 +327,8 @@ void print_regexp(CodePrinter& p, const RegExpLiteral& r) {
 }
 
 void print_template_raw(CodePrinter& p, std::string_view raw, bool tagged) {
-  bool non_ascii = false;
-  for (char c : raw)
-    if (uint8_t(c) >= 0x80) non_ascii = true;
   if (!p.options.compact_output) {
-    if (!tagged && p.options.escape_non_ascii && non_ascii)
+    if (!tagged && p.options.escape_non_ascii && has_non_ascii(raw))
       print_str_escaping_non_ascii(p.code, raw, NonAsciiMode::Template);
     else
       print_str_escaping_script_tag(p.code, raw);
@@ -339,10 +339,7 @@ void print_template_raw(CodePrinter& p, std::string_view raw, bool tagged) {
     return;
   }
   auto print_piece = [&](std::string_view s) {
-    bool na = false;
-    for (char c : s)
-      if (uint8_t(c) >= 0x80) na = true;
-    if (p.options.escape_non_ascii && na)
+    if (p.options.escape_non_ascii && has_non_ascii(s))
       print_str_escaping_non_ascii(p.code, s, NonAsciiMode::Template);
     else
       print_str_escaping_script_tag(p.code, s);
@@ -515,6 +512,7 @@ constexpr std::array<SpacedOperator, N> spaced_operator_table() {
 }
 constexpr auto kSpacedBinaryOperator = spaced_operator_table<BinaryOperator, 22>();
 constexpr auto kSpacedLogicalOperator = spaced_operator_table<LogicalOperator, 3>();
+constexpr auto kSpacedAssignmentOperator = spaced_operator_table<AssignmentOperator, 16>();
 static_assert(kSpacedBinaryOperator[21].len == 12 && kSpacedLogicalOperator[1].text[2] == '&');
 
 // The whole 16-byte entry is stored (the bytes past the text land in spare capacity, which the
@@ -684,12 +682,15 @@ void print_assignment(CodePrinter& p, const AssignmentExpression& a, Precedence 
   open_paren_if(p, wrap, ctx);
   add_mapping(p, a.span);
   print_assignment_target(p, a.left, Precedence::Comma, ctx);
-  print_soft_space(p);
-  if (a.operator_ == AssignmentOperator::Assign && p.options.compact_output && p.prev_op_kind == PrevOpKind::Unary &&
-      p.prev_op_value == 2 && p.prev_op_end == p.code.len())
-    p.code.print_ascii_byte(' ');  // `a! =` must not read as `!=`
-  p.code.print_str(table_text(kAssignmentOperatorText, uint8_t(a.operator_)));
-  print_soft_space(p);
+  if (!p.options.compact_output) {
+    ZEQ_ASSERT(uint8_t(a.operator_) < kSpacedAssignmentOperator.size(), "operator value outside its enum");
+    print_spaced_operator(p, kSpacedAssignmentOperator[uint8_t(a.operator_)]);
+  } else {
+    if (a.operator_ == AssignmentOperator::Assign && p.prev_op_kind == PrevOpKind::Unary && p.prev_op_value == 2 &&
+        p.prev_op_end == p.code.len())
+      p.code.print_ascii_byte(' ');  // `a! =` must not read as `!=`
+    p.code.print_str(table_text(kAssignmentOperatorText, uint8_t(a.operator_)));
+  }
   print_expression(p, a.right, Precedence::Comma, ctx);
   close_paren_if(p, wrap);
 }
@@ -738,6 +739,18 @@ void print_await(CodePrinter& p, const AwaitExpression& a, Precedence prec, uint
 void print_dot_member(CodePrinter& p, const DotMemberExpression& m, uint8_t ctx) {
   print_expression(p, m.object, Precedence::Postfix, uint8_t(ctx & kCtxForbidCall));
   add_end_mapping(p, m.object.span());
+  CodeBuffer& b = p.code;
+  const std::string_view name = m.property.name.view();
+  if (p.fast_words && !m.optional && name.size() <= 32 && b.capacity - b.length >= name.size() + 2) {
+    // The dot and the name at once: a name right after a dot needs no separator.
+    char* dst = b.data() + b.length;
+    const size_t space = b.length == p.last_integer_end ? 1 : 0;
+    dst[0] = ' ';
+    dst[space] = '.';
+    copy_short_text(dst + space + 1, name.data(), name.size());
+    b.length += space + 1 + name.size();
+    return;
+  }
   if (m.optional) {
     p.code.print_str("?.");
   } else {
@@ -785,8 +798,11 @@ void print_arguments_impl(CodePrinter& p, Span call_span, const ArenaVec<Argumen
   p.code.print_ascii_byte('(');
   uint32_t close = call_span.end > 0 ? call_span.end - 1 : 0;
   bool multi = call_span.end > 0 && has_comments_at(p, close);
-  for (const Argument& a : args)
-    if (has_comments_at(p, a.span().start)) multi = true;
+  const Argument* items = args.ptr;
+  const uint32_t count = args.size();
+  if (p.comment_map.live_groups != 0)
+    for (uint32_t i = 0; i < count; ++i)
+      if (has_comments_at(p, items[i].span().start)) multi = true;
   auto print_arg = [&](Argument a) {
     if (a.tag == Argument::SpreadElement) {
       const auto* s = a.as<SpreadElement>();
@@ -801,22 +817,22 @@ void print_arguments_impl(CodePrinter& p, Span call_span, const ArenaVec<Argumen
   };
   if (multi) {
     indent_more(p);
-    for (uint32_t i = 0; i < args.size(); ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
       if (i > 0) p.code.print_ascii_byte(',');
-      if (!print_comments_on_own_lines(p, args[i].span().start)) p.code.print_ascii_byte('\n');
+      if (!print_comments_on_own_lines(p, items[i].span().start)) p.code.print_ascii_byte('\n');
       print_indent(p);
-      print_arg(args[i]);
+      print_arg(items[i]);
     }
     if (!print_comments_on_own_lines(p, close)) p.code.print_ascii_byte('\n');
     indent_less(p);
     print_indent(p);
   } else {
-    for (uint32_t i = 0; i < args.size(); ++i) {
+    for (uint32_t i = 0; i < count; ++i) {
       if (i > 0) {
         p.code.print_ascii_byte(',');
         print_soft_space(p);
       }
-      print_arg(args[i]);
+      print_arg(items[i]);
     }
   }
   add_closing_mapping(p, call_span);
@@ -1102,37 +1118,8 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
   print_name_text(p, name);
 }
 
-// The common case (no map, no escaping, an ASCII byte before, a short name, room in the buffer)
-// writes the separator's space and the name with one capacity check; everything else goes the
-// general way. Out of line and frameless: the general way is a tail call.
 [[gnu::noinline]] void print_identifier_text(CodePrinter& p, Span span, std::string_view name) {
-  CodeBuffer& b = p.code;
-  const size_t len = b.length;
-  const size_t n = name.size();
-  if (p.sourcemap_builder || p.options.escape_non_ascii || len == 0 || n > 16 || b.capacity - len < n + 1)
-      [[unlikely]]
-    return print_identifier_text_general(p, span, name);
-  char* dst = b.data() + len;
-  const auto last = uint8_t(dst[-1]);
-  if (last >= 0x80) [[unlikely]]
-    return print_identifier_text_general(p, span, name);
-  const size_t space = (len == p.last_word_end || kAsciiWordByte[last]) ? 1 : 0;
-  dst[0] = ' ';
-  dst += space;
-  const char* src = name.data();
-  if (n >= 8) {
-    std::memcpy(dst, src, 8);
-    std::memcpy(dst + n - 8, src + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(dst, src, 4);
-    std::memcpy(dst + n - 4, src + n - 4, 4);
-  } else if (n >= 2) {
-    std::memcpy(dst, src, 2);
-    std::memcpy(dst + n - 2, src + n - 2, 2);
-  } else if (n == 1) {
-    dst[0] = src[0];
-  }
-  b.length = len + space + n;
+  if (!p.fast_words || !print_word_fast(p, name)) print_identifier_text_general(p, span, name);
 }
 
 }  // namespace
@@ -1140,10 +1127,7 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
 // ---------------------------------------------------------------- shared entry points
 
 void print_escaped_name_text(CodePrinter& p, std::string_view name) {
-  bool non_ascii = false;
-  for (char c : name)
-    if (uint8_t(c) >= 0x80) non_ascii = true;
-  if (non_ascii) {
+  if (has_non_ascii(name)) {
     print_str_escaping_non_ascii(p.code, name, NonAsciiMode::Identifier);
     p.last_word_end = p.code.len();
   } else {
@@ -1170,13 +1154,15 @@ std::string_view scoped_name(const CodePrinter& p, const BindingIdentifier& id) 
   return id.name.view();
 }
 
-[[gnu::noinline]] void print_identifier_reference(CodePrinter& p, const IdentifierReference& id) {
-  print_identifier_text(p, id.span, printed_name(p, id));
+[[gnu::noinline]] void print_identifier_reference_general(CodePrinter& p, const IdentifierReference& id) {
+  print_identifier_text_general(p, id.span, printed_name(p, id));
 }
-void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id) {
-  print_identifier_text(p, id.span, printed_name(p, id));
+[[gnu::noinline]] void print_binding_identifier_general(CodePrinter& p, const BindingIdentifier& id) {
+  print_identifier_text_general(p, id.span, printed_name(p, id));
 }
-void print_identifier_name(CodePrinter& p, const IdentifierName& id) { print_identifier_text(p, id.span, id.name.view()); }
+[[gnu::noinline]] void print_identifier_name_general(CodePrinter& p, const IdentifierName& id) {
+  print_identifier_text_general(p, id.span, id.name.view());
+}
 void print_label(CodePrinter& p, const LabelIdentifier& id) { print_identifier_text(p, id.span, id.name.view()); }
 
 void print_private_identifier(CodePrinter& p, const PrivateIdentifier& id) {
@@ -1316,8 +1302,9 @@ namespace {
 
 // Every kind but the leaves that print_expression handles itself. `kMapped`: a source map is
 // being built (only then the end mapping of a postfix position is recorded here).
+// Out of line, so that the dispatcher below stays without a frame.
 template <bool kMapped>
-void print_expression_node(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
+[[gnu::noinline]] void print_expression_node(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
   bool postfix_end = false;
   switch (e.tag) {
     case Expression::BooleanLiteral: print_boolean(p, *e.as<BooleanLiteral>()); break;
@@ -1335,6 +1322,9 @@ void print_expression_node(CodePrinter& p, Expression e, Precedence prec, uint8_
     case Expression::TemplateLiteral: print_template_literal(p, *e.as<TemplateLiteral>(), ctx); break;
     case Expression::IdentifierReference: print_identifier_reference(p, *e.as<IdentifierReference>()); break;
     case Expression::ThisExpression:
+      if (p.fast_words && print_word_fast(p, "this")) break;
+      print_keyword_expression(p, e);
+      break;
     case Expression::Super:
     case Expression::ImportMeta:
     case Expression::NewTarget: print_keyword_expression(p, e); break;

@@ -277,8 +277,9 @@ void print_static_block(CodePrinter& p, const StaticBlock& b) {
     print_newline(p);
     indent_more(p);
   }
-  for (uint32_t i = 0; i < b.body.size(); ++i) {
-    Statement s = b.body[i];
+  const uint32_t count = b.body.size();
+  for (uint32_t i = 0; i < count; ++i) {
+    Statement s = b.body.ptr[i];
     prefetch_statement(b.body, i + 1);
     print_pending_license_comments(p, s.span().start);
     flush_owed_semicolon(p);
@@ -412,12 +413,13 @@ void print_this_and_parameters(CodePrinter& p, const ThisParameter* this_param, 
 }
 
 void print_formal_parameters(CodePrinter& p, const FormalParameters& params, uint8_t ctx) {
-  for (uint32_t i = 0; i < params.parameters.size(); ++i) {
+  const uint32_t count = params.parameters.size();
+  for (uint32_t i = 0; i < count; ++i) {
     if (i > 0) {
       p.code.print_ascii_byte(',');
       print_soft_space(p);
     }
-    print_formal_parameter(p, params.parameters[i], ctx);
+    print_formal_parameter(p, params.parameters.ptr[i], ctx);
   }
   if (params.rest) {
     if (params.parameters.size() > 0) {
@@ -457,26 +459,25 @@ void print_function(CodePrinter& p, const Function& f, uint8_t ctx) {
 }
 
 void print_function_body(CodePrinter& p, const FunctionBody& body, uint8_t) {
-  CommentList closing;
-  if (body.span.end != 0 && may_have_comments_at(p, body.span.end - 1)) {
-    auto it = p.comment_map.find(body.span.end - 1);
-    if (it != p.comment_map.end()) {
-      closing = std::move(it->second);
-      p.comment_map.erase(it);
-    }
-  }
+  // The comments before the closing brace are held back while the body prints, and printed
+  // after it.
+  const uint32_t closing_offset = body.span.end - 1;
+  bool closing = false;
   bool breaks = false;
-  for (const Comment& c : closing)
-    if (c.line_breaks != 0) breaks = true;
+  if (body.span.end != 0 && has_comments_at(p, closing_offset)) {
+    const CommentGroup& g = take_comment_group(p, closing_offset);
+    closing = g.count != 0;
+    for (uint32_t i = 0; i < g.count; ++i)
+      if (p.comment_map.comments[g.first + i].line_breaks != 0) breaks = true;
+  }
   bool one_line = body.directives.size() == 0 && body.statements.size() == 0 &&
                   !has_pending_license_before(p, body.span.end) && !breaks;
   add_mapping(p, body.span);
   p.code.print_ascii_byte('{');
   auto print_closing_comments = [&] {
-    if (closing.empty()) return;
-    // Put the taken comments back under their offset and print them as a list.
-    p.comment_map[body.span.end - 1] = std::move(closing);
-    print_comments_at(p, body.span.end - 1);
+    if (!closing) return;
+    restore_comment_group(p, closing_offset);
+    print_comments_at(p, closing_offset);
   };
   if (one_line) {
     print_statement_list(p, body.directives, body.statements, body.span.end);

@@ -133,9 +133,10 @@ void print_directive(CodePrinter& p, const Directive& d) {
   }
   p.code.print_ascii_byte(quote);
   bool non_ascii = false;
-  for (char c : raw)
-    if (uint8_t(c) >= 0x80) non_ascii = true;
-  if (p.options.escape_non_ascii && non_ascii)
+  if (p.options.escape_non_ascii)
+    for (char c : raw)
+      if (uint8_t(c) >= 0x80) non_ascii = true;
+  if (non_ascii)
     print_str_escaping_non_ascii(p.code, raw, NonAsciiMode::Directive);
   else
     p.code.print_str(raw);
@@ -325,8 +326,10 @@ void print_block(CodePrinter& p, Span span, const ArenaVec<Statement>& body) {
   } else {
     print_newline(p);
     indent_more(p);
-    for (uint32_t i = 0; i < body.size(); ++i) {
-      Statement s = body[i];
+    const Statement* items = body.ptr;
+    const uint32_t count = body.size();
+    for (uint32_t i = 0; i < count; ++i) {
+      Statement s = items[i];
       prefetch_statement(body, i + 1);
       print_pending_license_comments(p, s.span().start);
       flush_owed_semicolon(p);
@@ -344,14 +347,18 @@ void print_block(CodePrinter& p, Span span, const ArenaVec<Statement>& body) {
 void print_block_statement(CodePrinter& p, const BlockStatement& b) { print_block(p, b.span, b.body); }
 
 void print_variable_declaration(CodePrinter& p, const VariableDeclaration& d, uint8_t ctx) {
-  add_mapping(p, d.span);
-  print_word_separator(p);
-  if (d.declare) p.code.print_str("declare ");
-  p.code.print_str(token_text(d.kind));
+  const std::string_view kind = table_text(kVariableKindText, uint8_t(d.kind));
+  if (d.declare || !p.fast_words || !print_word_fast(p, kind)) {
+    add_mapping(p, d.span);  // before the separator
+    print_word_separator(p);
+    if (d.declare) p.code.print_str("declare ");
+    p.code.print_str(kind);
+  }
   if (d.declarations.size() == 0) return;
   p.code.print_ascii_byte(' ');
-  for (uint32_t i = 0; i < d.declarations.size(); ++i) {
-    const VariableDeclarator& v = d.declarations[i];
+  const uint32_t count = d.declarations.size();
+  for (uint32_t i = 0; i < count; ++i) {
+    const VariableDeclarator& v = d.declarations.ptr[i];
     if (i > 0) {
       p.code.print_ascii_byte(',');
       print_soft_space(p);
@@ -360,9 +367,7 @@ void print_variable_declaration(CodePrinter& p, const VariableDeclaration& d, ui
     if (v.definite) p.code.print_ascii_byte('!');
     if (v.type_annotation) print_ts_type_annotation(p, v.type_annotation, 0);
     if (v.init) {
-      print_soft_space(p);
-      p.code.print_ascii_byte('=');
-      print_soft_space(p);
+      p.code.print_str(p.options.compact_output ? std::string_view("=") : std::string_view(" = "));
       print_expression(p, v.init, Precedence::Comma, ctx);
     }
   }
@@ -371,8 +376,10 @@ void print_variable_declaration(CodePrinter& p, const VariableDeclaration& d, ui
 void print_statement_list(CodePrinter& p, const ArenaVec<Directive>& directives, const ArenaVec<Statement>& body,
                           uint32_t end) {
   for (const Directive& d : directives) print_directive(p, d);
-  for (uint32_t i = 0; i < body.size(); ++i) {
-    Statement s = body[i];
+  const Statement* items = body.ptr;
+  const uint32_t count = body.size();
+  for (uint32_t i = 0; i < count; ++i) {
+    Statement s = items[i];
     prefetch_statement(body, i + 1);
     print_pending_license_comments(p, s.span().start);
     if (i == 0) {
@@ -385,7 +392,10 @@ void print_statement_list(CodePrinter& p, const ArenaVec<Directive>& directives,
   print_pending_license_comments(p, end);
 }
 
-void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
+namespace {
+
+// The kinds that print_statement leaves to this one.
+[[gnu::noinline]] void print_other_statement(CodePrinter& p, Statement s, uint8_t ctx) {
   switch (s.tag) {
     case Statement::BlockStatement:
       open_statement(p, s.span());
@@ -445,18 +455,6 @@ void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
       p.code.print_ascii_byte(';');
       print_newline(p);
       break;
-    case Statement::ExpressionStatement: {
-      const auto* es = s.as<ExpressionStatement>();
-      print_comments_at(p, es->span.start);
-      if (!p.options.compact_output && (p.indent_level > 0 || p.pending_space)) {
-        print_indent(p);
-        add_mapping(p, es->span);
-      }
-      p.statement_start = p.code.len();
-      print_expression(p, es->expression, Precedence::Lowest, 0);
-      print_statement_end(p);
-      break;
-    }
     case Statement::ForStatement: {
       const auto* f = s.as<ForStatement>();
       open_keyword_statement(p, f->span);
@@ -516,27 +514,12 @@ void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
       print_body(p, f->body, ctx);
       break;
     }
-    case Statement::IfStatement:
-      open_statement(p, s.span());
-      print_if(p, *s.as<IfStatement>(), ctx);
-      break;
     case Statement::LabeledStatement: {
       const auto* l = s.as<LabeledStatement>();
       open_statement(p, l->span);
       print_label(p, l->label);
       p.code.print_ascii_byte(':');
       print_body(p, l->body, ctx);
-      break;
-    }
-    case Statement::ReturnStatement: {
-      const auto* r = s.as<ReturnStatement>();
-      open_keyword_statement(p, r->span);
-      p.code.print_str("return");
-      if (r->argument) {
-        print_soft_space(p);
-        print_expression(p, r->argument, Precedence::Lowest, 0);
-      }
-      print_statement_end(p);
       break;
     }
     case Statement::SwitchStatement: print_switch(p, *s.as<SwitchStatement>()); break;
@@ -570,11 +553,6 @@ void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
       print_body(p, w->body, ctx);
       break;
     }
-    case Statement::VariableDeclaration:
-      open_statement(p, s.span());
-      print_variable_declaration(p, *s.as<VariableDeclaration>(), ctx);
-      print_statement_end(p);
-      break;
     case Statement::FunctionDeclaration: {
       const Function& f = *s.as<Function>();
       print_comments_at(p, f.span.start);
@@ -620,6 +598,56 @@ void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
     case Statement::TSExportAssignment:
     case Statement::TSNamespaceExportDeclaration: print_module_declaration(p, s, ctx); break;
     default: fatal("statement tag without a printer");
+  }
+}
+
+}  // namespace
+
+// The most common kinds are here, with little to keep across their calls; the rest, with
+// the frame they need, in print_other_statement.
+void print_statement(CodePrinter& p, Statement s, uint8_t ctx) {
+  switch (s.tag) {
+    case Statement::ExpressionStatement: {
+      const auto* es = s.as<ExpressionStatement>();
+      print_comments_at(p, es->span.start);
+      if (!p.options.compact_output && (p.indent_level > 0 || p.pending_space)) {
+        print_indent(p);
+        add_mapping(p, es->span);
+      }
+      p.statement_start = p.code.len();
+      print_expression(p, es->expression, Precedence::Lowest, 0);
+      print_statement_end(p);
+      return;
+    }
+    case Statement::VariableDeclaration:
+      open_statement(p, s.span());
+      print_variable_declaration(p, *s.as<VariableDeclaration>(), ctx);
+      print_statement_end(p);
+      return;
+    case Statement::ReturnStatement: {
+      const auto* r = s.as<ReturnStatement>();
+      open_keyword_statement(p, r->span);
+      p.code.print_str("return");
+      if (r->argument) {
+        print_soft_space(p);
+        print_expression(p, r->argument, Precedence::Lowest, 0);
+      }
+      print_statement_end(p);
+      return;
+    }
+    case Statement::IfStatement:
+      open_statement(p, s.span());
+      print_if(p, *s.as<IfStatement>(), ctx);
+      return;
+    case Statement::ImportDeclaration:
+    case Statement::ExportAllDeclaration:
+    case Statement::ExportDefaultDeclaration:
+    case Statement::ExportedDeclaration:
+    case Statement::ExportListDeclaration:
+    case Statement::ExportFromDeclaration:
+    case Statement::TSExportAssignment:
+    case Statement::TSNamespaceExportDeclaration: print_module_declaration(p, s, ctx); return;
+    default: print_other_statement(p, s, ctx); return;
   }
 }
 

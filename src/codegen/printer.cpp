@@ -90,6 +90,24 @@ void print_comment(CodePrinter& p, const Comment& c) {
   if (!p.has_source_text) return;
   std::string_view text = span_source_text(comment_text_span(c), p.source_text);
   if (c.kind == CommentKind::BlockMultiline) {
+    const char* data = text.data();
+    const size_t n = text.size();
+    // Most comments end their lines with line feeds alone and hold no `<`: their lines are
+    // found by the library's byte search and copied as they are. Carriage returns, U+2028 and
+    // U+2029 (their lead byte E2) and script tags take the general loop below.
+    if (!std::memchr(data, '\r', n) && !std::memchr(data, '<', n) && !std::memchr(data, 0xE2, n)) {
+      size_t i = 0;
+      while (i < n) {
+        const void* lf = std::memchr(data + i, '\n', n - i);
+        size_t j = lf ? size_t(static_cast<const char*>(lf) - data) : n;
+        std::string_view line(data + i, j - i);
+        if (!p.options.compact_output && !line.starts_with("/*")) print_indent(p);
+        p.code.print_str(trim_start_white_space(line));
+        if (!line.ends_with("*/")) p.code.print_ascii_byte('\n');
+        i = lf ? j + 1 : n;
+      }
+      return;
+    }
     size_t i = 0;
     while (i < text.size()) {
       size_t j = i;
@@ -176,12 +194,12 @@ void print_comment_list(CodePrinter& p, const Comment* list, size_t n, bool forc
     p.code.print_ascii_byte('\n');
 }
 
-bool take_comments(CodePrinter& p, uint32_t offset, CommentList& out) {
-  if (!may_have_comments_at(p, offset)) return false;
-  auto it = p.comment_map.find(offset);
-  if (it == p.comment_map.end()) return false;
-  out = std::move(it->second);
-  p.comment_map.erase(it);
+// Takes the comments attached at `offset` out of the store; false when there are none.
+bool take_comments(CodePrinter& p, uint32_t offset, const Comment*& list, uint32_t& n) {
+  if (!has_comments_at(p, offset)) return false;
+  const CommentGroup& g = take_comment_group(p, offset);
+  list = p.comment_map.comments.data() + g.first;
+  n = g.count;
   return true;
 }
 
@@ -204,7 +222,7 @@ namespace {
 
 void print_program(CodePrinter& p, const Program& program) {
   p.jsx = program.source_type.is_jsx();
-  if (has_comments_at(p, 0)) print_comments_at(p, 0);
+  print_comments_at(p, 0);
   if (program.hashbang) {
     p.code.print_str("#!");
     p.code.print_str(program.hashbang->value);
@@ -215,7 +233,7 @@ void print_program(CodePrinter& p, const Program& program) {
     p.code.print_ascii_byte(';');
     p.owed_semicolon = false;
   }
-  if (has_comments_at(p, program.span.end)) print_comments_at(p, program.span.end);
+  print_comments_at(p, program.span.end);
 }
 
 }  // namespace
@@ -225,12 +243,17 @@ PrintResult generate(CodePrinter&& p, const Program& program) {
   p.has_source_text = true;
   p.indent_level = p.options.start_indent_level;
   p.quote = p.options.prefer_single_quote ? '\'' : '"';
-  p.code.reserve(program.source_text.size());
+  // Printed code is mostly a little longer than its source (indentation, spaces around
+  // operators, parentheses); a quarter more spares most files a copy of their output while it grows.
+  const size_t source_size = program.source_text.size();
+  p.code.reserve(source_size + source_size / 4 + 64);
   const PrintOptions& o = p.options;
   if (o.keep_plain_comments || o.keep_jsdoc_comments || o.keep_annotation_comments ||
       o.license_comments != LicenseCommentMode::Drop)
     gather_comments(p, program);
   if (o.map_source_path) p.sourcemap_builder.emplace(new_sourcemap_builder(*o.map_source_path, program.source_text));
+  p.fast_words = !p.sourcemap_builder && !o.escape_non_ascii;
+  p.fast_names = p.fast_words && !p.scoping;
   print_program(p, program);
   PrintResult result;
   if (o.license_comments == LicenseCommentMode::AtEnd || o.license_comments == LicenseCommentMode::Linked ||
@@ -245,21 +268,6 @@ PrintResult generate(CodePrinter&& p, const Program& program) {
 
 void print_word_separator_non_ascii(CodePrinter& p) {
   if (is_non_ascii_id_continue(decode_last_code_point(p.code.view()))) p.code.print_ascii_byte(' ');
-}
-
-void print_statement_end(CodePrinter& p) {
-  if (p.options.compact_output) {
-    p.owed_semicolon = true;
-  } else {
-    p.code.print_str(";\n");
-  }
-}
-
-void flush_owed_semicolon(CodePrinter& p) {
-  if (p.owed_semicolon) {
-    p.code.print_ascii_byte(';');
-    p.owed_semicolon = false;
-  }
 }
 
 void print_space_after_operator(CodePrinter& p, PrevOpKind kind, uint8_t value) {
@@ -327,8 +335,10 @@ void record_closing_mapping(CodePrinter& p, Span span) {
 
 void gather_comments(CodePrinter& p, const Program& program) {
   const PrintOptions& o = p.options;
-  p.comment_map.reserve(program.comments.size());
-  p.comment_offsets.assign((size_t(program.source_text.size()) >> 6) + 1, 0);
+  CommentStore& store = p.comment_map;
+  store.comments.reserve(program.comments.size());
+  bool in_order = true;
+  uint32_t last_offset = 0;
   for (const Comment& c : program.comments) {
     CommentAnnotation a = c.annotation;
     if (a == CommentAnnotation::PureBound || a == CommentAnnotation::NoSideEffectsBound) {
@@ -356,25 +366,43 @@ void gather_comments(CodePrinter& p, const Program& program) {
       auto it = std::lower_bound(v.begin(), v.end(), c.attached_to);
       if (it == v.end() || *it != c.attached_to) v.insert(it, c.attached_to);
     }
-    p.comment_map[c.attached_to].push_back(c);
-    size_t word = c.attached_to >> 6;
-    if (word >= p.comment_offsets.size()) p.comment_offsets.resize(word + 1, 0);
-    p.comment_offsets[word] |= uint64_t(1) << (c.attached_to & 63);
+    if (c.attached_to < last_offset) in_order = false;
+    last_offset = std::max(last_offset, c.attached_to);
+    store.comments.push_back(c);
   }
+  if (store.comments.empty()) return;
+  // Comments come in source order, and so do the tokens they attach to; the sort is a safeguard.
+  if (!in_order)
+    std::stable_sort(store.comments.begin(), store.comments.end(),
+                     [](const Comment& x, const Comment& y) { return x.attached_to < y.attached_to; });
+  store.live.assign((size_t(last_offset) >> 6) + 1, 0);
+  store.groups.reserve(store.comments.size());
+  for (uint32_t i = 0; i < store.comments.size(); ++i) {
+    uint32_t offset = store.comments[i].attached_to;
+    if (!store.groups.empty() && store.groups.back().offset == offset) {
+      ++store.groups.back().count;
+      continue;
+    }
+    store.groups.push_back({offset, i, 1});
+    store.live[offset >> 6] |= uint64_t(1) << (offset & 63);
+  }
+  store.live_bits = store.live.data();
+  store.live_words = store.live.size();
+  store.live_groups = uint32_t(store.groups.size());
 }
 
-bool has_comments_in_map(const CodePrinter& p, uint32_t offset) { return p.comment_map.count(offset) != 0; }
-
 void print_comments_from_map(CodePrinter& p, uint32_t offset) {
-  CommentList list;
-  if (!take_comments(p, offset, list)) return;
-  print_comment_list(p, list.data(), list.size(), false);
+  const Comment* list;
+  uint32_t n;
+  if (!take_comments(p, offset, list, n)) return;
+  print_comment_list(p, list, n, false);
 }
 
 void print_leading_comments_from_map(CodePrinter& p, uint32_t offset) {
-  CommentList list;
-  if (!take_comments(p, offset, list)) return;
-  print_comment_list(p, list.data(), list.size(), false);
+  const Comment* list;
+  uint32_t n;
+  if (!take_comments(p, offset, list, n)) return;
+  print_comment_list(p, list, n, false);
   if (p.code.last_byte() == '\n') {
     print_indent(p);
   } else if (p.pending_space) {
@@ -384,28 +412,29 @@ void print_leading_comments_from_map(CodePrinter& p, uint32_t offset) {
 }
 
 bool print_comments_on_own_lines(CodePrinter& p, uint32_t offset) {
-  CommentList list;
-  if (!take_comments(p, offset, list) || list.empty()) return false;
-  for (const Comment& c : list) {
+  const Comment* list;
+  uint32_t n;
+  if (!take_comments(p, offset, list, n) || n == 0) return false;
+  for (uint32_t i = 0; i < n; ++i) {
     p.code.print_ascii_byte('\n');
     print_indent(p);
-    print_comment(p, c);
+    print_comment(p, list[i]);
   }
   p.code.print_ascii_byte('\n');
   return true;
 }
 
 void print_annotation_comments(CodePrinter& p, Expression e) {
-  if (p.comment_map.empty()) return;
+  if (p.comment_map.live_groups == 0) return;
   while (true) {
     if (e.tag == Expression::ArrowFunctionExpression && e.as<ArrowFunctionExpression>()->parenthesized) return;
     if (e.tag == Expression::FunctionExpression && e.as<Function>()->parenthesized) return;
     uint32_t start = e.span().start;
-    auto it = may_have_comments_at(p, start) ? p.comment_map.find(start) : p.comment_map.end();
-    if (it != p.comment_map.end()) {
+    if (has_comments_at(p, start)) {
+      const CommentGroup& g = comment_group_at(p, start);
       bool annotated = false;
-      for (const Comment& c : it->second) {
-        CommentAnnotation a = c.annotation;
+      for (uint32_t i = 0; i < g.count; ++i) {
+        CommentAnnotation a = p.comment_map.comments[g.first + i].annotation;
         if (a != CommentAnnotation::Plain && a != CommentAnnotation::License && a != CommentAnnotation::Jsdoc &&
             a != CommentAnnotation::JsdocLicense)
           annotated = true;
@@ -422,20 +451,19 @@ void print_license_comments_before(CodePrinter& p, uint32_t offset) {
   auto cut = std::lower_bound(positions.begin(), positions.end(), offset);
   std::vector<Comment> taken;
   for (auto it = positions.begin(); it != cut; ++it) {
-    auto entry = p.comment_map.find(*it);
-    if (entry == p.comment_map.end()) continue;
-    CommentList& items = entry->second;
-    std::vector<Comment> rest;
-    for (const Comment& c : items) {
-      if (comment_is_leading(c) && is_license_like(c))
-        taken.push_back(c);
+    if (!has_comments_at(p, *it)) continue;
+    CommentGroup& g = comment_group_at(p, *it);
+    // The rest of the group stays, in order, at the front of its range.
+    Comment* items = p.comment_map.comments.data() + g.first;
+    uint32_t rest = 0;
+    for (uint32_t i = 0; i < g.count; ++i) {
+      if (comment_is_leading(items[i]) && is_license_like(items[i]))
+        taken.push_back(items[i]);
       else
-        rest.push_back(c);
+        items[rest++] = items[i];
     }
-    if (rest.empty())
-      p.comment_map.erase(entry);
-    else
-      items.assign(std::move(rest));
+    g.count = rest;
+    if (rest == 0) take_comment_group(p, *it);
   }
   positions.erase(positions.begin(), cut);
   print_comment_list(p, taken.data(), taken.size(), true);
@@ -444,15 +472,16 @@ void print_license_comments_before(CodePrinter& p, uint32_t offset) {
 bool has_license_comments_before(const CodePrinter& p, uint32_t offset) {
   for (uint32_t pos : p.pending_license_positions) {
     if (pos >= offset) break;
-    if (may_have_comments_at(p, pos) && p.comment_map.count(pos) != 0) return true;
+    if (has_comments_at(p, pos)) return true;
   }
   return false;
 }
 
 void print_key_comments_from_map(CodePrinter& p, uint32_t offset) {
-  auto it = p.comment_map.find(offset);
-  if (it == p.comment_map.end()) return;
-  for (const Comment& c : it->second) {
+  if (!has_comments_at(p, offset)) return;
+  const CommentGroup& g = comment_group_at(p, offset);
+  for (uint32_t i = 0; i < g.count; ++i) {
+    const Comment& c = p.comment_map.comments[g.first + i];
     if (comment_is_leading(c) && c.annotation == CommentAnnotation::Key) {
       print_leading_comments(p, offset);
       return;

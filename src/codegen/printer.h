@@ -88,36 +88,22 @@ struct BinaryFrame {
   uint8_t context;
 };
 
-// Leading comments attached at one offset, in source order. Most offsets hold one comment: it is
-// kept inline, and only a second one moves the list to the heap.
-struct CommentList {
-  Comment single{};
-  uint32_t count = 0;
-  std::vector<Comment> many;  // all of them once there are two or more
-
-  void push_back(const Comment& c) {
-    if (count == 0) {
-      single = c;
-    } else {
-      if (count == 1) many.push_back(single);
-      many.push_back(c);
-    }
-    ++count;
-  }
-  void assign(std::vector<Comment>&& list) {
-    count = uint32_t(list.size());
-    if (count == 1) {
-      single = list[0];
-      many.clear();
-    } else {
-      many = std::move(list);
-    }
-  }
-  size_t size() const { return count; }
-  bool empty() const { return count == 0; }
-  const Comment* data() const { return count <= 1 ? &single : many.data(); }
-  const Comment* begin() const { return data(); }
-  const Comment* end() const { return data() + count; }
+// The leading comments kept for printing, grouped by the offset they are attached to. The
+// groups are gathered once into flat arrays; taking a group out only clears its bit, so most of
+// the printer's many questions ("anything at this offset?") are one bit test.
+struct CommentGroup {
+  uint32_t offset;
+  uint32_t first;  // index into `comments`
+  uint32_t count;
+};
+struct CommentStore {
+  std::vector<Comment> comments;     // by group, in source order within a group
+  std::vector<CommentGroup> groups;  // by offset
+  std::vector<uint64_t> live;        // one bit per offset whose group is still in the store
+  // `live` as a plain pointer and length, read on every check (no comments: null and 0).
+  uint64_t* live_bits = nullptr;
+  size_t live_words = 0;
+  uint32_t live_groups = 0;
 };
 
 // Replacement texts of private names, one optional map per class number (classes numbered in
@@ -137,10 +123,7 @@ struct CodePrinter {
   Stack<uint32_t> class_stack;
   uint32_t class_counter = 0;
   Stack<BinaryFrame> binary_stack;
-  std::unordered_map<uint32_t, CommentList> comment_map;
-  // One bit per source offset that had comments gathered under it: most lookups miss, and this
-  // answers them without touching the map.
-  std::vector<uint64_t> comment_offsets;
+  CommentStore comment_map;
   std::unordered_map<uint32_t, Comment> annotation_map;
   std::vector<uint32_t> pending_license_positions;
   bool key_comment_seen = false;
@@ -156,6 +139,10 @@ struct CodePrinter {
   size_t arrow_body_start = SIZE_MAX;
   size_t export_default_start = SIZE_MAX;
   bool jsx = false;
+  // Set by generate: words print without a source map or escaping (`fast_words`), and names
+  // need no symbol table as well (`fast_names`); then most words take one inline path.
+  bool fast_words = false;
+  bool fast_names = false;
 };
 
 CodePrinter new_code_printer();

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/fatal.h"
@@ -46,6 +47,45 @@ inline void print_word_separator(CodePrinter& p) {
   }
   if (kAsciiWordByte[last]) p.code.print_ascii_byte(' ');
 }
+// Copies up to 32 bytes in at most two moves for each size class.
+inline void copy_short_text(char* dst, const char* src, size_t n) {
+  if (n > 16) {
+    std::memcpy(dst, src, 16);
+    std::memcpy(dst + n - 16, src + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + n - 8, src + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(dst, src, 4);
+    std::memcpy(dst + n - 4, src + n - 4, 4);
+  } else if (n >= 2) {
+    std::memcpy(dst, src, 2);
+    std::memcpy(dst + n - 2, src + n - 2, 2);
+  } else if (n == 1) {
+    dst[0] = src[0];
+  }
+}
+// The word separator and a word of at most 32 bytes with one capacity check, for a printer with
+// `fast_words` set. Writes nothing and returns false when the output is empty or ends in a
+// non-ASCII byte, the word is longer, or the buffer has no room: the caller takes the general way.
+inline bool print_word_fast(CodePrinter& p, std::string_view word) {
+  CodeBuffer& b = p.code;
+  const size_t len = b.length;
+  const size_t n = word.size();
+  if (n > 32 || len == 0 || b.capacity - len < n + 1) return false;
+  char* dst = b.data() + len;
+  const auto last = uint8_t(dst[-1]);
+  if (last >= 0x80) return false;
+  const size_t space = (len == p.last_word_end || kAsciiWordByte[last]) ? 1 : 0;
+  dst[0] = ' ';
+  dst += space;
+  if (__builtin_constant_p(n))
+    std::memcpy(dst, word.data(), n);
+  else
+    copy_short_text(dst, word.data(), n);
+  b.length = len + space + n;
+  return true;
+}
 inline void print_soft_space(CodePrinter& p) {
   if (!p.options.compact_output) p.code.print_ascii_byte(' ');
 }
@@ -54,8 +94,18 @@ inline void print_text(CodePrinter& p, std::string_view s) { p.code.print_str(s)
 inline void print_newline(CodePrinter& p) {
   if (!p.options.compact_output) p.code.print_ascii_byte('\n');
 }
-void print_statement_end(CodePrinter& p);
-void flush_owed_semicolon(CodePrinter& p);
+inline void print_statement_end(CodePrinter& p) {
+  if (p.options.compact_output)
+    p.owed_semicolon = true;
+  else
+    p.code.print_str(";\n");
+}
+inline void flush_owed_semicolon(CodePrinter& p) {
+  if (p.owed_semicolon) [[unlikely]] {
+    p.code.print_ascii_byte(';');
+    p.owed_semicolon = false;
+  }
+}
 inline void indent_more(CodePrinter& p) { ++p.indent_level; }
 inline void indent_less(CodePrinter& p) { --p.indent_level; }
 
@@ -83,6 +133,7 @@ constexpr std::array<std::string_view, N> token_text_table() {
 inline constexpr auto kBinaryOperatorText = token_text_table<BinaryOperator, 22>();
 inline constexpr auto kLogicalOperatorText = token_text_table<LogicalOperator, 3>();
 inline constexpr auto kAssignmentOperatorText = token_text_table<AssignmentOperator, 16>();
+inline constexpr auto kVariableKindText = token_text_table<VariableKind, 5>();
 template <size_t N>
 inline std::string_view table_text(const std::array<std::string_view, N>& table, uint8_t value) {
   ZEQ_ASSERT(value < N, "operator value outside its enum");
@@ -124,28 +175,50 @@ inline void print_space_before_operator(CodePrinter& p, PrevOpKind kind, uint8_t
 }
 
 // ---- comments
-inline bool may_have_comments_at(const CodePrinter& p, uint32_t offset) {
-  size_t word = offset >> 6;
-  return word < p.comment_offsets.size() && ((p.comment_offsets[word] >> (offset & 63)) & 1) != 0;
+// Whether a group of comments attached at `offset` is still in the store.
+inline bool has_comments_at(const CodePrinter& p, uint32_t offset) {
+  const size_t word = offset >> 6;
+  return word < p.comment_map.live_words && ((p.comment_map.live_bits[word] >> (offset & 63)) & 1) != 0;
+}
+// The group attached at an offset that has one (live or taken). Asked only where a bit is set,
+// a few times per group.
+inline CommentGroup& comment_group_at(CodePrinter& p, uint32_t offset) {
+  std::vector<CommentGroup>& groups = p.comment_map.groups;
+  size_t lo = 0, hi = groups.size();
+  while (hi - lo > 1) {
+    size_t mid = (lo + hi) / 2;
+    if (groups[mid].offset <= offset)
+      lo = mid;
+    else
+      hi = mid;
+  }
+  ZEQ_ASSERT(lo < groups.size() && groups[lo].offset == offset, "comment group missing");
+  return groups[lo];
+}
+// Takes the group at `offset` out of the store (it must be live) and returns it.
+inline const CommentGroup& take_comment_group(CodePrinter& p, uint32_t offset) {
+  p.comment_map.live_bits[offset >> 6] &= ~(uint64_t(1) << (offset & 63));
+  --p.comment_map.live_groups;
+  return comment_group_at(p, offset);
+}
+// Puts a taken group back.
+inline void restore_comment_group(CodePrinter& p, uint32_t offset) {
+  p.comment_map.live_bits[offset >> 6] |= uint64_t(1) << (offset & 63);
+  ++p.comment_map.live_groups;
 }
 void gather_comments(CodePrinter& p, const Program& program);
-// Most offsets have no comments: the bitmap answers those inline, the map the rest.
-bool has_comments_in_map(const CodePrinter& p, uint32_t offset);
 void print_comments_from_map(CodePrinter& p, uint32_t offset);
 void print_leading_comments_from_map(CodePrinter& p, uint32_t offset);
 void print_key_comments_from_map(CodePrinter& p, uint32_t offset);
 void print_license_comments_before(CodePrinter& p, uint32_t offset);
 bool has_license_comments_before(const CodePrinter& p, uint32_t offset);
-inline bool has_comments_at(const CodePrinter& p, uint32_t offset) {
-  return may_have_comments_at(p, offset) && has_comments_in_map(p, offset);
-}
 // The list, no trailing indentation.
 inline void print_comments_at(CodePrinter& p, uint32_t offset) {
-  if (may_have_comments_at(p, offset)) print_comments_from_map(p, offset);
+  if (has_comments_at(p, offset)) print_comments_from_map(p, offset);
 }
 // The list, then indentation.
 inline void print_leading_comments(CodePrinter& p, uint32_t offset) {
-  if (may_have_comments_at(p, offset)) print_leading_comments_from_map(p, offset);
+  if (has_comments_at(p, offset)) print_leading_comments_from_map(p, offset);
 }
 bool print_comments_on_own_lines(CodePrinter& p, uint32_t offset);
 void print_annotation_comments(CodePrinter& p, Expression e);
@@ -158,7 +231,7 @@ inline bool has_pending_license_before(const CodePrinter& p, uint32_t offset) {
          has_license_comments_before(p, offset);
 }
 inline void print_key_comments(CodePrinter& p, uint32_t offset) {
-  if (p.key_comment_seen && may_have_comments_at(p, offset)) print_key_comments_from_map(p, offset);
+  if (p.key_comment_seen && has_comments_at(p, offset)) print_key_comments_from_map(p, offset);
 }
 enum class AnnotationKind : uint8_t { Pure, NoSideEffects };
 void print_pure_annotation(CodePrinter& p, uint32_t start, AnnotationKind kind, bool own_line);
@@ -175,7 +248,10 @@ inline std::string_view printed_name(const CodePrinter& p, const IdentifierRefer
 inline std::string_view printed_name(const CodePrinter& p, const BindingIdentifier& id) {
   return p.scoping ? scoped_name(p, id) : id.name.view();
 }
-void print_identifier_reference(CodePrinter& p, const IdentifierReference& id);
+void print_identifier_reference_general(CodePrinter& p, const IdentifierReference& id);
+inline void print_identifier_reference(CodePrinter& p, const IdentifierReference& id) {
+  if (!p.fast_names || !print_word_fast(p, id.name.view())) print_identifier_reference_general(p, id);
+}
 // A name's bytes, escaped when non-ASCII escaping is on.
 void print_escaped_name_text(CodePrinter& p, std::string_view name);
 inline void print_name_text(CodePrinter& p, std::string_view name) {
@@ -184,8 +260,14 @@ inline void print_name_text(CodePrinter& p, std::string_view name) {
   else
     p.code.print_str(name);
 }
-void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id);
-void print_identifier_name(CodePrinter& p, const IdentifierName& id);
+void print_binding_identifier_general(CodePrinter& p, const BindingIdentifier& id);
+inline void print_binding_identifier(CodePrinter& p, const BindingIdentifier& id) {
+  if (!p.fast_names || !print_word_fast(p, id.name.view())) print_binding_identifier_general(p, id);
+}
+void print_identifier_name_general(CodePrinter& p, const IdentifierName& id);
+inline void print_identifier_name(CodePrinter& p, const IdentifierName& id) {
+  if (!p.fast_words || !print_word_fast(p, id.name.view())) print_identifier_name_general(p, id);
+}
 void print_label(CodePrinter& p, const LabelIdentifier& id);
 void print_string_literal(CodePrinter& p, const StringLiteral& s, bool allow_template);
 void print_fixed_quote_string(CodePrinter& p, const StringLiteral& s);

@@ -126,6 +126,49 @@ void write_escape(CodeBuffer& out, EscapeState& s, size_t at, size_t consumed, s
   s.run_start = at + consumed;
 }
 
+// Whether no byte of `value` needs a look under the quote `quote` (`"` or `'`): no control
+// byte, backslash, that quote, `<` or non-ASCII byte. Other quotes, `$` and the control bytes
+// that are copied as they are count as needing one too, which only sends such strings the
+// general way. Eight bytes at a time; a shorter rest is read as overlapping pieces of the value
+// (never past its end), padded with a plain letter.
+bool is_plain_string(std::string_view value, uint8_t quote) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighs = 0x8080808080808080u;
+  const uint64_t quotes = kOnes * quote;
+  auto special = [&](uint64_t w) {
+    auto zero_byte = [](uint64_t x) { return (x - kOnes) & ~x; };
+    // A byte below 0x20 borrows in w - 0x20..; one at or above 0x80 shows in w itself.
+    return (w | ((w - kOnes * 0x20) & ~w) | zero_byte(w ^ (kOnes * '\\')) | zero_byte(w ^ quotes) |
+            zero_byte(w ^ (kOnes * '<'))) &
+           kHighs;
+  };
+  const char* d = value.data();
+  const size_t n = value.size();
+  uint64_t w;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      std::memcpy(&w, d + i, 8);
+      if (special(w)) return false;
+    }
+    std::memcpy(&w, d + n - 8, 8);
+    return special(w) == 0;
+  }
+  uint32_t lo = 0x61616161u, hi = 0x61616161u;
+  if (n >= 4) {
+    std::memcpy(&lo, d, 4);
+    std::memcpy(&hi, d + n - 4, 4);
+  } else if (n >= 2) {
+    uint16_t a, b;
+    std::memcpy(&a, d, 2);
+    std::memcpy(&b, d + n - 2, 2);
+    lo = 0x61610000u | a;
+    hi = 0x61610000u | b;
+  } else if (n == 1) {
+    lo = 0x61616100u | uint8_t(d[0]);
+  }
+  w = uint64_t(lo) | (uint64_t(hi) << 32);
+  return special(w) == 0;
+}
+
 }  // namespace
 
 void print_str_escaping_script_tag(CodeBuffer& out, std::string_view text) {
@@ -229,7 +272,10 @@ uint8_t choose_quote(std::string_view rest, bool allow_template) {
   return s < b ? '\'' : '`';
 }
 
-uint8_t print_quoted_string(CodeBuffer& out, std::string_view value, StringPrintSettings settings) {
+namespace {
+
+[[gnu::noinline]] uint8_t print_quoted_string_general(CodeBuffer& out, std::string_view value,
+                                                      StringPrintSettings settings) {
   EscapeState s;
   s.value = value;
   s.settings = settings;
@@ -358,6 +404,37 @@ uint8_t print_quoted_string(CodeBuffer& out, std::string_view value, StringPrint
   if (n > s.run_start) out.print_str(value.substr(s.run_start));
   out.print_ascii_byte(s.quote);
   return s.quote;
+}
+
+}  // namespace
+
+uint8_t print_quoted_string(CodeBuffer& out, std::string_view value, StringPrintSettings settings) {
+  // Most strings need no escape: quote, bytes, quote.
+  if ((settings.quote == '"' || settings.quote == '\'') && !settings.escape_non_ascii &&
+      is_plain_string(value, settings.quote)) {
+    const size_t n = value.size();
+    if (out.capacity - out.length < n + 2) out.grow(n + 2);
+    char* dst = out.data() + out.length;
+    dst[0] = char(settings.quote);
+    if (n <= 16) {
+      // Short values in at most two moves each way, as the buffer's own appends do.
+      if (n >= 8) {
+        std::memcpy(dst + 1, value.data(), 8);
+        std::memcpy(dst + 1 + n - 8, value.data() + n - 8, 8);
+      } else if (n >= 4) {
+        std::memcpy(dst + 1, value.data(), 4);
+        std::memcpy(dst + 1 + n - 4, value.data() + n - 4, 4);
+      } else {
+        for (size_t i = 0; i < n; ++i) dst[1 + i] = value[i];
+      }
+    } else {
+      std::memcpy(dst + 1, value.data(), n);
+    }
+    dst[n + 1] = char(settings.quote);
+    out.length += n + 2;
+    return settings.quote;
+  }
+  return print_quoted_string_general(out, value, settings);
 }
 
 }  // namespace zeq

@@ -59,6 +59,9 @@ TEST(PrinterComments, MultiLineBlockLineEnds) {
        "/* first line is long\nthen crlf\nthen cr */\nx();\n"},
       {"/* before the separator\u2028   after it, \u00e9 */", "/* before the separator\nafter it, \u00e9 */\nx();\n"},
       {"/* ends on a line break\n*/", "/* ends on a line break\n*/\nx();\n"},
+      {"/**\n\t * tabbed \u00a0and spaced\n\xc2\xa0  * no-break space first\n\n */",
+       "/**\n* tabbed \u00a0and spaced\n* no-break space first\n\n*/\nx();\n"},
+      {"/* a </script> b\n   and </SCRIPT\n */", "/* a <\\/script> b\nand <\\/SCRIPT\n*/\nx();\n"},
   };
   for (const Case& k : cases) {
     TreeBuilder t;
@@ -67,6 +70,32 @@ TEST(PrinterComments, MultiLineBlockLineEnds) {
     Comment c = comment(find_span(t.source, k.comment), x.span().start, CommentKind::BlockMultiline, 3);
     EXPECT_EQ(print(t.program({x}, {c})), k.out) << k.comment;
   }
+}
+
+TEST(PrinterComments, GroupsFollowAttachedOffsetsWhateverTheListOrder) {
+  // Comments listed out of source order still print before the statement they attach to, each
+  // group in list order, and each once.
+  TreeBuilder t;
+  t.source = "// a1\n// a2\nx();\n// b\ny();\n";
+  Statement x = call_statement(t, "x");
+  Statement y = call_statement(t, "y");
+  Comment a1 = comment(find_span(t.source, "// a1"), x.span().start, CommentKind::Line, 3);
+  Comment a2 = comment(find_span(t.source, "// a2"), x.span().start, CommentKind::Line, 3);
+  Comment b = comment(find_span(t.source, "// b"), y.span().start, CommentKind::Line, 3);
+  EXPECT_EQ(print(t.program({x, y}, {b, a1, a2})), "// a1\n// a2\nx();\n// b\ny();\n");
+  EXPECT_EQ(print(t.program({x, y, x}, {a1, b, a2})), "// a1\n// a2\nx();\n// b\ny();\nx();\n");
+}
+
+TEST(PrinterComments, LicenseLeavesTheRestOfItsGroup) {
+  // A license comment taken out ahead of its statement leaves the plain comment beside it.
+  TreeBuilder t;
+  t.source = "{\n/*! L */\n// plain\nx();\n}";
+  Statement x = call_statement(t, "x");
+  Comment lic = comment(find_span(t.source, "/*! L */"), x.span().start, CommentKind::Block, 3,
+                        CommentAnnotation::License);
+  Comment plain = comment(find_span(t.source, "// plain"), x.span().start, CommentKind::Line, 3);
+  Statement block = t.block({x}, {0, uint32_t(t.source.size())});
+  EXPECT_EQ(print(t.program({block}, {lic, plain})), "{\n\t/*! L */\n\t// plain\n\tx();\n}\n");
 }
 
 TEST(PrinterComments, TwoLeadingLinesAndBlockBeforeCode) {

@@ -45,6 +45,52 @@ TEST(PrinterEdges, Literals) {
   EXPECT_EQ(print_expr(t, t.bin(BO::Instanceof, t.ident("a"), t.ident("b")), compact()), "a instanceof b;");
 }
 
+TEST(PrinterEdges, NamesOfEveryLengthAfterWordsAndPunctuation) {
+  // Names of 1 to 40 bytes: after a keyword they are separated by one space, after a dot or an
+  // operator by none, in normal and compact output and with non-ASCII escaping on.
+  PrintOptions escaping;
+  escaping.escape_non_ascii = true;
+  for (size_t n = 1; n <= 40; ++n) {
+    TreeBuilder t;
+    std::string name(n, 'n');
+    name[0] = 'N';
+    name[n - 1] = n % 2 ? '_' : '9';
+    Statement s = t.var(VariableKind::Let, name, t.member(t.num(1), name));
+    Statement r = t.expr_stmt(t.call(t.member(t.ident(name), name), {t.ident(name)}));
+    Program program = t.program({s, r});
+    const std::string normal = "let " + name + " = 1 ." + name + ";\n" + name + "." + name + "(" + name + ");\n";
+    EXPECT_EQ(print(program), normal) << n;
+    EXPECT_EQ(print(program, escaping), normal) << n;
+    EXPECT_EQ(print(program, compact()), "let " + name + "=1 ." + name + ";" + name + "." + name + "(" + name + ");")
+        << n;
+  }
+  // A non-ASCII name is escaped only when asked; a word after it is still separated.
+  TreeBuilder t;
+  Statement s = t.var(VariableKind::Var, "caf\u00e9", t.ident("caf\u00e9"));
+  EXPECT_EQ(print(t.program({s})), "var caf\u00e9 = caf\u00e9;\n");
+  EXPECT_EQ(print(t.program({s}), escaping), "var caf\\u00E9 = caf\\u00E9;\n");
+}
+
+TEST(PrinterEdges, EveryAssignmentOperator) {
+  using AO = AssignmentOperator;
+  struct Case {
+    AO op;
+    const char* text;
+  };
+  const Case cases[] = {{AO::Assign, "="},         {AO::Addition, "+="},         {AO::Subtraction, "-="},
+                        {AO::Multiplication, "*="}, {AO::Division, "/="},         {AO::Remainder, "%="},
+                        {AO::Exponential, "**="},   {AO::ShiftLeft, "<<="},       {AO::ShiftRight, ">>="},
+                        {AO::ShiftRightZeroFill, ">>>="}, {AO::BitwiseOR, "|="},  {AO::BitwiseXOR, "^="},
+                        {AO::BitwiseAnd, "&="},     {AO::LogicalOr, "||="},       {AO::LogicalAnd, "&&="},
+                        {AO::LogicalNullish, "?\?="}};
+  for (const Case& c : cases) {
+    TreeBuilder t;
+    Expression e = t.assign(t.ident("a"), t.ident("b"), c.op);
+    EXPECT_EQ(print_expr(t, e), std::string("a ") + c.text + " b;\n") << c.text;
+    EXPECT_EQ(print_expr(t, e, compact()), std::string("a") + c.text + "b;") << c.text;
+  }
+}
+
 TEST(PrinterEdges, ProtoKeepsItsKey) {
   TreeBuilder t;
   Expression o = t.object({t.prop("__proto__", t.ident("__proto__"))});

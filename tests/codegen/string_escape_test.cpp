@@ -43,11 +43,41 @@ TEST(StringEscape, DoubleQuoteTable) {
   for (const Case& c : cases) EXPECT_EQ(escaped(c.value), c.printed) << c.printed;
 }
 
+TEST(StringEscape, OneSpecialByteAtEveryPositionOfShortValues) {
+  // Values of 0 to 19 letters with one byte put at each position in turn: the bytes that need
+  // an escape get it wherever they sit, the others are copied.
+  struct Byte {
+    char byte;
+    const char* printed;
+  };
+  const Byte bytes[] = {{'"', "\\\""}, {'\\', "\\\\"}, {'\n', "\\n"}, {'\'', "'"}, {'<', "<"},
+                        {'\t', "\t"},    {'\x01', "\x01"},    {'$', "$"},        {'`', "`"}};
+  for (size_t n = 0; n < 20; ++n) {
+    std::string letters(n, 'x');
+    EXPECT_EQ(escaped(letters), "\"" + letters + "\"");
+    for (size_t k = 0; k < n; ++k) {
+      for (const Byte& b : bytes) {
+        std::string value = letters;
+        value[k] = b.byte;
+        std::string expected = "\"" + letters.substr(0, k) + b.printed + letters.substr(k + 1) + "\"";
+        EXPECT_EQ(escaped(value), expected) << n << " " << k << " " << int(b.byte);
+      }
+    }
+  }
+}
+
 TEST(StringEscape, SingleQuote) {
   StringPrintSettings s;
   s.quote = '\'';
   EXPECT_EQ(escaped("a\"b", s), "'a\"b'");
   EXPECT_EQ(escaped("it's", s), "'it\\'s'");
+  for (size_t n = 1; n < 20; ++n) {
+    std::string value(n, 'y');
+    value[n / 2] = '\'';
+    value[n - 1] = '"';
+    std::string expected = "'" + value.substr(0, n / 2) + (n / 2 == n - 1 ? "\"" : "\\'") + value.substr(n / 2 + 1) + "'";
+    EXPECT_EQ(escaped(value, s), expected) << n;
+  }
 }
 
 TEST(StringEscape, BacktickQuote) {

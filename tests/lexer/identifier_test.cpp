@@ -27,6 +27,25 @@ TEST(Identifiers, NotKeywords) {
   }
 }
 
+// A name that differs from a keyword only in a byte the keyword lookup does not hash (neither of
+// the first two nor the last), or only in its length, is a plain name.
+TEST(Identifiers, NearKeywordsAreNames) {
+  for (int v = 5; v <= 91; ++v) {
+    std::string text(to_str(static_cast<TokenKind>(v)));
+    std::string longer = text + text.back();
+    EXPECT_EQ(match_keyword(longer), TokenKind::Ident) << longer;
+    EXPECT_EQ(match_keyword(std::string_view(text).substr(0, text.size() - 1)) == static_cast<TokenKind>(v), false)
+        << text;
+    if (text.size() < 4) continue;
+    for (size_t i = 2; i + 1 < text.size(); ++i) {
+      std::string changed = text;
+      changed[i] = changed[i] == 'q' ? 'j' : 'q';
+      auto l = lex_all(changed);
+      EXPECT_EQ(l->tokens[0].kind, TokenKind::Ident) << changed;
+    }
+  }
+}
+
 TEST(Identifiers, Escapes) {
   struct Case {
     const char* source;

@@ -1,5 +1,7 @@
 // Identifiers, keywords, private names and `\u` escapes in names.
+#include <array>
 #include <cstring>
+#include <string_view>
 
 #include "parser/lexer/lexer_internal.h"
 
@@ -9,7 +11,77 @@ using namespace lex;
 
 namespace lex {
 
-#include "parser/lexer/keyword_match.inc"
+struct KeywordEntry {
+  std::string_view text;
+  TokenKind kind;
+};
+
+#include "parser/lexer/keyword_table.inc"
+
+// Keywords are found by a perfect hash of the first two bytes, the last byte and the length,
+// then one comparison: no branch on the letters, which a predictor cannot learn.
+constexpr uint32_t kKeywordHashFactor = 0x9ececbffu;
+constexpr uint32_t kKeywordHashBits = 9;
+constexpr size_t kMinKeywordLength = 2;
+constexpr size_t kMaxKeywordLength = 11;
+
+constexpr uint32_t keyword_hash(uint8_t first, uint8_t second, uint8_t last, size_t n) {
+  uint32_t key = uint32_t(first) | uint32_t(second) << 8 | uint32_t(last) << 16 | uint32_t(n) << 24;
+  return (key * kKeywordHashFactor) >> (32 - kKeywordHashBits);
+}
+
+struct KeywordSlot {
+  char text[16];  // zero-padded
+  uint8_t len;    // 0: no keyword hashes here
+  TokenKind kind;
+};
+
+constexpr std::array<KeywordSlot, 1u << kKeywordHashBits> make_keyword_slots() {
+  std::array<KeywordSlot, 1u << kKeywordHashBits> slots{};
+  for (const KeywordEntry& e : kKeywordEntries) {
+    const std::string_view t = e.text;
+    if (t.size() < kMinKeywordLength || t.size() > kMaxKeywordLength) throw "keyword length out of range";
+    KeywordSlot& s = slots[keyword_hash(uint8_t(t[0]), uint8_t(t[1]), uint8_t(t.back()), t.size())];
+    if (s.len != 0) throw "two keywords share a hash slot";
+    for (size_t i = 0; i < t.size(); ++i) s.text[i] = t[i];
+    s.len = uint8_t(t.size());
+    s.kind = e.kind;
+  }
+  return slots;
+}
+constexpr std::array<KeywordSlot, 1u << kKeywordHashBits> kKeywordSlots = make_keyword_slots();
+
+inline uint64_t load_u64(const void* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+inline uint32_t load_u32(const void* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+inline uint16_t load_u16(const void* p) {
+  uint16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+// The kind of the name text [s, s + n): reads only those bytes, as two loads that overlap.
+inline TokenKind keyword_kind(const uint8_t* s, size_t n) {
+  if (n < kMinKeywordLength || n > kMaxKeywordLength) return TokenKind::Ident;
+  const KeywordSlot& k = kKeywordSlots[keyword_hash(s[0], s[1], s[n - 1], n)];
+  if (k.len != n) return TokenKind::Ident;
+  bool same;
+  if (n >= 8) {
+    same = load_u64(s) == load_u64(k.text) && load_u64(s + n - 8) == load_u64(k.text + n - 8);
+  } else if (n >= 4) {
+    same = load_u32(s) == load_u32(k.text) && load_u32(s + n - 4) == load_u32(k.text + n - 4);
+  } else {
+    same = load_u16(s) == load_u16(k.text) && s[n - 1] == uint8_t(k.text[n - 1]);
+  }
+  return same ? k.kind : TokenKind::Ident;
+}
 
 namespace {
 
@@ -108,27 +180,20 @@ ArenaStr identifier_escape_path(Lexer& L, const uint8_t* text_start) {
 [[gnu::noinline]] TokenKind keyword_letter_slow(Lexer& L, const uint8_t* start) {
   ArenaStr decoded;
   if (scan_identifier_slow(L, start, &decoded)) return match_keyword(decoded);
-  return match_keyword(std::string_view(reinterpret_cast<const char*>(start), size_t(L.cur - start)));
+  return keyword_kind(start, size_t(L.cur - start));
 }
 
 }  // namespace
 
-template <int Letter>
 TokenKind handle_keyword_letter(Lexer& L) {
   const uint8_t* start = L.cur;
   const uint8_t* end = L.source_end;
   const uint8_t* p = skip_ascii_ident_part(start + 1, end);
   L.cur = p;
   if (p == end || (*p != '\\' && *p < 0x80)) [[likely]]
-    return match_keyword_tail<Letter>(start + 1, size_t(p - start - 1));
+    return keyword_kind(start, size_t(p - start));
   return keyword_letter_slow(L, start);
 }
-
-#define LETTER(c) template TokenKind handle_keyword_letter<c>(Lexer & L);
-LETTER('a') LETTER('b') LETTER('c') LETTER('d') LETTER('e') LETTER('f') LETTER('g') LETTER('i')
-LETTER('k') LETTER('l') LETTER('m') LETTER('n') LETTER('o') LETTER('p') LETTER('r') LETTER('s')
-LETTER('t') LETTER('u') LETTER('v') LETTER('w') LETTER('y')
-#undef LETTER
 
 TokenKind handle_identifier_plain(Lexer& L) {
   const uint8_t* start = L.cur;
@@ -192,9 +257,7 @@ TokenKind handle_private_name(Lexer& L) {
 }  // namespace lex
 
 TokenKind match_keyword(std::string_view text) {
-  if (text.empty()) return TokenKind::Ident;
-  auto p = reinterpret_cast<const uint8_t*>(text.data());
-  return match_keyword_by_letter(p[0], p + 1, text.size() - 1);
+  return keyword_kind(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
 std::string_view token_string_value(const Lexer& L, const Token& t) {

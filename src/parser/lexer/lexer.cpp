@@ -246,18 +246,11 @@ ONE_BYTE_HANDLER(handle_tilde, Tilde)
 ONE_BYTE_HANDLER(handle_at, At)
 #undef ONE_BYTE_HANDLER
 
-constexpr ByteHandler keyword_letter_handler(int b) {
-  switch (b) {
-#define LETTER(c) \
-  case c:         \
-    return handle_keyword_letter<c>;
-    LETTER('a') LETTER('b') LETTER('c') LETTER('d') LETTER('e') LETTER('f') LETTER('g') LETTER('i')
-    LETTER('k') LETTER('l') LETTER('m') LETTER('n') LETTER('o') LETTER('p') LETTER('r') LETTER('s')
-    LETTER('t') LETTER('u') LETTER('v') LETTER('w') LETTER('y')
-#undef LETTER
-    default:
-      return handle_identifier_plain;
-  }
+// Lowercase letters that start a keyword; other names are never keywords.
+constexpr bool starts_some_keyword(int b) {
+  for (char c : std::string_view("abcdefgiklmnoprstuvwy"))
+    if (b == c) return true;
+  return false;
 }
 
 constexpr std::array<ByteHandler, 256> make_byte_handlers() {
@@ -265,7 +258,7 @@ constexpr std::array<ByteHandler, 256> make_byte_handlers() {
   for (int b = 0; b < 256; ++b) {
     ByteHandler h = handle_invalid_byte;
     if (b >= 0x80) h = (b >= 0xC2 && b <= 0xF4) ? handle_unicode : handle_unreachable;
-    else if (b >= 'a' && b <= 'z') h = keyword_letter_handler(b);
+    else if (starts_some_keyword(b)) h = handle_keyword_letter;
     else if (ascii_id_start(b)) h = handle_identifier_plain;
     else if (b >= '1' && b <= '9') h = handle_decimal;
     t[size_t(b)] = h;
