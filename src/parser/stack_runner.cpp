@@ -40,7 +40,8 @@ struct StackCall {
 };
 
 // Runs on the private stack: the call itself, between the sanitizer's fiber notes.
-void run_call(StackCall* call) {
+void run_call(void* data) {
+  auto* call = static_cast<StackCall*>(data);
 #if defined(ZEQ_FIBER_ANNOTATIONS)
   __sanitizer_finish_switch_fiber(nullptr, &call->caller_bottom, &call->caller_size);
 #endif
@@ -81,11 +82,9 @@ zeq_call_on_stack:
   .cfi_endproc
   .size zeq_call_on_stack, .-zeq_call_on_stack
 )");
-
-void entry(void* call) { run_call(static_cast<StackCall*>(call)); }
 #else
 void trampoline(unsigned hi, unsigned lo) {
-  run_call(reinterpret_cast<StackCall*>((uintptr_t(hi) << 32) | uintptr_t(lo)));
+  run_call(reinterpret_cast<void*>((uintptr_t(hi) << 32) | uintptr_t(lo)));
   // Returning resumes `caller` through uc_link.
 }
 #endif
@@ -146,7 +145,7 @@ void run_on_stack(void (*fn)(void*, void*), void* data, void* mapping) {
   __sanitizer_start_switch_fiber(&fake_stack, low, size);
 #endif
 #if defined(__x86_64__)
-  zeq_call_on_stack(&call, &entry, static_cast<char*>(low) + size);
+  zeq_call_on_stack(&call, &run_call, static_cast<char*>(low) + size);
 #else
   if (getcontext(&call.callee) != 0) fatal("getcontext failed");
   call.callee.uc_stack.ss_sp = low;

@@ -34,8 +34,7 @@ TEST(Identifiers, NearKeywordsAreNames) {
     std::string text(to_str(static_cast<TokenKind>(v)));
     std::string longer = text + text.back();
     EXPECT_EQ(match_keyword(longer), TokenKind::Ident) << longer;
-    EXPECT_EQ(match_keyword(std::string_view(text).substr(0, text.size() - 1)) == static_cast<TokenKind>(v), false)
-        << text;
+    EXPECT_NE(match_keyword(std::string_view(text).substr(0, text.size() - 1)), static_cast<TokenKind>(v)) << text;
     if (text.size() < 4) continue;
     for (size_t i = 2; i + 1 < text.size(); ++i) {
       std::string changed = text;

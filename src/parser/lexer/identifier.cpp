@@ -51,19 +51,10 @@ constexpr std::array<KeywordSlot, 1u << kKeywordHashBits> make_keyword_slots() {
 }
 constexpr std::array<KeywordSlot, 1u << kKeywordHashBits> kKeywordSlots = make_keyword_slots();
 
-inline uint64_t load_u64(const void* p) {
-  uint64_t v;
-  std::memcpy(&v, p, 8);
-  return v;
-}
-inline uint32_t load_u32(const void* p) {
-  uint32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
-}
-inline uint16_t load_u16(const void* p) {
-  uint16_t v;
-  std::memcpy(&v, p, 2);
+template <typename Word>
+inline Word load(const void* p) {
+  Word v;
+  std::memcpy(&v, p, sizeof v);
   return v;
 }
 
@@ -74,11 +65,11 @@ inline TokenKind keyword_kind(const uint8_t* s, size_t n) {
   if (k.len != n) return TokenKind::Ident;
   bool same;
   if (n >= 8) {
-    same = load_u64(s) == load_u64(k.text) && load_u64(s + n - 8) == load_u64(k.text + n - 8);
+    same = load<uint64_t>(s) == load<uint64_t>(k.text) && load<uint64_t>(s + n - 8) == load<uint64_t>(k.text + n - 8);
   } else if (n >= 4) {
-    same = load_u32(s) == load_u32(k.text) && load_u32(s + n - 4) == load_u32(k.text + n - 4);
+    same = load<uint32_t>(s) == load<uint32_t>(k.text) && load<uint32_t>(s + n - 4) == load<uint32_t>(k.text + n - 4);
   } else {
-    same = load_u16(s) == load_u16(k.text) && s[n - 1] == uint8_t(k.text[n - 1]);
+    same = load<uint16_t>(s) == load<uint16_t>(k.text) && s[n - 1] == uint8_t(k.text[n - 1]);
   }
   return same ? k.kind : TokenKind::Ident;
 }

@@ -246,19 +246,12 @@ ONE_BYTE_HANDLER(handle_tilde, Tilde)
 ONE_BYTE_HANDLER(handle_at, At)
 #undef ONE_BYTE_HANDLER
 
-// Lowercase letters that start a keyword; other names are never keywords.
-constexpr bool starts_some_keyword(int b) {
-  for (char c : std::string_view("abcdefgiklmnoprstuvwy"))
-    if (b == c) return true;
-  return false;
-}
-
 constexpr std::array<ByteHandler, 256> make_byte_handlers() {
   std::array<ByteHandler, 256> t{};
   for (int b = 0; b < 256; ++b) {
     ByteHandler h = handle_invalid_byte;
     if (b >= 0x80) h = (b >= 0xC2 && b <= 0xF4) ? handle_unicode : handle_unreachable;
-    else if (starts_some_keyword(b)) h = handle_keyword_letter;
+    else if (b >= 'a' && b <= 'z') h = handle_keyword_letter;  // every keyword is lowercase
     else if (ascii_id_start(b)) h = handle_identifier_plain;
     else if (b >= '1' && b <= '9') h = handle_decimal;
     t[size_t(b)] = h;
@@ -327,7 +320,8 @@ constexpr std::array<TokenKind, 256> make_single_byte_kinds() {
 }
 constexpr std::array<TokenKind, 256> kSingleByteKinds = make_single_byte_kinds();
 
-TokenKind dispatch_byte(Lexer& L, uint8_t b) {
+// The token (or `Skip`) at the cursor, whose byte is b.
+[[gnu::always_inline]] inline TokenKind read_at_byte(Lexer& L, uint8_t b) {
   TokenKind kind = kSingleByteKinds[b];
   if (kind != TokenKind::Skip) {
     ++L.cur;
@@ -335,6 +329,8 @@ TokenKind dispatch_byte(Lexer& L, uint8_t b) {
   }
   return kByteHandlers[b](L);
 }
+
+TokenKind dispatch_byte(Lexer& L, uint8_t b) { return read_at_byte(L, b); }
 
 void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
   auto& list = L.trivia.irregular_whitespaces;
@@ -396,12 +392,7 @@ TokenWords next_token_words(Lexer& L) {
       continue;
     }
     L.token_start = L.offset(c);
-    kind = kSingleByteKinds[*c];
-    if (kind != TokenKind::Skip) {
-      L.cur = c + 1;
-      break;
-    }
-    kind = kByteHandlers[*c](L);
+    kind = read_at_byte(L, *c);
     if (kind != TokenKind::Skip) break;
   }
   return finish_token_inline(L, kind);

@@ -222,7 +222,7 @@ TokenKind handle_identifier_plain(Lexer& L);
 TokenKind handle_identifier_escape_start(Lexer& L);
 TokenKind handle_private_name(Lexer& L);
 TokenKind identifier_from_unicode_start(Lexer& L, uint32_t first_len);
-// A name starting with a letter some keyword starts with.
+// A name starting with a lowercase letter, which may be a keyword.
 TokenKind handle_keyword_letter(Lexer& L);
 
 TokenKind handle_zero(Lexer& L);
