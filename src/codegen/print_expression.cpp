@@ -747,7 +747,7 @@ void print_dot_member(CodePrinter& p, const DotMemberExpression& m, uint8_t ctx)
     const size_t space = b.length == p.last_integer_end ? 1 : 0;
     dst[0] = ' ';
     dst[space] = '.';
-    copy_short_text(dst + space + 1, name.data(), name.size());
+    copy_short_bytes(dst + space + 1, name.data(), name.size());
     b.length += space + 1 + name.size();
     return;
   }

@@ -86,6 +86,17 @@ size_t skip_plain_comment_bytes(std::string_view text, size_t i) {
   return i;
 }
 
+// One line of a multi-line comment: indented unless it opens the comment, ended unless it closes
+// it. A line known to hold no `<` needs no script-tag escape.
+void print_block_comment_line(CodePrinter& p, std::string_view line, bool may_hold_script_tag) {
+  if (!p.options.compact_output && !line.starts_with("/*")) print_indent(p);
+  if (may_hold_script_tag)
+    print_str_escaping_script_tag(p.code, trim_start_white_space(line));
+  else
+    p.code.print_str(trim_start_white_space(line));
+  if (!line.ends_with("*/")) p.code.print_ascii_byte('\n');
+}
+
 void print_comment(CodePrinter& p, const Comment& c) {
   if (!p.has_source_text) return;
   std::string_view text = span_source_text(comment_text_span(c), p.source_text);
@@ -100,10 +111,7 @@ void print_comment(CodePrinter& p, const Comment& c) {
       while (i < n) {
         const void* lf = std::memchr(data + i, '\n', n - i);
         size_t j = lf ? size_t(static_cast<const char*>(lf) - data) : n;
-        std::string_view line(data + i, j - i);
-        if (!p.options.compact_output && !line.starts_with("/*")) print_indent(p);
-        p.code.print_str(trim_start_white_space(line));
-        if (!line.ends_with("*/")) p.code.print_ascii_byte('\n');
+        print_block_comment_line(p, std::string_view(data + i, j - i), false);
         i = lf ? j + 1 : n;
       }
       return;
@@ -129,10 +137,7 @@ void print_comment(CodePrinter& p, const Comment& c) {
         }
         ++j;
       }
-      std::string_view line = text.substr(i, j - i);
-      if (!p.options.compact_output && !line.starts_with("/*")) print_indent(p);
-      print_str_escaping_script_tag(p.code, trim_start_white_space(line));
-      if (!line.ends_with("*/")) p.code.print_ascii_byte('\n');
+      print_block_comment_line(p, text.substr(i, j - i), true);
       i = next;
     }
     return;

@@ -47,24 +47,6 @@ inline void print_word_separator(CodePrinter& p) {
   }
   if (kAsciiWordByte[last]) p.code.print_ascii_byte(' ');
 }
-// Copies up to 32 bytes in at most two moves for each size class.
-inline void copy_short_text(char* dst, const char* src, size_t n) {
-  if (n > 16) {
-    std::memcpy(dst, src, 16);
-    std::memcpy(dst + n - 16, src + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(dst, src, 8);
-    std::memcpy(dst + n - 8, src + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(dst, src, 4);
-    std::memcpy(dst + n - 4, src + n - 4, 4);
-  } else if (n >= 2) {
-    std::memcpy(dst, src, 2);
-    std::memcpy(dst + n - 2, src + n - 2, 2);
-  } else if (n == 1) {
-    dst[0] = src[0];
-  }
-}
 // The word separator and a word of at most 32 bytes with one capacity check, for a printer with
 // `fast_words` set. Writes nothing and returns false when the output is empty or ends in a
 // non-ASCII byte, the word is longer, or the buffer has no room: the caller takes the general way.
@@ -82,7 +64,7 @@ inline bool print_word_fast(CodePrinter& p, std::string_view word) {
   if (__builtin_constant_p(n))
     std::memcpy(dst, word.data(), n);
   else
-    copy_short_text(dst, word.data(), n);
+    copy_short_bytes(dst, word.data(), n);
   b.length = len + space + n;
   return true;
 }

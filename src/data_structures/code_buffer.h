@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/fatal.h"
+#include "str/short_copy.h"
 
 namespace zeq {
 
@@ -35,24 +36,11 @@ struct CodeBuffer {
     if (capacity - length < n) [[unlikely]] grow(n);
     char* dst = storage.get() + length;
     const char* src = s.data();
-    // Names and punctuation are short: fixed-size overlapping copies avoid a library call.
     // Literal texts have a known size, and the compiler copies those inline by itself.
-    if (__builtin_constant_p(n)) {
+    if (__builtin_constant_p(n))
       std::memcpy(dst, src, n);
-    } else if (n >= 8 && n <= 16) {
-      std::memcpy(dst, src, 8);
-      std::memcpy(dst + n - 8, src + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-      std::memcpy(dst, src, 4);
-      std::memcpy(dst + n - 4, src + n - 4, 4);
-    } else if (n >= 2 && n < 4) {
-      std::memcpy(dst, src, 2);
-      std::memcpy(dst + n - 2, src + n - 2, 2);
-    } else if (n == 1) {
-      dst[0] = src[0];
-    } else if (n != 0) {
-      std::memcpy(dst, src, n);
-    }
+    else
+      copy_short_bytes(dst, src, n);
     length += n;
   }
   void print_indent_chars(size_t count) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/fatal.h"
+#include "str/short_copy.h"
 
 namespace zeq {
 
@@ -79,35 +80,11 @@ void columns_reserve(Columns& t, uint32_t additional, Resize resize) {
   resize(t, grown_capacity(t.cap, uint32_t(needed)));
 }
 
-// Names are short: up to sixteen bytes, two overlapping moves copy them without a call, reading
-// and writing only inside both texts.
-void copy_name_bytes(char* to, const char* from, uint32_t n) {
-  if (n >= 8 && n <= 16) {
-    uint64_t a, b;
-    std::memcpy(&a, from, 8);
-    std::memcpy(&b, from + n - 8, 8);
-    std::memcpy(to, &a, 8);
-    std::memcpy(to + n - 8, &b, 8);
-  } else if (n >= 4 && n < 8) {
-    uint32_t a, b;
-    std::memcpy(&a, from, 4);
-    std::memcpy(&b, from + n - 4, 4);
-    std::memcpy(to, &a, 4);
-    std::memcpy(to + n - 4, &b, 4);
-  } else if (n < 4) {
-    to[0] = from[0];
-    to[n / 2] = from[n / 2];
-    to[n - 1] = from[n - 1];
-  } else {
-    std::memcpy(to, from, n);
-  }
-}
-
 [[gnu::always_inline]] inline HashedName copy_name(Scoping& s, const HashedName& name) {
   const uint32_t n = name.text.len;
   if (n == 0) return HashedName{ArenaStr(), name.hash};
   char* p = static_cast<char*>(s.cell->arena.allocate(n, 1));
-  copy_name_bytes(p, name.text.ptr, n);
+  copy_short_bytes(p, name.text.ptr, n);
   return HashedName{ArenaStr(p, n), name.hash};
 }
 

@@ -50,40 +50,42 @@ TEST(ThreadStack, EachThreadHasItsOwn) {
   EXPECT_NE(there, here);
 }
 
-TEST(ThreadStack, ANestedRunInTheKeptStackStaysOnIt) {
-  uintptr_t outer = 0, inner = 0;
-  struct Pair {
-    uintptr_t* outer;
-    uintptr_t* inner;
-  } pair{&outer, &inner};
+// Runs on the kept stack, and from there `inner`; returns that stack's base and what `inner` gave.
+struct NestedRun {
+  uintptr_t outer = 0;
+  uintptr_t inner = 0;
+};
+NestedRun nested_run(uintptr_t (*inner)()) {
+  struct Data {
+    uintptr_t (*inner)();
+    NestedRun result;
+  } data{inner, {}};
   run_on_large_stack_with_base(
       [](void* d, void* b) {
-        auto* p = static_cast<Pair*>(d);
-        *p->outer = reinterpret_cast<uintptr_t>(b);
-        run_on_large_stack([&] { *p->inner = reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); });
+        auto* x = static_cast<Data*>(d);
+        x->result.outer = reinterpret_cast<uintptr_t>(b);
+        x->result.inner = x->inner();
       },
-      &pair);
-  EXPECT_GT(inner, outer);
-  EXPECT_LT(inner, outer + kLargeStackBytes);
+      &data);
+  return data.result;
+}
+
+TEST(ThreadStack, ANestedRunInTheKeptStackStaysOnIt) {
+  NestedRun r = nested_run([] {
+    uintptr_t frame = 0;
+    run_on_large_stack([&] { frame = reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); });
+    return frame;
+  });
+  EXPECT_GT(r.inner, r.outer);
+  EXPECT_LT(r.inner, r.outer + kLargeStackBytes);
 }
 
 TEST(ThreadStack, ARequestWhileTheKeptStackIsBusyGetsAnotherStack) {
-  uintptr_t outer = 0, inner = 0;
-  struct Pair {
-    uintptr_t* outer;
-    uintptr_t* inner;
-  } pair{&outer, &inner};
-  run_on_large_stack_with_base(
-      [](void* d, void* b) {
-        auto* p = static_cast<Pair*>(d);
-        *p->outer = reinterpret_cast<uintptr_t>(b);
-        // The form with a base always switches: a walk asks for it when its stack runs low.
-        *p->inner = base_of_run();
-      },
-      &pair);
-  EXPECT_NE(inner, 0u);
-  EXPECT_NE(inner, outer);
-  EXPECT_EQ(base_of_run(), outer);
+  // The form with a base always switches: a walk asks for it when its stack runs low.
+  NestedRun r = nested_run(base_of_run);
+  EXPECT_NE(r.inner, 0u);
+  EXPECT_NE(r.inner, r.outer);
+  EXPECT_EQ(base_of_run(), r.outer);
 }
 
 TEST(ThreadStack, TheLowEndIsAGuard) {

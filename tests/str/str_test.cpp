@@ -3,6 +3,7 @@
 #include "str/compact_str.h"
 #include "str/ident_hasher.h"
 #include "str/lowercase.h"
+#include "str/short_copy.h"
 
 namespace zeq {
 namespace {
@@ -33,6 +34,18 @@ TEST(IsSameIdentifier, ComparesBytesAfterHash) {
   EXPECT_TRUE(is_same_identifier(a, HashedName::make(ArenaStr("abcdefghijklmnopqrst"))));
   HashedName c{ArenaStr("x"), 7};
   EXPECT_FALSE(is_same_identifier(c, HashedName{ArenaStr("x"), 8}));
+}
+
+// Every length across the size classes: the bytes arrive in order and nothing around the
+// destination is written.
+TEST(CopyShortBytes, EveryLengthUpToPastTheLongestClass) {
+  std::string src;
+  for (int i = 0; i < 48; ++i) src += char('A' + i);
+  for (size_t n = 0; n <= 40; ++n) {
+    std::string dst(64, '.');
+    copy_short_bytes(dst.data() + 8, src.data(), n);
+    EXPECT_EQ(dst, std::string(8, '.') + src.substr(0, n) + std::string(56 - n, '.')) << n;
+  }
 }
 
 TEST(LowercaseAscii, CopiesOnlyWhenNeeded) {
