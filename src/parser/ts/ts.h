@@ -20,6 +20,8 @@ TSType parse_type_or_predicate(Parser& p);
 // At `:`: a return type annotation (`parse_type_or_predicate` with conditional types allowed).
 TSTypeAnnotation* parse_ts_return_type_annotation(Parser& p);
 TSEntityName parse_type_name(Parser& p);
+// `.b.c` after the first name of a qualified name that starts at `start`.
+TSEntityName parse_qualified_name_rest(Parser& p, TSEntityName name, uint32_t start);
 // Whether the current token can start a type.
 bool is_start_of_type(Parser& p, bool in_parameter_position);
 TSTypeAssertion* parse_ts_type_assertion(Parser& p);
@@ -55,6 +57,13 @@ bool ts_statement_imports_module(Statement s);
 void ts_exported_declaration_names(const Declaration& d, std::vector<NameSpan>& out, bool* is_type);
 // The name of an interface declaration, when it has one.
 bool ts_interface_name(void* interface_declaration, NameSpan* out);
+
+// Object type members: `{ ... }` of a type literal or an interface body.
+struct TypeMembers {
+  Span span;
+  ArenaVec<TSTypeElement> members;
+};
+TypeMembers parse_type_members(Parser& p);
 
 // Index signatures.
 bool is_index_signature_start(Parser& p);
