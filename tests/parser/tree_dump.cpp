@@ -696,7 +696,7 @@ std::string dump_statement(const Statement& s) {
     }
     case Statement::ImportDeclaration: {
       auto* d = s.as<ImportDeclaration>();
-      std::string out = "import";
+      std::string out = d->import_kind == ValueOrType::Type ? "import type" : "import";
       if (d->phase == ImportPhase::Source) out += " source";
       if (d->phase == ImportPhase::Defer) out += " defer";
       if (d->specifiers) {
@@ -711,7 +711,8 @@ std::string dump_statement(const Statement& s) {
               break;
             case ImportClauseItem::ImportSpecifier: {
               auto* sp = item.as<ImportSpecifier>();
-              parts.push_back(dump_export_name(sp->imported) + ":" + name_of(sp->local.name));
+              parts.push_back(std::string(sp->import_kind == ValueOrType::Type ? "type " : "") +
+                              dump_export_name(sp->imported) + ":" + name_of(sp->local.name));
               break;
             }
           }
@@ -724,7 +725,8 @@ std::string dump_statement(const Statement& s) {
     }
     case Statement::ExportAllDeclaration: {
       auto* d = s.as<ExportAllDeclaration>();
-      return "export *" + (d->exported ? " as " + dump_export_name(*d->exported) : std::string()) + " " +
+      return std::string(d->export_kind == ValueOrType::Type ? "export type *" : "export *") +
+             (d->exported ? " as " + dump_export_name(*d->exported) : std::string()) + " " +
              std::string(d->source.value.view());
     }
     case Statement::ExportListDeclaration:
@@ -733,8 +735,13 @@ std::string dump_statement(const Statement& s) {
       const ArenaVec<ExportSpecifier>& list =
           from ? s.as<ExportFromDeclaration>()->specifiers : s.as<ExportListDeclaration>()->specifiers;
       std::vector<std::string> parts;
-      for (const ExportSpecifier& sp : list) parts.push_back(dump_export_name(sp.local) + ":" + dump_export_name(sp.exported));
-      return "export {" + join(parts, ",") + "}" + (from ? " " + std::string(s.as<ExportFromDeclaration>()->source.value.view()) : "");
+      for (const ExportSpecifier& sp : list) {
+        parts.push_back(std::string(sp.export_kind == ValueOrType::Type ? "type " : "") + dump_export_name(sp.local) +
+                        ":" + dump_export_name(sp.exported));
+      }
+      ValueOrType kind = from ? s.as<ExportFromDeclaration>()->export_kind : s.as<ExportListDeclaration>()->export_kind;
+      return std::string(kind == ValueOrType::Type ? "export type {" : "export {") + join(parts, ",") + "}" +
+             (from ? " " + std::string(s.as<ExportFromDeclaration>()->source.value.view()) : "");
     }
     case Statement::ExportDefaultDeclaration: {
       ExportDefaultValue v = s.as<ExportDefaultDeclaration>()->declaration;
