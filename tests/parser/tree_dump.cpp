@@ -747,6 +747,9 @@ std::string dump_statement(const Statement& s) {
       ExportDefaultValue v = s.as<ExportDefaultDeclaration>()->declaration;
       if (v.tag == ExportDefaultValue::FunctionDeclaration) return "export default " + dump_function(*v.as<Function>(), "function");
       if (v.tag == ExportDefaultValue::ClassDeclaration) return "export default " + dump_class(*v.as<Class>());
+      if (v.tag == ExportDefaultValue::TSInterfaceDeclaration) {
+        return "export default " + dump_ts_declaration(Statement(Statement::TSInterfaceDeclaration, v.node));
+      }
       return "export default " + dump_expression(Expression(Expression::Tag(uint8_t(v.tag)), v.node));
     }
     case Statement::ExportedDeclaration: {
