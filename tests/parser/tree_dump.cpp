@@ -798,6 +798,13 @@ std::string describe_error(const ZeqDiagnostic& d) {
   return out;
 }
 
+void expect_first_error(std::string_view source, SourceType type, std::string_view error) {
+  Parsed p;
+  parse_into(p, source, type);
+  ASSERT_FALSE(p.result.errors.empty()) << source;
+  EXPECT_EQ(describe_error(p.result.errors[0]), error) << source;
+}
+
 void expect_shape(const ShapeCase& c, SourceType type) {
   Parsed p;
   parse_into(p, c.source, type);

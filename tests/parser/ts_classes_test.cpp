@@ -117,13 +117,7 @@ struct ClassError {
 
 class TsClassError : public ::testing::TestWithParam<ClassError> {};
 
-TEST_P(TsClassError, ReportsFirstError) {
-  const ClassError& c = GetParam();
-  Parsed p;
-  parse_into(p, c.source, ts());
-  ASSERT_FALSE(p.result.errors.empty()) << c.source;
-  EXPECT_EQ(describe_error(p.result.errors[0]), c.error) << c.source;
-}
+TEST_P(TsClassError, ReportsFirstError) { expect_first_error(GetParam().source, ts(), GetParam().error); }
 
 INSTANTIATE_TEST_SUITE_P(
     Modifiers, TsClassError,
@@ -277,12 +271,7 @@ TEST(TsClasses, JavaScriptRefusesTypeScriptClassSyntax) {
       {"function f(private a) {}",
        "Parameter modifiers can only be used in TypeScript files. [11..18] help: No modifiers are allowed here."},
   };
-  for (const Case& c : cases) {
-    Parsed p;
-    parse_into(p, c.source, js_source());
-    ASSERT_FALSE(p.errors.empty()) << c.source;
-    EXPECT_EQ(describe_error(p.result.errors[0]), c.error) << c.source;
-  }
+  for (const Case& c : cases) expect_first_error(c.source, js_source(), c.error);
 }
 
 }  // namespace

@@ -111,10 +111,7 @@ class TsDeclarationError : public ::testing::TestWithParam<DeclError> {};
 
 TEST_P(TsDeclarationError, ReportsFirstError) {
   const DeclError& c = GetParam();
-  Parsed p;
-  parse_into(p, c.source, c.definition ? dts() : ts());
-  ASSERT_FALSE(p.result.errors.empty()) << c.source;
-  EXPECT_EQ(describe_error(p.result.errors[0]), c.error) << c.source;
+  expect_first_error(c.source, c.definition ? dts() : ts(), c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -314,12 +311,7 @@ TEST(TsDeclarations, JavaScriptRejectsTypeScriptDeclarations) {
       {"let x: number;", "Expected a semicolon or an implicit semicolon after a statement, but found none [5..5] help: "
                          "Try inserting a semicolon here"},
   };
-  for (const Case& c : cases) {
-    Parsed p;
-    parse_into(p, c.source, js_source());
-    ASSERT_FALSE(p.errors.empty()) << c.source;
-    EXPECT_EQ(describe_error(p.result.errors[0]), c.error) << c.source;
-  }
+  for (const Case& c : cases) expect_first_error(c.source, js_source(), c.error);
 }
 
 }  // namespace

@@ -84,13 +84,7 @@ struct ExprError {
 
 class TsExpressionError : public ::testing::TestWithParam<ExprError> {};
 
-TEST_P(TsExpressionError, ReportsFirstError) {
-  const ExprError& c = GetParam();
-  Parsed p;
-  parse_into(p, c.source, ts());
-  ASSERT_FALSE(p.result.errors.empty()) << c.source;
-  EXPECT_EQ(describe_error(p.result.errors[0]), c.error) << c.source;
-}
+TEST_P(TsExpressionError, ReportsFirstError) { expect_first_error(GetParam().source, ts(), GetParam().error); }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, TsExpressionError,
@@ -131,14 +125,13 @@ TEST(TsExpressions, ReservedSyntaxOfModuleExtensions) {
   };
   for (const Case& c : cases) {
     for (SourceType type : {mts(), source_type_from_path("a.cts")}) {
+      if (*c.error != '\0') {
+        expect_first_error(c.source, type, c.error);
+        continue;
+      }
       Parsed p;
       parse_into(p, c.source, type);
-      if (*c.error == '\0') {
-        EXPECT_TRUE(p.errors.empty()) << c.source << ": " << p.errors[0];
-      } else {
-        ASSERT_FALSE(p.errors.empty()) << c.source;
-        EXPECT_EQ(describe_error(p.result.errors[0]), c.error) << c.source;
-      }
+      EXPECT_TRUE(p.errors.empty()) << c.source << ": " << p.errors[0];
     }
     Parsed plain;
     parse_into(plain, c.source, ts());
@@ -160,12 +153,7 @@ TEST(TsExpressions, JavaScriptRefusesTypeScriptExpressions) {
                 "options"},
       {"(x: T) => x;", "Expected `,` or `)` but found `:` [2..3 `,` or `)` expected] [0..1 Opened here]"},
   };
-  for (const Case& c : cases) {
-    Parsed p;
-    parse_into(p, c.source, js_source());
-    ASSERT_FALSE(p.errors.empty()) << c.source;
-    EXPECT_EQ(describe_error(p.result.errors[0]), c.error) << c.source;
-  }
+  for (const Case& c : cases) expect_first_error(c.source, js_source(), c.error);
 }
 
 }  // namespace

@@ -54,13 +54,7 @@ struct ModuleErrorCase {
 
 class TsModuleError : public ::testing::TestWithParam<ModuleErrorCase> {};
 
-TEST_P(TsModuleError, ReportsFirstError) {
-  const ModuleErrorCase& c = GetParam();
-  Parsed p;
-  parse_into(p, c.source, ts());
-  ASSERT_FALSE(p.result.errors.empty()) << c.source;
-  EXPECT_EQ(describe_error(p.result.errors[0]), c.error) << c.source;
-}
+TEST_P(TsModuleError, ReportsFirstError) { expect_first_error(GetParam().source, ts(), GetParam().error); }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, TsModuleError,
