@@ -298,6 +298,69 @@ std::string dump_ts_type(const TSType& t) {
   return "?";
 }
 
+std::string dump_ts_expression(const Expression& e) {
+  switch (e.tag) {
+    case Expression::CallExpression: {
+      auto* c = e.as<CallExpression>();
+      std::vector<std::string> args;
+      for (const Argument& a : c->arguments) {
+        args.push_back(dump_ts_expression(Expression(Expression::Tag(uint8_t(a.tag)), a.node)));
+      }
+      return "call " + dump_ts_expression(c->callee) + (c->optional ? "?." : "") + dump_type_arguments(c->type_arguments) +
+             "(" + join(args, ",") + ")";
+    }
+    case Expression::NewExpression: {
+      auto* n = e.as<NewExpression>();
+      return "new " + dump_ts_expression(n->callee) + dump_type_arguments(n->type_arguments) + "(" +
+             std::to_string(n->arguments.size()) + ")";
+    }
+    case Expression::TaggedTemplateExpression: {
+      auto* t = e.as<TaggedTemplateExpression>();
+      return "tag " + dump_ts_expression(t->tag) + dump_type_arguments(t->type_arguments) +
+             dump_expression(Expression(Expression::TemplateLiteral, &t->quasi));
+    }
+    case Expression::TSInstantiationExpression: {
+      auto* i = e.as<TSInstantiationExpression>();
+      return "inst(" + dump_ts_expression(i->expression) + dump_type_arguments(i->type_arguments) + ")";
+    }
+    case Expression::BinaryExpression: {
+      auto* b = e.as<BinaryExpression>();
+      return "(" + std::string(enum_text(b->operator_)) + " " + dump_ts_expression(b->left) + " " +
+             dump_ts_expression(b->right) + ")";
+    }
+    case Expression::UnaryExpression: {
+      auto* u = e.as<UnaryExpression>();
+      return "(" + std::string(enum_text(u->operator_)) + " " + dump_ts_expression(u->argument) + ")";
+    }
+    case Expression::ChainExpression: {
+      ChainElement el = e.as<ChainExpression>()->expression;
+      Expression inner = el.tag == ChainElement::CallExpression       ? Expression(Expression::CallExpression, el.node)
+                         : el.tag == ChainElement::TSNonNullExpression ? Expression(Expression::TSNonNullExpression, el.node)
+                                                                       : Expression(Expression::Tag(uint8_t(el.tag)), el.node);
+      return "chain(" + dump_ts_expression(inner) + ")";
+    }
+    case Expression::TSAsExpression: {
+      auto* a = e.as<TSAsExpression>();
+      return "(" + dump_ts_expression(a->expression) + " as " + dump_ts_type(a->type_annotation) + ")";
+    }
+    case Expression::TSTypeAssertion: {
+      auto* a = e.as<TSTypeAssertion>();
+      return "(<" + dump_ts_type(a->type_annotation) + ">" + dump_ts_expression(a->expression) + ")";
+    }
+    default:
+      return dump_expression(e);
+  }
+}
+
+std::string all_errors(const Parsed& p) {
+  std::string out;
+  for (const ZeqDiagnostic& d : p.result.errors) {
+    if (!out.empty()) out += " | ";
+    out += describe_error(d);
+  }
+  return out;
+}
+
 SourceType ts_source(FileExtension ext) {
   SourceType t = js_source(ModuleKind::Module);
   t.language = SourceLanguage::TypeScript;

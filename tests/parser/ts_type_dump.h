@@ -13,6 +13,12 @@ std::string dump_ts_type(const TSType& t);
 std::string dump_type_parameters(const TSTypeParameterDeclaration* d);
 std::string dump_type_arguments(const TSTypeParameterInstantiation* a);
 std::string dump_type_element(const TSTypeElement& m);
+// An expression with the type arguments of calls, tagged templates and instantiation
+// expressions shown (`call f<T>(x)`, `inst(f<T>)`); operators as in dump_expression.
+std::string dump_ts_expression(const Expression& e);
+
+// Every error of the parse as describe_error gives it, joined by " | ".
+std::string all_errors(const Parsed& p);
 
 SourceType ts_source(FileExtension ext = FileExtension::Ts);
 

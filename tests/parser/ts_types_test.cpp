@@ -131,5 +131,133 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TypeCase{"?string", "?string"}, TypeCase{"string?", "string?"}, TypeCase{"!string", "!string"},
                       TypeCase{"string!", "string!"}, TypeCase{"Array<?>", "Array<?>"}));
 
+struct ErrorCase {
+  const char* source;
+  const char* errors;
+};
+
+class TypeErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+// Every error of the source, in order, with its labels and help.
+TEST_P(TypeErrors, Report) {
+  const ErrorCase& c = GetParam();
+  Parsed p;
+  parse_into(p, c.source, ts_source());
+  EXPECT_EQ(all_errors(p), c.errors) << c.source;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, TypeErrors,
+    ::testing::Values(
+        ErrorCase{"let x: readonly string;",
+                  "'readonly' type modifier is only permitted on array and tuple literal types. [7..15]"},
+        ErrorCase{"let x: readonly (string[]);",
+                  "'readonly' type modifier is only permitted on array and tuple literal types. [7..15]"},
+        ErrorCase{"let x: readonly string[] | readonly [a];", ""},
+        ErrorCase{"let x: - x;", "Unexpected token [7..8]"},
+        ErrorCase{"let x: \\u0061ny;", "Keywords cannot contain escape characters [7..15]"},
+        ErrorCase{"let x: new (this: T) => U;", "A constructor cannot have a `this` parameter. [12..19]"},
+        ErrorCase{"let x: (a: T) U;", "Expected `=>` but found `Identifier` [14..15 `=>` expected]"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditionals, TypeErrors,
+    ::testing::Values(
+        ErrorCase{"let x: A extends B ? C D;",
+                  "Expected `:` but found `Identifier` [23..24 `:` expected] [19..20 Conditional starts here]"},
+        ErrorCase{"let x: T extends U extends V ? W : X;", "Expected `?` but found `extends` [19..26 `?` expected]"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Tuples, TypeErrors,
+    ::testing::Values(
+        ErrorCase{"let x: [a?: string, b: number];",
+                  "A required element cannot follow an optional element. [20..29 Required element here] [8..18 "
+                  "Optional element seen here]"},
+        ErrorCase{"let x: [string?, number];",
+                  "A required element cannot follow an optional element. [17..23 Required element here] [8..15 "
+                  "Optional element seen here]"},
+        // The label is the one remembered: the latest optional element.
+        ErrorCase{"let x: [a?: A, b?: B, c: C];",
+                  "A required element cannot follow an optional element. [22..26 Required element here] [15..20 "
+                  "Optional element seen here]"},
+        ErrorCase{"let x: [a?: string, b?: number, ...c: T[]];", ""},
+        ErrorCase{"let x: [...a?: T];", "A tuple member cannot be both optional and rest. [8..16]"},
+        ErrorCase{"let x: [a: ...T];",
+                  "A labeled tuple element is declared as rest with a '...' before the name, rather than before the "
+                  "type. [11..14]"},
+        ErrorCase{"let x: [a: T?];",
+                  "A labeled tuple element is declared as optional with a question mark after the name and before "
+                  "the colon, rather than after the type. [11..13]"},
+        ErrorCase{"let x: [a b];",
+                  "Expected `,` or `]` but found `Identifier` [10..11 `,` or `]` expected] [7..8 Opened here]"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    TemplatesImportsMapped, TypeErrors,
+    ::testing::Values(
+        // A second type in one substitution would be lost: it is the error that expressions give.
+        ErrorCase{"let x: `a${A B}`;", "Expected `}` but found `Identifier` [13..14 `}` expected]"},
+        ErrorCase{"let x: import(x);", "String literal expected. [14..15]"},
+        ErrorCase{"let x: import('m', { foo: {} });", "Expected 'with' in import type options [21..24]"},
+        ErrorCase{"let x: import('m', { assert: {} });", ""},
+        ErrorCase{"let x: import('m', { with: { ...a } });",
+                  "Spread elements are not allowed in import type options. [29..33]"},
+        ErrorCase{"let x: import('m', { with: { [k]: 'v' } });",
+                  "Import attributes keys must be identifier or string literal. [29..32]"},
+        ErrorCase{"let x: { [K in T]+: U };", "Expected `?` but found `:` [18..19 `?` expected]"}));
+
+// A line break ends a type before `[`: `[]` starts the next statement.
+TEST(Types, PostfixesStayOnTheLine) {
+  std::string source;
+  ParsedType p;
+  parse_type_into(p, "string\n[]", source);
+  EXPECT_EQ(p.type, "string");
+  EXPECT_EQ(p.parsed.result.program.body.size(), 2u);
+  EXPECT_TRUE(p.parsed.errors.empty());
+  ParsedType q;
+  parse_type_into(q, "A\n<B>c", source);
+  EXPECT_EQ(q.type, "A");
+  EXPECT_TRUE(q.parsed.errors.empty());
+}
+
+// Spans of the nodes the printer and the semantic pass rely on.
+TEST(Types, Spans) {
+  Parsed p;
+  parse_into(p, "let x: (a: T) => U;", ts_source());
+  const TSTypeAnnotation* a = first_declarator_annotation(p.result.program);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->span, (Span{5, 18}));
+  ASSERT_EQ(a->type_annotation.tag, TSType::TSFunctionType);
+  const TSFunctionType* f = a->type_annotation.as<TSFunctionType>();
+  EXPECT_EQ(f->span, (Span{7, 18}));
+  EXPECT_EQ(f->params->span, (Span{7, 13}));
+  EXPECT_EQ(f->return_type->span, (Span{14, 18}));  // from `=>`
+
+  Parsed q;
+  parse_into(q, "function f(x): x is string {}", ts_source());
+  const Function* fn = q.result.program.body[0].as<Function>();
+  ASSERT_NE(fn->return_type, nullptr);
+  EXPECT_EQ(fn->return_type->span, (Span{13, 26}));
+  const TSTypePredicate* pred = fn->return_type->type_annotation.as<TSTypePredicate>();
+  EXPECT_EQ(pred->span, (Span{15, 26}));
+  // Inside a predicate the annotation is the type's own span.
+  EXPECT_EQ(pred->type_annotation->span, (Span{20, 26}));
+
+  Parsed r;
+  parse_into(r, "let x: -1;", ts_source());
+  const TSType t = first_declarator_annotation(r.result.program)->type_annotation;
+  ASSERT_EQ(t.tag, TSType::TSLiteralType);
+  EXPECT_EQ(t.as<TSLiteralType>()->literal.tag, TSLiteralTypeValue::UnaryExpression);
+  EXPECT_EQ(t.span(), (Span{7, 9}));
+}
+
+// Parentheses are kept as nodes only when the options ask for it.
+TEST(Types, ParenthesesFollowTheOption) {
+  Arena arena;
+  ParseOptions options{};
+  options.keep_parentheses = 0;
+  ParseResult r = parse_program(arena, "let x: (string)[];", ts_source(), options);
+  ASSERT_TRUE(r.errors.empty());
+  EXPECT_EQ(dump_ts_type(first_declarator_annotation(r.program)->type_annotation), "string[]");
+}
+
 }  // namespace
 }  // namespace zeq::test
