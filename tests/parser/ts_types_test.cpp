@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"undefined", "undefined"}, TypeCase{"null", "null"}, TypeCase{"void", "void"},
         TypeCase{"this", "this"},
         // A keyword followed by `.` begins a qualified name; `intrinsic` outside an alias is a name.
-        TypeCase{"string.x", "string.x"}, TypeCase{"intrinsic", "intrinsic"},
+        TypeCase{"string.x", "string.x"}, TypeCase{"string /* c */ .x", "string.x"}, TypeCase{"null\n.x", "null.x"},
+        TypeCase{"intrinsic", "intrinsic"},
         TypeCase{"A.B.C<D, E.F>", "A.B.C<D,E.F>"}, TypeCase{"Array<Array<number>>", "Array<Array<number>>"},
         TypeCase{"Map<string, () => void>", "Map<string,fn()=>void>"},
         // `<<` before a function type's type parameters is read as two `<`.
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"(x: any) => x is string", "fn(x:any)=>x is string"},
         TypeCase{"(x: any) => asserts x is string", "fn(x:any)=>asserts x is string"},
         TypeCase{"(x: any) => asserts x", "fn(x:any)=>asserts x"},
-        TypeCase{"() => this is T", "fn()=>this is T"},
+        TypeCase{"() => this is T", "fn()=>this is T"}, TypeCase{"(x) => x /* c */ is T", "fn(x)=>x is T"},
+        TypeCase{"(x) => x\tis T", "fn(x)=>x is T"},
         // The return type takes conditional types even inside the extends type of one.
         TypeCase{"A extends () => B extends C ? D : E ? F : G", "(A extends fn()=>(B extends C ? D : E) ? F : G)"},
         TypeCase{"((a: string) => void)[]", "paren(fn(a:string)=>void)[]"}));

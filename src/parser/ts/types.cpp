@@ -31,6 +31,18 @@ TSType keyword_type(Parser& p, TokenKind k, Span span) {
   }
 }
 
+// Whether the token after the current one may begin with `first`: a look at the source bytes that
+// spares a peek in the common cases (`string;`, `x: T`). Comments, escapes, line breaks and
+// other white space leave the answer to the peek.
+bool next_may_begin_with(const Parser& p, char first) {
+  std::string_view s = p.source;
+  size_t i = p.token.end;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i >= s.size()) return false;
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  return c == static_cast<unsigned char>(first) || c == '/' || c == '\\' || c < 0x21 || c >= 0x7F;
+}
+
 TSTypeAnnotation* annotation_of(Parser& p, Span span, TSType type) {
   auto* n = new_node<TSTypeAnnotation>(p, span);
   n->type_annotation = type;
@@ -466,7 +478,7 @@ TSType parse_primary_type(Parser& p) {
     case K::BigInt:
     case K::Null: {
       // `string.x` is a qualified name that begins with the keyword.
-      if (peek(p).kind == K::Dot) return parse_type_reference(p);
+      if (next_may_begin_with(p, '.') && peek(p).kind == K::Dot) return parse_type_reference(p);
       Span span = cur_span(p);
       bump(p);
       return keyword_type(p, k, span);
@@ -584,7 +596,7 @@ TSTypeAnnotation* parse_type_annotation(Parser& p) {
 }
 
 TSType parse_type_or_predicate(Parser& p) {
-  if (is_name_kind(cur_kind(p))) {
+  if (is_name_kind(cur_kind(p)) && next_may_begin_with(p, 'i')) {
     Token next = peek(p);
     if (next.kind == K::Is && !next.is_on_new_line) {
       uint32_t start = cur_start(p);
