@@ -165,17 +165,24 @@ TSType parse_conditional_rest(Parser& p, uint32_t start, TSType check_type) {
   return TSType(TSType::TSConditionalType, n);
 }
 
-TSType parse_union_type(Parser& p) {
+// `A | B` or `A & B`: members of the next level separated by `mark`, with an optional leading
+// `mark`. One member without the leading mark is returned as it is.
+template <typename Node, TSType::Tag kTag, TokenKind kMark, TSType (*kMember)(Parser&)>
+TSType parse_marked_types(Parser& p) {
   uint32_t start = cur_start(p);
-  bool leading = eat(p, K::Pipe);
-  TSType first = parse_intersection_type(p);
-  if (!leading && !at(p, K::Pipe)) return first;
+  bool leading = eat(p, kMark);
+  TSType first = kMember(p);
+  if (!leading && !at(p, kMark)) return first;
   SlotList<TSType> types(p);
   types.push(first);
-  while (!has_fatal(p) && eat(p, K::Pipe)) types.push(parse_intersection_type(p));
-  auto* n = new_node<TSUnionType>(p, span_from(p, start));
+  while (!has_fatal(p) && eat(p, kMark)) types.push(kMember(p));
+  auto* n = new_node<Node>(p, span_from(p, start));
   n->types = types.finish();
-  return TSType(TSType::TSUnionType, n);
+  return TSType(kTag, n);
+}
+
+TSType parse_union_type(Parser& p) {
+  return parse_marked_types<TSUnionType, TSType::TSUnionType, K::Pipe, parse_intersection_type>(p);
 }
 
 // `infer U`, with a constraint `extends C` unless that `extends` begins an enclosing
@@ -382,16 +389,7 @@ TSType parse_ts_type(Parser& p) {
 }
 
 TSType parse_intersection_type(Parser& p) {
-  uint32_t start = cur_start(p);
-  bool leading = eat(p, K::Amp);
-  TSType first = parse_ts_type_operator(p);
-  if (!leading && !at(p, K::Amp)) return first;
-  SlotList<TSType> types(p);
-  types.push(first);
-  while (!has_fatal(p) && eat(p, K::Amp)) types.push(parse_ts_type_operator(p));
-  auto* n = new_node<TSIntersectionType>(p, span_from(p, start));
-  n->types = types.finish();
-  return TSType(TSType::TSIntersectionType, n);
+  return parse_marked_types<TSIntersectionType, TSType::TSIntersectionType, K::Amp, parse_ts_type_operator>(p);
 }
 
 TSType parse_ts_type_operator(Parser& p) {
