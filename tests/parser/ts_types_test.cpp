@@ -251,6 +251,18 @@ TEST(Types, Spans) {
   EXPECT_EQ(t.span(), (Span{7, 9}));
 }
 
+// A bare `?` before a token that ends a type is the JSDoc unknown type.
+TEST(Types, BareQuestionBeforeAComma) {
+  Parsed p;
+  parse_into(p, "function f(a: ?, b: ?) {}", ts_source());
+  ASSERT_EQ(all_errors(p), "");
+  const FormalParameters& params = *p.result.program.body[0].as<Function>()->params;
+  ASSERT_EQ(params.parameters.size(), 2u);
+  EXPECT_EQ(params.parameters[0].type_annotation->type_annotation.tag, TSType::TSQuestionType);
+  EXPECT_EQ(params.parameters[0].type_annotation->type_annotation.span(), (Span{14, 15}));
+  EXPECT_EQ(params.parameters[1].type_annotation->type_annotation.tag, TSType::TSQuestionType);
+}
+
 // Parentheses are kept as nodes only when the options ask for it.
 TEST(Types, ParenthesesFollowTheOption) {
   Arena arena;
