@@ -7,6 +7,8 @@
 //    memory of one call per source byte.
 // 3. Through the addon (index.js): `transformSync` MB/s, and `transform` MB/s with 1, 2, 4 and 8
 //    thread-pool workers (one child process per pool size, every file of the corpus in flight).
+// 4. The parser alone (bench/parse_bench.cpp) with regular-expression patterns validated and not,
+//    the best of ZEQ_BENCH_RUNS passes of each.
 //
 // ZEQ_BENCH_RUNS (default 7) sets the number of timed runs; every figure is their median.
 'use strict';
@@ -126,7 +128,7 @@ function main() {
       '-DCMAKE_CXX_COMPILER=g++', '-DCMAKE_C_COMPILER=gcc', '-DZEQ_BUILD_BENCH=ON', '-DZEQ_BUILD_TESTS=OFF'],
     { stdio: ['ignore', 'ignore', 'ignore'] });
   }
-  run('cmake', ['--build', build, '--target', 'bench_pipeline', 'zeq_relay']);
+  run('cmake', ['--build', build, '--target', 'bench_pipeline', 'bench_parse_bench', 'zeq_relay']);
 
   const jsonPath = path.join(build, 'bench_pipeline.json');
   console.log('\nnative pipeline (bench_pipeline):');
@@ -172,6 +174,11 @@ function main() {
   for (const r of asyncResults) {
     console.log(`    UV_THREADPOOL_SIZE=${r.threads}  ${r.mbPerSecond.toFixed(1).padStart(9)} MB/s  ${(r.mbPerSecond / one).toFixed(2)}x`);
   }
+  console.log('\nparser (bench_parse_bench):');
+  run(path.join(build, 'bench', 'bench_parse_bench'), [], {
+    env: { ...process.env, ZEQ_BENCH_CORPUS: corpus, ZEQ_BENCH_PATTERNS_COMPARE: '1', ZEQ_BENCH_RUNS: String(runs) },
+  });
+
   const summary = {
     corpus, native, transformSyncMbPerSecond: mb / syncSeconds,
     transform: asyncResults,
