@@ -242,7 +242,9 @@ TEST(UnicodeProperties, Escapes) {
     const UnicodePropertyEscape* e = a.body[0].as<UnicodePropertyEscape>();
     EXPECT_EQ(e->name.view(), c.name);
     EXPECT_EQ(e->has_value, c.value != "-");
-    if (e->has_value) EXPECT_EQ(e->value.view(), c.value);
+    if (e->has_value) {
+      EXPECT_EQ(e->value.view(), c.value);
+    }
     EXPECT_EQ(e->strings, c.strings);
     EXPECT_EQ(e->negative, c.pattern[1] == 'P');
   }
