@@ -11,16 +11,6 @@ namespace zeq::regular_expression {
 
 namespace {
 
-int hex4(const PatternParser& p, uint32_t index) {
-  int v = 0;
-  for (uint32_t k = 0; k < 4; ++k) {
-    int h = hex_value(unit_at(p, index + k));
-    if (h < 0) return -1;
-    v = v * 16 + h;
-  }
-  return v;
-}
-
 // At "\" inside a group name: "\u" with four hex digits (two escapes of a surrogate pair join)
 // or with a braced code point. `next` is past what was read, also on failure.
 bool read_name_escape(const PatternParser& p, uint32_t i, uint32_t& cp, uint32_t& next) {
@@ -43,7 +33,7 @@ bool read_name_escape(const PatternParser& p, uint32_t i, uint32_t& cp, uint32_t
     cp = uint32_t(value);
     return true;
   }
-  int v = hex4(p, j);
+  int v = hex4_at(p, j);
   if (v < 0) {
     next = j;
     return false;
@@ -51,7 +41,7 @@ bool read_name_escape(const PatternParser& p, uint32_t i, uint32_t& cp, uint32_t
   j += 4;
   cp = uint32_t(v);
   if (is_high_surrogate(cp) && unit_at(p, j) == '\\' && unit_at(p, j + 1) == 'u') {
-    int low = hex4(p, j + 2);
+    int low = hex4_at(p, j + 2);
     if (low >= 0 && is_low_surrogate(uint32_t(low))) {
       cp = join_surrogates(cp, uint32_t(low));
       j += 6;

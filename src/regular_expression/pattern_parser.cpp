@@ -44,16 +44,6 @@ Digits read_digits(PatternParser& p) {
   return d;
 }
 
-int hex4_at(const PatternParser& p, uint32_t index) {
-  int v = 0;
-  for (uint32_t k = 0; k < 4; ++k) {
-    int h = hex_value(unit_at(p, index + k));
-    if (h < 0) return -1;
-    v = v * 16 + h;
-  }
-  return v;
-}
-
 struct QuantifierText {
   uint64_t min = 0;
   uint64_t max = 0;

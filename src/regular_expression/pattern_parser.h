@@ -92,6 +92,16 @@ inline int hex_value(uint32_t c) {
   if (c >= 'A' && c <= 'F') return int(c - 'A' + 10);
   return -1;
 }
+// The value of the four hex digits at unit `index`, or -1.
+inline int hex4_at(const PatternParser& p, uint32_t index) {
+  int v = 0;
+  for (uint32_t k = 0; k < 4; ++k) {
+    int h = hex_value(unit_at(p, index + k));
+    if (h < 0) return -1;
+    v = v * 16 + h;
+  }
+  return v;
+}
 inline bool is_high_surrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 inline bool is_low_surrogate(uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 inline uint32_t join_surrogates(uint32_t high, uint32_t low) {
