@@ -7,6 +7,9 @@
 //    memory of one call per source byte.
 // 3. Through the addon (index.js): `transformSync` MB/s, and `transform` MB/s with 1, 2, 4 and 8
 //    thread-pool workers (one child process per pool size, every file of the corpus in flight).
+// 4. Hostile inputs (tests/js/helpers/hostile-shapes.js): `transformSync` time at 5,000 and 50,000
+//    copies of each shape and their ratio, which stays near 10 when a call costs time linear in
+//    its input and output. `node scripts/bench.js --hostile` runs this part alone.
 //
 // ZEQ_BENCH_RUNS (default 7) sets the number of timed runs; every figure is their median.
 'use strict';
@@ -115,6 +118,32 @@ async function asyncWorker(corpusDir) {
   process.stdout.write(JSON.stringify({ seconds: median(times), bytes: total }));
 }
 
+// `transformSync` over each hostile shape at a small and a large count: median seconds and ratio.
+function hostileShapes(addon) {
+  const { shapes } = require(path.join(root, 'tests', 'js', 'helpers', 'hostile-shapes.js'));
+  const counts = [5000, 50000];
+  const results = [];
+  console.log(`\nhostile inputs (transformSync, median of ${runs} runs after one warm-up):`);
+  for (const shape of shapes) {
+    const seconds = counts.map((n) => {
+      const text = shape.source(n);
+      addon.transformSync('hostile.js', text);
+      const times = [];
+      for (let r = 0; r < runs; r++) {
+        const t0 = now();
+        addon.transformSync('hostile.js', text);
+        times.push(now() - t0);
+      }
+      return median(times);
+    });
+    const ratio = seconds[1] / seconds[0];
+    results.push({ shape: shape.name, counts, seconds, ratio });
+    console.log(`  ${shape.name.padEnd(20)} ${counts.map((n, i) => `${n}: ${(seconds[i] * 1e3).toFixed(1).padStart(8)} ms`).join('  ')}` +
+      `  ratio ${ratio.toFixed(1).padStart(5)}`);
+  }
+  return results;
+}
+
 function main() {
   const corpus = fetchCorpus();
 
@@ -172,9 +201,10 @@ function main() {
   for (const r of asyncResults) {
     console.log(`    UV_THREADPOOL_SIZE=${r.threads}  ${r.mbPerSecond.toFixed(1).padStart(9)} MB/s  ${(r.mbPerSecond / one).toFixed(2)}x`);
   }
+  const hostile = hostileShapes(addon);
   const summary = {
     corpus, native, transformSyncMbPerSecond: mb / syncSeconds,
-    transform: asyncResults,
+    transform: asyncResults, hostile,
   };
   fs.writeFileSync(path.join(build, 'bench.json'), JSON.stringify(summary, null, 2) + '\n');
   console.log(`\nfigures also in ${path.join(build, 'bench.json')}`);
@@ -185,6 +215,8 @@ if (process.argv[2] === '--async-worker') {
     console.error(e);
     process.exit(1);
   });
+} else if (process.argv[2] === '--hostile') {
+  hostileShapes(require(path.join(root, 'index.js')));
 } else {
   main();
 }
