@@ -119,26 +119,28 @@ async function asyncWorker(corpusDir) {
 }
 
 // `transformSync` over each hostile shape at a small and a large count: median seconds and ratio.
+// The two counts take turns, so that both see the same moments of a busy machine.
 function hostileShapes(addon) {
   const { shapes } = require(path.join(root, 'tests', 'js', 'helpers', 'hostile-shapes.js'));
   const counts = [5000, 50000];
   const results = [];
   console.log(`\nhostile inputs (transformSync, median of ${runs} runs after one warm-up):`);
   for (const shape of shapes) {
-    const seconds = counts.map((n) => {
-      const text = shape.source(n);
-      addon.transformSync('hostile.js', text);
-      const times = [];
-      for (let r = 0; r < runs; r++) {
+    const texts = counts.map((n) => shape.source(n));
+    for (const text of texts) addon.transformSync('hostile.js', text);
+    const times = counts.map(() => []);
+    for (let r = 0; r < runs; r++) {
+      texts.forEach((text, i) => {
         const t0 = now();
         addon.transformSync('hostile.js', text);
-        times.push(now() - t0);
-      }
-      return median(times);
-    });
+        times[i].push(now() - t0);
+      });
+    }
+    const seconds = times.map(median);
     const ratio = seconds[1] / seconds[0];
     results.push({ shape: shape.name, counts, seconds, ratio });
-    console.log(`  ${shape.name.padEnd(20)} ${counts.map((n, i) => `${n}: ${(seconds[i] * 1e3).toFixed(1).padStart(8)} ms`).join('  ')}` +
+    console.log(`  ${shape.name.padEnd(20)}` +
+      counts.map((n, i) => `  ${n}: ${(seconds[i] * 1e3).toFixed(1).padStart(7)} ms`).join('') +
       `  ratio ${ratio.toFixed(1).padStart(5)}`);
   }
   return results;
