@@ -154,7 +154,7 @@ function main() {
   // first run and keeps only the compilers, so the other settings take hold on the second.
   for (let i = 0; i < 2; i++) {
     run('cmake', ['-S', root, '-B', build, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release',
-      '-DCMAKE_CXX_COMPILER=g++', '-DCMAKE_C_COMPILER=gcc', '-DZEQ_BUILD_BENCH=ON', '-DZEQ_BUILD_TESTS=OFF'],
+      '-DCMAKE_CXX_COMPILER=g++', '-DZEQ_BUILD_BENCH=ON', '-DZEQ_BUILD_TESTS=OFF'],
     { stdio: ['ignore', 'ignore', 'ignore'] });
   }
   run('cmake', ['--build', build, '--target', 'bench_pipeline', 'zeq_relay']);
