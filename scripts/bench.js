@@ -139,7 +139,7 @@ function hostileShapes(addon) {
     const seconds = times.map(median);
     const ratio = seconds[1] / seconds[0];
     results.push({ shape: shape.name, counts, seconds, ratio });
-    console.log(`  ${shape.name.padEnd(20)}` +
+    console.log(`  ${shape.name.padEnd(26)}` +
       counts.map((n, i) => `  ${n}: ${(seconds[i] * 1e3).toFixed(1).padStart(7)} ms`).join('') +
       `  ratio ${ratio.toFixed(1).padStart(5)}`);
   }

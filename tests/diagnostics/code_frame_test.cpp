@@ -375,6 +375,14 @@ TEST(ContextBlock, FailsWhenTheLocationIsOutsideTheContext) {
   EXPECT_EQ(out, "   ,-");
 }
 
+TEST(ContextBlock, LabelBegunAboveTheContextRunsThroughIt) {
+  SpanContext context{"cd\nef\n", 3, 9, 1, 0, 3};
+  BlockLabel labels[] = {{std::string_view("x"), 0, 7, false}};
+  std::string out;
+  EXPECT_TRUE(render_context_block(out, Span{0, 9}, context, labels, "a.js"));
+  EXPECT_EQ(out, "   ,-[a.js:2:1]\n 2 | |   cd\n 3 | |-> ef\n   : `---- x\n   `----\n");
+}
+
 TEST(ContextBlock, PrimaryLabelNamesTheLocation) {
   SpanContext context{"abc def\n", 0, 8, 0, 0, 1};
   BlockLabel labels[] = {{std::nullopt, 0, 1, false}, {std::nullopt, 4, 5, true}};

@@ -120,6 +120,31 @@ test('duplicated exports: frames whole up to the budget, then their headers', as
   }
 });
 
+test('default exports: one error labelled on each, its frame whole', async () => {
+  const header = '\n  x TS(2528): A module cannot have multiple default exports.\n';
+  for (const n of COUNTS) {
+    // On n lines: one block of every line, each underlined at `default`.
+    let r = await both(shape('default exports')(n));
+    assert.equal(r.code, '');
+    assert.equal(r.errors.length, 1);
+    assert.deepEqual(r.errors[0].labels, Array.from({ length: n }, (_, k) => ({ message: null, start: 18 * k + 7, end: 18 * k + 14 })));
+    const w = String(n).length;
+    let frame = `${header}${' '.repeat(w + 2)},-[a.js:1:8]\n`;
+    for (let line = 1; line <= n; line++) frame += ` ${pad(line, w)} | export default 1;\n${' '.repeat(w + 2)}:        ^^^^^^^\n`;
+    frame += `${' '.repeat(w + 2)}\`----\n`;
+    assert.ok(r.errors[0].codeframe === frame, `${n} lines: frame of ${r.errors[0].codeframe.length} bytes`);
+
+    // On one line: one underline row, 11 columns between two labels.
+    const source = shape('default exports, one line')(n);
+    r = await both(source);
+    assert.equal(r.errors.length, 1);
+    assert.deepEqual(r.errors[0].labels.at(-1), { message: null, start: 18 * (n - 1) + 7, end: 18 * (n - 1) + 14 });
+    assert.equal(r.errors[0].labels.length, n);
+    frame = `${header}   ,-[a.js:1:8]\n 1 | ${source}\n   :        ^^^^^^^${'           ^^^^^^^'.repeat(n - 1)}\n   \`----\n`;
+    assert.ok(r.errors[0].codeframe === frame, `one line of ${n}: frame of ${r.errors[0].codeframe.length} bytes`);
+  }
+});
+
 test('graphql templates over 50 names: the names run on per name', async () => {
   for (const n of COUNTS) {
     const r = await both(shape('graphql templates')(n));

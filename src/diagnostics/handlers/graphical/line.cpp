@@ -1,5 +1,7 @@
 #include "diagnostics/handlers/graphical/line.h"
 
+#include <algorithm>
+
 #include "base/fatal.h"
 #include "unicode/grapheme.h"
 #include "unicode/width.h"
@@ -132,18 +134,120 @@ size_t text_width(std::string_view text) {
   return width;
 }
 
-size_t visual_width_at(const SourceLine& line, uint64_t offset, WidthDirection direction) {
+namespace {
+
+// The end of the text a width is asked for: the offset relative to the line moved to a character
+// boundary, or the text's size with `beyond` set for an offset inside the line end.
+struct WidthEnd {
+  size_t r;
+  bool beyond;
+};
+
+WidthEnd width_end(const SourceLine& line, uint64_t offset, WidthDirection direction) {
   ZEQ_ASSERT(offset >= line.offset && offset <= uint64_t(line.offset) + line.length,
              "assertion failed: line_range.contains(&offset)");
   size_t r = size_t(offset - line.offset);
   std::string_view text = line.text;
-  if (r > text.size()) return text_width(text) + 1;
+  if (r > text.size()) return {text.size(), true};
   if (direction == WidthDirection::Down) {
     while (r > 0 && r < text.size() && is_continuation(static_cast<unsigned char>(text[r]))) --r;
   } else {
     while (r < text.size() && is_continuation(static_cast<unsigned char>(text[r]))) ++r;
   }
-  return text_width(text.substr(0, r));
+  return {r, false};
+}
+
+struct PendingWidth {
+  size_t r;
+  uint32_t index;
+};
+
+// text_width of text.substr(0, r) for each pending end (sorted by r), into out[index].
+//
+// Before the first byte of 0x80 or above, prefixes are measured byte by byte. Past it, the
+// clusters of a prefix are those of the whole text except the last one, which the prefix may cut:
+// a prefix ending inside a cluster counts the cut part where the cluster starts.
+void prefix_widths(std::string_view text, std::span<const PendingWidth> ends, std::span<size_t> out) {
+  const size_t high = [&] {
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (static_cast<unsigned char>(text[i]) >= 0x80) return i;
+    }
+    return text.size();
+  }();
+  size_t q = 0;
+  size_t column = 0;
+  bool in_escape = false;
+  for (size_t i = 0; q < ends.size() && ends[q].r <= high; ++q) {
+    for (; i < ends[q].r; ++i) {
+      unsigned char c = static_cast<unsigned char>(text[i]);
+      if (in_escape) {
+        if (c == 'm') in_escape = false;
+      } else if (c == '\t') {
+        column += 4 - column % 4;
+      } else if (c == 0x1B) {
+        in_escape = true;
+      } else {
+        column += 1;
+      }
+    }
+    out[ends[q].index] = column;
+  }
+  column = 0;
+  in_escape = false;
+  size_t boundary = 0;
+  for (size_t i = 0; q < ends.size();) {
+    if (ends[q].r == i) {
+      out[ends[q++].index] = column;
+      continue;
+    }
+    size_t n = char_length(text, i);
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t w = 0;
+    if (in_escape) {
+      if (c == 'm') in_escape = false;
+    } else if (c == '\t') {
+      w = 4 - column % 4;
+    } else if (c == 0x1B) {
+      in_escape = true;
+    } else {
+      while (boundary < i) boundary = next_grapheme_boundary(text, boundary);
+      if (boundary == i) {
+        size_t cluster_end = next_grapheme_boundary(text, i);
+        for (; q < ends.size() && ends[q].r < cluster_end; ++q) {
+          out[ends[q].index] = column + cluster_display_width(text.substr(i, ends[q].r - i));
+        }
+        w = cluster_display_width(text.substr(i, cluster_end - i));
+        boundary = cluster_end;
+      }
+    }
+    column += w;
+    i += n;
+  }
+}
+
+}  // namespace
+
+size_t visual_width_at(const SourceLine& line, uint64_t offset, WidthDirection direction) {
+  WidthEnd end = width_end(line, offset, direction);
+  return text_width(line.text.substr(0, end.r)) + (end.beyond ? 1 : 0);
+}
+
+void visual_widths_at(const SourceLine& line, std::span<const WidthQuery> queries, std::span<size_t> out) {
+  SmallVec<PendingWidth, 4> ends;
+  SmallVec<uint8_t, 4> beyond;
+  for (uint32_t i = 0; i < queries.size(); ++i) {
+    WidthEnd end = width_end(line, queries[i].offset, queries[i].direction);
+    ends.push_back(PendingWidth{end.r, i});
+    beyond.push_back(end.beyond ? 1 : 0);
+  }
+  TextKind kind = classify(line.text);
+  if (!kind.high && !kind.tab && !kind.escape) {
+    for (const PendingWidth& e : ends) out[e.index] = e.r;
+  } else {
+    std::stable_sort(ends.begin(), ends.end(), [](const PendingWidth& a, const PendingWidth& b) { return a.r < b.r; });
+    prefix_widths(line.text, std::span<const PendingWidth>(ends.data(), ends.size()), out);
+  }
+  for (uint32_t i = 0; i < queries.size(); ++i) out[i] += beyond[i];
 }
 
 void write_line_text(std::string& out, std::string_view text) {
