@@ -55,9 +55,14 @@ size_t char_length(std::string_view text, size_t i) {
   return n - i;
 }
 
-// Calls visit(position, byte length, columns) for every character of the text.
-template <typename Visit>
-void walk_widths(std::string_view text, bool has_high_bytes, Visit&& visit) {
+struct NoClusterHook {
+  void operator()(size_t, size_t) const {}
+};
+
+// Calls visit(position, byte length, columns) for every character of the text, and, with high
+// bytes, cluster(start, end) for every grapheme cluster measured, before the visit of its start.
+template <typename Visit, typename Cluster = NoClusterHook>
+void walk_widths(std::string_view text, bool has_high_bytes, Visit&& visit, Cluster&& cluster = {}) {
   size_t column = 0;
   bool in_escape = false;
   size_t boundary = 0;  // next grapheme cluster start at or after the current position
@@ -77,6 +82,7 @@ void walk_widths(std::string_view text, bool has_high_bytes, Visit&& visit) {
       while (boundary < i) boundary = next_grapheme_boundary(text, boundary);
       if (boundary == i) {
         size_t cluster_end = next_grapheme_boundary(text, i);
+        cluster(i, cluster_end);
         w = cluster_display_width(text.substr(i, cluster_end - i));
         boundary = cluster_end;
       }
@@ -168,61 +174,31 @@ struct PendingWidth {
 // clusters of a prefix are those of the whole text except the last one, which the prefix may cut:
 // a prefix ending inside a cluster counts the cut part where the cluster starts.
 void prefix_widths(std::string_view text, std::span<const PendingWidth> ends, std::span<size_t> out) {
-  const size_t high = [&] {
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (static_cast<unsigned char>(text[i]) >= 0x80) return i;
-    }
-    return text.size();
-  }();
+  size_t high = 0;
+  while (high < text.size() && static_cast<unsigned char>(text[high]) < 0x80) ++high;
   size_t q = 0;
   size_t column = 0;
-  bool in_escape = false;
-  for (size_t i = 0; q < ends.size() && ends[q].r <= high; ++q) {
-    for (; i < ends[q].r; ++i) {
-      unsigned char c = static_cast<unsigned char>(text[i]);
-      if (in_escape) {
-        if (c == 'm') in_escape = false;
-      } else if (c == '\t') {
-        column += 4 - column % 4;
-      } else if (c == 0x1B) {
-        in_escape = true;
-      } else {
-        column += 1;
-      }
-    }
-    out[ends[q].index] = column;
-  }
-  column = 0;
-  in_escape = false;
-  size_t boundary = 0;
-  for (size_t i = 0; q < ends.size();) {
-    if (ends[q].r == i) {
-      out[ends[q++].index] = column;
-      continue;
-    }
-    size_t n = char_length(text, i);
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t w = 0;
-    if (in_escape) {
-      if (c == 'm') in_escape = false;
-    } else if (c == '\t') {
-      w = 4 - column % 4;
-    } else if (c == 0x1B) {
-      in_escape = true;
-    } else {
-      while (boundary < i) boundary = next_grapheme_boundary(text, boundary);
-      if (boundary == i) {
-        size_t cluster_end = next_grapheme_boundary(text, i);
-        for (; q < ends.size() && ends[q].r < cluster_end; ++q) {
-          out[ends[q].index] = column + cluster_display_width(text.substr(i, ends[q].r - i));
-        }
-        w = cluster_display_width(text.substr(i, cluster_end - i));
-        boundary = cluster_end;
-      }
-    }
+  auto settle = [&](size_t upto) {
+    for (; q < ends.size() && ends[q].r <= upto; ++q) out[ends[q].index] = column;
+  };
+  settle(0);
+  walk_widths(text.substr(0, high), false, [&](size_t i, size_t n, size_t w) {
     column += w;
-    i += n;
-  }
+    settle(i + n);
+  });
+  if (q == ends.size()) return;
+  column = 0;
+  walk_widths(
+      text, true,
+      [&](size_t i, size_t n, size_t w) {
+        column += w;
+        settle(i + n);
+      },
+      [&](size_t start, size_t end) {
+        for (; q < ends.size() && ends[q].r < end; ++q) {
+          out[ends[q].index] = column + cluster_display_width(text.substr(start, ends[q].r - start));
+        }
+      });
 }
 
 }  // namespace
