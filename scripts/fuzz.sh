@@ -42,7 +42,7 @@ if ! grep -q 'add_subdirectory(fuzz)' "$root/CMakeLists.txt"; then
   exit 1
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ \
   -DZEQ_FUZZ=ON -DZEQ_BUILD_TESTS=OFF -DZEQ_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target "$target"
 
