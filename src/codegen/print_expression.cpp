@@ -1126,6 +1126,8 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
 
 // ---------------------------------------------------------------- shared entry points
 
+void print_template_text(CodePrinter& p, std::string_view raw) { print_template_raw(p, raw, false); }
+
 void print_escaped_name_text(CodePrinter& p, std::string_view name) {
   if (has_non_ascii(name)) {
     print_str_escaping_non_ascii(p.code, name, NonAsciiMode::Identifier);
@@ -1298,6 +1300,35 @@ namespace {
   p.prev_op_kind = PrevOpKind::Unary;
   p.prev_op_value = 2;
   p.prev_op_end = p.code.len();
+}
+
+// The TypeScript wrappers other than `!`, with the parentheses their precedence asks for.
+[[gnu::noinline]] void print_ts_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
+  bool wrap;
+  switch (e.tag) {
+    case Expression::TSAsExpression:
+      wrap = ge(prec, Precedence::Compare);
+      open_paren_if(p, wrap, ctx);
+      print_ts_as_expression(p, *e.as<TSAsExpression>(), ctx);
+      break;
+    case Expression::TSSatisfiesExpression:
+      wrap = ge(prec, Precedence::Compare);
+      open_paren_if(p, wrap, ctx);
+      print_ts_satisfies_expression(p, *e.as<TSSatisfiesExpression>(), ctx);
+      break;
+    case Expression::TSTypeAssertion:
+      wrap = ge(prec, Precedence::Prefix);
+      open_paren_if(p, wrap, ctx);
+      print_ts_type_assertion(p, *e.as<TSTypeAssertion>(), ctx);
+      break;
+    default:
+      wrap = uint8_t(prec) > P(Precedence::Prefix);
+      open_paren_if(p, wrap, ctx);
+      print_ts_instantiation_expression(p, *e.as<TSInstantiationExpression>(), ctx);
+      if (!wrap && p.options.compact_output) p.code.print_ascii_byte(' ');
+      break;
+  }
+  close_paren_if(p, wrap);
 }
 
 // Every kind but the leaves that print_expression handles itself. `kMapped`: a source map is
