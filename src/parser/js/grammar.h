@@ -264,9 +264,6 @@ Statement parse_import_declaration_statement(Parser& p, StatementContext context
 Statement parse_export_declaration(Parser& p, uint32_t start, ArenaVec<Decorator> decorators, StatementContext context);
 Expression parse_dynamic_import(Parser& p, uint32_t start, ImportPhase phase);
 void check_module_placement(Parser& p, StatementContext context, Span keyword);
-// The declaration after `export` (variables, functions, classes; TypeScript declarations).
-Declaration parse_declaration_for_export(Parser& p, uint32_t start, const ModifierList& modifiers,
-                                         ArenaVec<Decorator> decorators);
 
 // --- JSX (jsx/jsx.cpp) ---
 Expression parse_jsx_expression(Parser& p);
