@@ -203,6 +203,8 @@ AssignmentElement expression_to_assignment_element(Parser& p, Expression e);
 Expression parse_literal(Parser& p);
 Expression parse_regexp_literal(Parser& p);
 TemplateLiteral parse_template_literal(Parser& p, bool tagged);
+// One quasi of a template (the current head, middle, tail or whole template token).
+TemplateElement parse_template_element(Parser& p, bool tagged);
 Expression parse_array_literal(Parser& p);
 Expression parse_object_literal(Parser& p);
 struct PropertyKeyResult {
