@@ -80,7 +80,7 @@ struct KnownFailure {
   std::string_view reason;
 };
 constexpr KnownFailure kTransformFailures[] = {
-    {"", ""},
+    {"", ""},  // none at present; the empty entry keeps the table well-formed
 };
 
 const KnownFailure* known_transform_failure(std::string_view name) {

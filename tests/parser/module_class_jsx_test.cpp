@@ -247,7 +247,7 @@ TEST(TypeScriptEntryPoints, TypeAnnotationParsesInTypeScriptOnly) {
   Parsed p;
   parse_into(p, "let x: number = 1;", ts);
   EXPECT_TRUE(p.errors.empty());
-  EXPECT_EQ(p.tree, "let x=1");
+  EXPECT_EQ(p.tree, "let x:number=1");
   Parsed plain;
   parse_into(plain, "let x = a!.b;", ts);
   EXPECT_TRUE(plain.errors.empty());

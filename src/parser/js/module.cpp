@@ -457,9 +457,11 @@ Statement parse_import_declaration(Parser& p, uint32_t start, bool top_level) {
     }
   } else if (is_binding_kind(k1)) {
     take_default();
-    if (!default_binding->name.view().empty() && at(p, K::Eq)) {
-      return parse_ts_import_equals(p, ValueOrType::Value, default_binding, start);
-    }
+  }
+  // `import type = require("m")`, `import source = A.B`: the marker words are the bound names.
+  if (default_binding && phase == ImportPhase::None && import_kind == ValueOrType::Value && !from_consumed &&
+      !default_binding->name.view().empty() && at(p, K::Eq)) {
+    return parse_ts_import_equals(p, ValueOrType::Value, default_binding, start);
   }
 
   ArenaVec<ImportClauseItem> specifiers(p.arena);
