@@ -30,6 +30,8 @@ constexpr uint8_t kBinInstanceof = 21;
 constexpr uint8_t kBinExponential = 13;
 constexpr uint8_t kBinBitOr = 17;
 constexpr uint8_t kBinBitAnd = 19;
+constexpr uint8_t kBinLessThan = 4;
+constexpr uint8_t kBinLessEqual = 5;
 
 inline uint8_t P(Precedence p) { return uint8_t(p); }
 inline bool ge(Precedence a, Precedence b) { return uint8_t(a) >= uint8_t(b); }
@@ -450,7 +452,10 @@ void open_frame(CodePrinter& p, BinaryFrame& f, bool left_of_other) {
         case Expression::TSTypeAssertion: f.left_precedence = P(Precedence::Call); break;
         default: break;
       }
-    } else if ((f.op == kBinBitOr || f.op == kBinBitAnd) && left.tag == Expression::TSSatisfiesExpression) {
+    } else if ((left.tag == Expression::TSAsExpression || left.tag == Expression::TSSatisfiesExpression) &&
+               (f.op == kBinBitOr || f.op == kBinBitAnd || f.op == kBinLessThan || f.op == kBinLessEqual)) {
+      // The type after `as` would take the operator as its own: `a as B | c` reads as a union,
+      // `a as B < c` as type arguments.
       f.left_precedence = P(Precedence::Compare);
     }
   } else {
