@@ -457,6 +457,10 @@ void open_frame(CodePrinter& p, BinaryFrame& f, bool left_of_other) {
       // The type after `as` would take the operator as its own: `a as B | c` reads as a union,
       // `a as B < c` as type arguments.
       f.left_precedence = P(Precedence::Compare);
+    } else if (left.tag == Expression::TSInstantiationExpression) {
+      // Type arguments followed by `<`, `>`, `+` or `-` read back as comparisons: `f<T> + 1`.
+      const char first = kBinaryOperatorText[f.op][0];
+      if (first == '<' || first == '>' || first == '+' || first == '-') f.left_precedence = P(Precedence::Postfix);
     }
   } else {
     switch (LogicalOperator(f.op)) {

@@ -255,7 +255,9 @@ void print_ts_type_assertion(CodePrinter& p, const TSTypeAssertion& e, uint8_t c
 }
 
 void print_ts_instantiation_expression(CodePrinter& p, const TSInstantiationExpression& e, uint8_t ctx) {
-  print_expression(p, e.expression, Precedence::Prefix, ctx);
+  // `f<A><B>` would read the second list as a comparison.
+  const bool nested = skip_parens(e.expression).tag == Expression::TSInstantiationExpression;
+  print_expression(p, e.expression, nested ? Precedence::Postfix : Precedence::Prefix, ctx);
   print_ts_type_arguments(p, e.type_arguments, ctx);
 }
 

@@ -495,6 +495,24 @@ TEST(PrinterTypeScript, ExpressionParentheses) {
        "typeof (a as T)", "typeof(a as T)"},
       {[&](TsTreeBuilder& t) { return t.conditional(as(t, t.ident("a"), t.ref("T")), t.ident("b"), t.ident("c")); },
        "(a as T) ? b : c", "(a as T)?b:c"},
+      // The type after `as` and type arguments would take in these operators.
+      {[&](TsTreeBuilder& t) { return t.bin(BinaryOperator::BitwiseOR, as(t, t.ident("a"), t.ref("B")), t.ident("c")); },
+       "(a as B) | c", "(a as B)|c"},
+      {[&](TsTreeBuilder& t) { return t.bin(BinaryOperator::LessThan, as(t, t.ident("a"), t.ref("B")), t.ident("c")); },
+       "(a as B) < c", "(a as B)<c"},
+      {[&](TsTreeBuilder& t) {
+         return t.bin(BinaryOperator::LessEqualThan, satisfies(t, t.ident("a"), t.ref("B")), t.ident("c"));
+       },
+       "(a satisfies B) <= c", "(a satisfies B)<=c"},
+      {[&](TsTreeBuilder& t) { return t.bin(BinaryOperator::GreaterThan, as(t, t.ident("a"), t.ref("B")), t.ident("c")); },
+       "a as B > c", "a as B>c"},
+      {[&](TsTreeBuilder& t) { return t.bin(BinaryOperator::Addition, instantiate(t, t.ident("f")), t.num(1)); },
+       "(f<T>) + 1", "(f<T>)+1"},
+      {[&](TsTreeBuilder& t) { return t.bin(BinaryOperator::ShiftRight, instantiate(t, t.ident("f")), t.num(1)); },
+       "(f<T>) >> 1", "(f<T>)>>1"},
+      {[&](TsTreeBuilder& t) { return t.bin(BinaryOperator::Multiplication, instantiate(t, t.ident("f")), t.num(1)); },
+       "f<T> * 1", "f<T> *1"},
+      {[&](TsTreeBuilder& t) { return instantiate(t, instantiate(t, t.ident("f"))); }, "(f<T>)<T>", "(f<T>)<T> "},
   };
   for (const Case& c : cases) {
     TsTreeBuilder t;

@@ -138,6 +138,13 @@ TEST(TypeScriptRoundTrip, RewrittenFormsRoundTrip) {
       {"a.ts", "namespace A.B { }", "namespace A.B {}\n"},
       {"a.ts", "declare module 'm'", "declare module \"m\";\n"},
       {"a.ts", "import a = require('m')", "import a = require(\"m\");\n"},
+      {"a.ts", "((a as B)) | (c)", "(a as B) | c;\n"},
+      {"a.ts", "((a satisfies B[])) < c", "(a satisfies B[]) < c;\n"},
+      {"a.ts", "((f<T>)) - 1", "(f<T>) - 1;\n"},
+      {"a.ts", "((f<A>))<B>", "(f<A>)<B>;\n"},
+      {"a.ts", "((a as B)) ? c : d", "(a as B) ? c : d;\n"},
+      {"a.ts", "type A = | B", "type A = B;\n"},
+      {"a.tsx", "let f = <T,>(x: T) => x", "let f = <T,>(x: T) => x;\n"},
   };
   for (const Case& c : cases) {
     std::string printed;

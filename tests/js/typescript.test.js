@@ -148,6 +148,21 @@ test('TypeScript expressions keep the parentheses they need and no more', () => 
     same('(<T>a) ** 2;'),
     same('x = a!;'),
     same('x = a?.b!.c;'),
+    // Where the type after `as` or the type arguments would take in the operator that follows.
+    same('(a as B) < c;'),
+    same('(a as B) <= c;'),
+    same('(a as B[]) | c;'),
+    same('(a as B) & c;'),
+    same('(a satisfies B) < c;'),
+    ['a.ts', '(a as B) > c;', 'a as B > c;\n'],
+    ['a.ts', 'c | (a as B);', 'c | a as B;\n'],
+    same('(f<T>) + 1;'),
+    same('(f<T>) - 1;'),
+    same('(f<T>) < g;'),
+    same('(f<T>) >>> 1;'),
+    same('(f<A>)<B>;'),
+    ['a.ts', '(f<T>) * 1;', 'f<T> * 1;\n'],
+    ['a.ts', '(f<T>) === g;', 'f<T> === g;\n'],
   ]);
 });
 
