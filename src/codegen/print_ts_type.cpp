@@ -67,6 +67,44 @@ void print_operand_type(CodePrinter& p, TSType t, uint8_t ctx) {
   print_type_in_parens_if(p, t, is_parenthesized_operand(t), ctx);
 }
 
+bool is_postfix_type(TSType t) { return t.tag == TSType::TSArrayType || t.tag == TSType::TSIndexedAccessType; }
+
+TSType postfix_operand(TSType t) {
+  return t.tag == TSType::TSArrayType ? t.as<TSArrayType>()->element_type : t.as<TSIndexedAccessType>()->object_type;
+}
+
+// `A[]`, `A[K]` and chains of them (`A[K][]`): the innermost operand, then each `[]` or `[K]`
+// outward. A chain is walked, not recursed into: the grammar puts no bound on its length.
+void print_postfix_suffix(CodePrinter& p, TSType link, uint8_t ctx) {
+  if (link.tag == TSType::TSArrayType) {
+    p.code.print_str("[]");
+  } else {
+    p.code.print_ascii_byte('[');
+    print_type(p, link.as<TSIndexedAccessType>()->index_type, ctx);
+    p.code.print_ascii_byte(']');
+  }
+}
+
+void print_postfix_types(CodePrinter& p, TSType t, uint8_t ctx) {
+  TSType operand = postfix_operand(t);
+  if (!is_postfix_type(operand)) {
+    print_operand_type(p, operand, ctx);
+    print_postfix_suffix(p, t, ctx);
+    return;
+  }
+  const size_t mark = p.chain_stack.size();
+  p.chain_stack.push({t.node, uint8_t(t.tag)});
+  while (is_postfix_type(operand)) {
+    p.chain_stack.push({operand.node, uint8_t(operand.tag)});
+    operand = postfix_operand(operand);
+  }
+  print_operand_type(p, operand, ctx);
+  while (p.chain_stack.size() > mark) {
+    ChainLink link = p.chain_stack.pop();
+    print_postfix_suffix(p, TSType(TSType::Tag(link.tag), const_cast<void*>(link.node)), ctx);
+  }
+}
+
 void print_type_list(CodePrinter& p, const ArenaVec<TSType>& types, uint8_t ctx) {
   for (uint32_t i = 0; i < types.size(); ++i) {
     if (i > 0) {
@@ -155,13 +193,15 @@ void print_ts_type_parameter(CodePrinter& p, const TSTypeParameter& t, uint8_t c
 }
 
 void print_import_qualifier(CodePrinter& p, TSImportQualifier q) {
-  if (q.tag == TSImportQualifier::TSImportQualifiedName) {
-    const auto* n = q.as<TSImportQualifiedName>();
-    print_import_qualifier(p, n->left);
+  const size_t mark = p.chain_stack.size();
+  while (q.tag == TSImportQualifier::TSImportQualifiedName) {
+    p.chain_stack.push({q.node, 0});
+    q = q.as<TSImportQualifiedName>()->left;
+  }
+  print_name_text(p, q.as<IdentifierName>()->name.view());
+  while (p.chain_stack.size() > mark) {
     p.code.print_ascii_byte('.');
-    print_name_text(p, n->right.name.view());
-  } else {
-    print_name_text(p, q.as<IdentifierName>()->name.view());
+    print_name_text(p, static_cast<const TSImportQualifiedName*>(p.chain_stack.pop().node)->right.name.view());
   }
 }
 
@@ -281,17 +321,7 @@ void print_type(CodePrinter& p, TSType t, uint8_t ctx) {
   }
   switch (t.tag) {
     case TSType::TSArrayType:
-      print_operand_type(p, t.as<TSArrayType>()->element_type, ctx);
-      p.code.print_str("[]");
-      break;
-    case TSType::TSIndexedAccessType: {
-      const auto* a = t.as<TSIndexedAccessType>();
-      print_operand_type(p, a->object_type, ctx);
-      p.code.print_ascii_byte('[');
-      print_type(p, a->index_type, ctx);
-      p.code.print_ascii_byte(']');
-      break;
-    }
+    case TSType::TSIndexedAccessType: print_postfix_types(p, t, ctx); break;
     case TSType::TSTupleType: {
       const ArenaVec<TSTupleEntry>& entries = t.as<TSTupleType>()->element_types;
       p.code.print_ascii_byte('[');
@@ -553,21 +583,24 @@ void print_ts_type_arguments(CodePrinter& p, const TSTypeParameterInstantiation*
 }
 
 void print_ts_entity_name(CodePrinter& p, TSEntityName name) {
+  // `A.B.C` is walked to `A` first: no length of it recurses.
+  const size_t mark = p.chain_stack.size();
+  while (name.tag == TSEntityName::TSQualifiedName) {
+    p.chain_stack.push({name.node, 0});
+    name = name.as<TSQualifiedName>()->left;
+  }
   switch (name.tag) {
     case TSEntityName::IdentifierReference: print_identifier_reference(p, *name.as<IdentifierReference>()); break;
-    case TSEntityName::TSQualifiedName: {
-      const auto* q = name.as<TSQualifiedName>();
-      print_ts_entity_name(p, q->left);
-      p.code.print_ascii_byte('.');
-      print_identifier_name(p, q->right);
-      break;
-    }
     case TSEntityName::ThisExpression:
       print_word_separator(p);
       add_mapping(p, name.span());
       p.code.print_str("this");
       break;
     default: fatal("entity name tag without a printer");
+  }
+  while (p.chain_stack.size() > mark) {
+    p.code.print_ascii_byte('.');
+    print_identifier_name(p, static_cast<const TSQualifiedName*>(p.chain_stack.pop().node)->right);
   }
 }
 

@@ -7,6 +7,8 @@
 
 #include "codegen/printer.h"
 #include "codegen/ts_tree_builder.h"
+#include "diagnostics/diagnostic.h"
+#include "parser/parser.h"
 
 namespace zeq {
 namespace {
@@ -611,6 +613,35 @@ TEST(PrinterTypeScript, ClassHeadsAndMembers) {
             "declare abstract class B{private static override readonly x:T;declare readonly y!;abstract z?:number;"
             "protected abstract m():void;constructor(private readonly a:T,public override b,protected override "
             "readonly c){}f(this:A);f(this,v){}static [k:string]:T}");
+}
+
+TEST(PrinterTypeScript, UnboundedChainsPrintWithoutRecursion) {
+  // The grammar bounds no length of these chains; a million links print on the test's own stack.
+  struct Case {
+    const char* file;
+    const char* head;
+    const char* link;
+    const char* tail;
+  };
+  const Case cases[] = {
+      {"a.ts", "type X = A", "[]", ";"},
+      {"a.ts", "type X = A", "[0]", ";"},
+      {"a.ts", "type X = A", ".B", ";"},
+      {"a.ts", "let x: typeof a", ".b", ";"},
+      {"a.ts", "type X = import(\"m\")", ".B", ";"},
+      {"a.ts", "import x = a", ".b", ";"},
+      {"a.tsx", "x = <a", ".b", " />;"},
+  };
+  for (const Case& c : cases) {
+    std::string source = c.head;
+    for (int i = 0; i < 1000000; ++i) source += c.link;
+    source += c.tail;
+    Arena arena;
+    ParseResult r = parse_program(arena, source, source_type_from_path(c.file), ParseOptions{});
+    ASSERT_FALSE(has_error_diagnostic(r.errors)) << c.head << c.link;
+    std::string printed = print(r.program);
+    EXPECT_EQ(printed, source + "\n") << c.head << c.link;
+  }
 }
 
 }  // namespace
