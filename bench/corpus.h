@@ -70,9 +70,12 @@ inline std::vector<CorpusFile> read_corpus_files(const char* dir, size_t limit, 
   return out;
 }
 
-// .js, .mjs and .cjs files, and .jsx ones when `with_jsx`.
-inline std::vector<CorpusFile> read_corpus(const char* dir, size_t limit, bool with_jsx) {
-  return read_corpus_files(dir, limit, [&](const std::string& ext) { return is_javascript_extension(ext, with_jsx); });
+// .js, .mjs and .cjs files, .jsx ones when `with_jsx`, and .ts, .tsx, .mts and .cts ones when
+// `with_typescript`.
+inline std::vector<CorpusFile> read_corpus(const char* dir, size_t limit, bool with_jsx, bool with_typescript = false) {
+  return read_corpus_files(dir, limit, [&](const std::string& ext) {
+    return is_javascript_extension(ext, with_jsx) || (with_typescript && is_typescript_extension(ext));
+  });
 }
 
 }  // namespace zeq::bench
