@@ -360,7 +360,8 @@ void print_module_declaration(CodePrinter& p, Statement s, uint8_t ctx) {
       print_indent(p);
       print_comments_at(p, d->span.start);
       p.code.print_str("export = ");
-      print_expression(p, d->expression, Precedence::Lowest, ctx);
+      // At Comma: `export = (a, b)` without its parentheses would not read back.
+      print_expression(p, d->expression, Precedence::Comma, ctx);
       print_statement_end(p);
       break;
     }

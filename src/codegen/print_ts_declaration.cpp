@@ -75,7 +75,8 @@ void print_enum_member(CodePrinter& p, const TSEnumMember& m, uint8_t ctx) {
     print_soft_space(p);
     p.code.print_ascii_byte('=');
     print_soft_space(p);
-    print_expression(p, m.initializer, Precedence::Lowest, ctx);
+    // At Comma: a sequence keeps its parentheses, or its second part would read as a member.
+    print_expression(p, m.initializer, Precedence::Comma, ctx);
   }
 }
 

@@ -144,6 +144,8 @@ TEST(TypeScriptRoundTrip, RewrittenFormsRoundTrip) {
       {"a.ts", "((f<A>))<B>", "(f<A>)<B>;\n"},
       {"a.ts", "((a as B)) ? c : d", "(a as B) ? c : d;\n"},
       {"a.ts", "type A = | B", "type A = B;\n"},
+      {"a.ts", "export = ((a, b))", "export = (a, b);\n"},
+      {"a.ts", "enum E { A = ((1, 2)) }", "enum E {\n\tA = (1, 2)\n}\n"},
       {"a.tsx", "let f = <T,>(x: T) => x", "let f = <T,>(x: T) => x;\n"},
   };
   for (const Case& c : cases) {

@@ -111,6 +111,9 @@ test('declarations', () => {
     same('import { type A, b as c } from "m";'),
     same('export type * from "m";'),
     same('export = x;'),
+    // A sequence keeps its parentheses where its second part would read as something else.
+    same('export = (a, b);'),
+    ['a.ts', 'enum S { A = (1, 2), B = c = 1 }', 'enum S {\n\tA = (1, 2),\n\tB = c = 1\n}\n'],
     same('export as namespace X;'),
     same('declare function f(a: string): void;'),
     same('declare let x: number, y: string;'),
