@@ -293,9 +293,8 @@ double unsigned_decimal(std::string_view t) {
     size_t point = mantissa.find('.');
     if (point == std::string_view::npos) point = mantissa.size();
     size_t first = mantissa.find_first_of("123456789");
-    long long magnitude = first == std::string_view::npos ? -1
-                          : first < point                 ? (long long)(point - first)
-                                                          : -(long long)(first - point) + 1;
+    if (first == std::string_view::npos) return 0.0;
+    long long magnitude = first < point ? (long long)(point - first) : -(long long)(first - point) + 1;
     return magnitude + exponent > 0 ? HUGE_VAL : 0.0;
   }
   return value;
