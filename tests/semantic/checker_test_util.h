@@ -108,16 +108,23 @@ struct CheckCase {
   std::vector<Expected> expected;
 };
 
+// The checks read the ancestry from the stack of open nodes, or from the node table when one is
+// built: both give the same diagnostics.
 inline void expect_checks(const CheckCase& c) {
   SCOPED_TRACE(c.source);
-  std::unique_ptr<Checked> r = analyse_checked(c.source, c.type);
-  for (const ZeqDiagnostic& d : r->parse.errors) ADD_FAILURE() << "parse error: " << describe(d);
-  ASSERT_EQ(r->semantic.errors.size(), c.expected.size()) << [&] {
-    std::string all;
-    for (const ZeqDiagnostic& d : r->semantic.errors) all += describe(d) + "\n";
-    return all;
-  }();
-  for (size_t i = 0; i < c.expected.size(); ++i) expect_same(r->semantic.errors[i], c.expected[i]);
+  for (bool node_table : {false, true}) {
+    SCOPED_TRACE(node_table ? "with a node table" : "with the ancestry stack");
+    CheckSettings settings;
+    settings.node_table = node_table;
+    std::unique_ptr<Checked> r = analyse_checked(c.source, c.type, settings);
+    for (const ZeqDiagnostic& d : r->parse.errors) ADD_FAILURE() << "parse error: " << describe(d);
+    ASSERT_EQ(r->semantic.errors.size(), c.expected.size()) << [&] {
+      std::string all;
+      for (const ZeqDiagnostic& d : r->semantic.errors) all += describe(d) + "\n";
+      return all;
+    }();
+    for (size_t i = 0; i < c.expected.size(); ++i) expect_same(r->semantic.errors[i], c.expected[i]);
+  }
 }
 
 // A row whose expectations are worked out from its own source text, and one that expects none.
