@@ -186,6 +186,22 @@ TEST(CheckExpressions, DeleteAwaitYieldProto) {
   for (const CheckCase& c : cases) expect_checks(c);
 }
 
+TEST(CheckExpressions, AwaitInStaticBlocks) {
+  const CheckCase cases[] = {
+      row("class A { static { await 1; } }", js_module(), [](S s) {
+        Span await = at(s, "await");
+        return std::vector<Expected>{
+            {"Cannot use await in class static initialization block", {{std::nullopt, Span{await.start, await.start + 5}}}}};
+      }),
+      row("class A { static { for await (x of y); } }", js_module(), [](S s) {
+        return std::vector<Expected>{
+            {"Cannot use 'for await' in class static initialization block", {{std::nullopt, at(s, "for await (x of y);")}}}};
+      }),
+      clean("class A { static { async () => { await 1; for await (x of y); }; } }", js_module()),
+  };
+  for (const CheckCase& c : cases) expect_checks(c);
+}
+
 TEST(CheckDeclarations, Using) {
   const CheckCase cases[] = {
       row("using x = y;", js_script(), [](S s) {
