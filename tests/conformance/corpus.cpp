@@ -40,8 +40,6 @@ SourceType test262_source_type(std::string_view name) {
 namespace {
 
 // The transform's parse and analysis leave these to another stage, or accept them by rule.
-constexpr std::string_view kPatterns =
-    "regular-expression patterns are checked only when pattern validation is asked for, which the transform never does";
 constexpr std::string_view kEightNine =
     "`\\8` and `\\9` in strings of sloppy code stand for the digit; only strict code refuses them";
 constexpr std::string_view kLineSeparator = "only LF and CR end a string literal; U+2028 and U+2029 are ordinary characters in it";
@@ -54,11 +52,6 @@ constexpr std::string_view kSloppyBlockFunctions =
     "in sloppy code, function declarations of one name may repeat in a block";
 
 constexpr CorpusSkip kSkips[] = {
-    {"fail/66e383bfd18e66ab.js", kPatterns},  // /\1/u
-    {"fail/78c215fabdf13bae.js", kPatterns},  // /{*/u
-    {"fail/bf49ec8d96884562.js", kPatterns},  // /(?!.){0,}?/u
-    {"fail/e4a43066905a597b.js", kPatterns},  // /}?/u
-    {"early/4de83a7417cd30dd.js", kPatterns},  // /\u{110000}/u
     {"fail/0d5e450f1da8a92a.js", kEightNine},
     {"fail/748656edbfb2d0bb.js", kEightNine},
     {"fail/79f882da06f88c9f.js", kEightNine},

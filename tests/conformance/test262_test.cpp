@@ -1,8 +1,8 @@
 // The public parser test corpus: every file of pass/ and pass-explicit/ parses and is analysed
 // without an error and every file of fail/ and early/ gives at least one, each parsed as a script
-// or a module as its name says, with the parse settings of the transform, and analysed with the
-// early-error checks on. The few files whose outcome this system's own rules settle otherwise are
-// listed, with the rule, in corpus.cpp.
+// or a module as its name says, with the parse settings of the transform and regular-expression
+// patterns validated, and analysed with the early-error checks on. The few files whose outcome
+// this system's own rules settle otherwise are listed, with the rule, in corpus.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,7 +36,9 @@ Tally run_folder(const std::filesystem::path& corpus, std::string_view folder, b
   for (const CorpusFile& file : read_corpus_folder(corpus, folder)) {
     ++t.total;
     Arena arena;
-    ParseResult result = parse_program(arena, file.text, test262_source_type(file.name), ParseOptions{});
+    ParseOptions options;
+    options.validate_regexp_patterns = 1;
+    ParseResult result = parse_program(arena, file.text, test262_source_type(file.name), options);
     std::vector<ZeqDiagnostic> errors = std::move(result.errors);
     if (!has_error_diagnostic(errors)) {
       SemanticBuilder builder = new_semantic_builder();
