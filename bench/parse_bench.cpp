@@ -7,9 +7,9 @@
 //   BM_ParseCorpusPatterns      the same with regular-expression patterns validated
 //   BM_ParseLargest             the largest files only (ZEQ_BENCH_LARGEST, default 8), one call per file
 //   BM_ParseTypeScript          the .ts/.tsx/.mts/.cts files (definition files among them) under the
-//                               folders of ZEQ_BENCH_TS_CORPUS, separated by ':'; by default the sources
-//                               of rxjs and the definitions of @types/node in the source tree's
-//                               node_modules
+//                               folders of ZEQ_BENCH_TS_CORPUS, separated by ':'; by default the
+//                               sources of rxjs and the definitions of @types/node in the source
+//                               tree's node_modules
 //
 // With ZEQ_BENCH_ONCE set the program parses the corpus once (the TypeScript one when the value is
 // "ts") and exits, for instruction counts under callgrind (which are stable where wall-clock

@@ -105,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "here."},
         MemberCase{"let x: { readonly m(): void };", "{m()=>void}",
                    "'readonly' modifier can only appear on a property declaration or index signature. [9..17]"},
+        // `const` is a modifier only before a name.
+        MemberCase{"let x: { const a: T; const: U };", "{a:T; const:U}",
+                   "'const' modifier cannot appear on a type member. [9..14] help: Only 'readonly' modifier is allowed "
+                   "here."},
         // A modifier word before `:`, `?` or `(` is the key.
         MemberCase{"let x: { readonly: T; public?: U; static(): V };", "{readonly:T; public?:U; static()=>V}", ""},
         MemberCase{"let x: { a: T, b: U; c: V\n d: W };", "{a:T; b:U; c:V; d:W}", ""},

@@ -146,6 +146,13 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase{"a < b > (c);", "call a<b>(c)"}, SourceCase{"a<b<c>>(d);", "call a<b<c>>(d)"},
         SourceCase{"a < b && c > d;", "(&& (< a b) (> c d))"}, SourceCase{"f<T>\n+g;", "(> (< f T) (+ g))"}));
 
+// `>>=` after the list is no `>`: the `<` compares, and `x < T` cannot be assigned to.
+TEST(FollowToken, ShiftAssignmentIsNoClosingAngle) {
+  Parsed p;
+  parse_into(p, "x<T>>=y;", ts_source());
+  EXPECT_EQ(all_errors(p), "Cannot assign to this expression [0..3]");
+}
+
 // JavaScript never reads type arguments.
 TEST(FollowToken, JavaScriptComparesAsBefore) {
   Parsed p;

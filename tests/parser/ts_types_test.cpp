@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"undefined", "undefined"}, TypeCase{"null", "null"}, TypeCase{"void", "void"},
         TypeCase{"this", "this"},
         // A keyword followed by `.` begins a qualified name; `intrinsic` outside an alias is a name.
-        TypeCase{"string.x", "string.x"}, TypeCase{"intrinsic", "intrinsic"},
+        TypeCase{"string.x", "string.x"}, TypeCase{"string /* c */ .x", "string.x"}, TypeCase{"null\n.x", "null.x"},
+        TypeCase{"intrinsic", "intrinsic"},
         TypeCase{"A.B.C<D, E.F>", "A.B.C<D,E.F>"}, TypeCase{"Array<Array<number>>", "Array<Array<number>>"},
         TypeCase{"Map<string, () => void>", "Map<string,fn()=>void>"},
         // `<<` before a function type's type parameters is read as two `<`.
@@ -70,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"(x: any) => x is string", "fn(x:any)=>x is string"},
         TypeCase{"(x: any) => asserts x is string", "fn(x:any)=>asserts x is string"},
         TypeCase{"(x: any) => asserts x", "fn(x:any)=>asserts x"},
-        TypeCase{"() => this is T", "fn()=>this is T"},
+        TypeCase{"() => this is T", "fn()=>this is T"}, TypeCase{"(x) => x /* c */ is T", "fn(x)=>x is T"},
+        TypeCase{"(x) => x\tis T", "fn(x)=>x is T"},
         // The return type takes conditional types even inside the extends type of one.
         TypeCase{"A extends () => B extends C ? D : E ? F : G", "(A extends fn()=>(B extends C ? D : E) ? F : G)"},
         TypeCase{"((a: string) => void)[]", "paren(fn(a:string)=>void)[]"}));
@@ -247,6 +249,18 @@ TEST(Types, Spans) {
   ASSERT_EQ(t.tag, TSType::TSLiteralType);
   EXPECT_EQ(t.as<TSLiteralType>()->literal.tag, TSLiteralTypeValue::UnaryExpression);
   EXPECT_EQ(t.span(), (Span{7, 9}));
+}
+
+// A bare `?` before a token that ends a type is the JSDoc unknown type.
+TEST(Types, BareQuestionBeforeAComma) {
+  Parsed p;
+  parse_into(p, "function f(a: ?, b: ?) {}", ts_source());
+  ASSERT_EQ(all_errors(p), "");
+  const FormalParameters& params = *p.result.program.body[0].as<Function>()->params;
+  ASSERT_EQ(params.parameters.size(), 2u);
+  EXPECT_EQ(params.parameters[0].type_annotation->type_annotation.tag, TSType::TSQuestionType);
+  EXPECT_EQ(params.parameters[0].type_annotation->type_annotation.span(), (Span{14, 15}));
+  EXPECT_EQ(params.parameters[1].type_annotation->type_annotation.tag, TSType::TSQuestionType);
 }
 
 // Parentheses are kept as nodes only when the options ask for it.

@@ -92,7 +92,7 @@ TSTypeElement parse_type_member(Parser& p) {
   }
   if (at(p, K::LParen) || at(p, K::LAngle)) return parse_ts_signature_member(p, false);
 
-  ModifierList modifiers = parse_modifiers(p, true, false);
+  ModifierList modifiers = parse_type_modifiers(p);
   if (at(p, K::LBrack) && is_index_signature_start(p)) {
     check_modifiers_allowed(modifiers, ModifierSite::TypeIndexSignature, p.errors);
     return TSTypeElement(TSTypeElement::TSIndexSignature, parse_ts_index_signature(p, start, modifiers));
@@ -181,6 +181,28 @@ void check_index_signature_parameter_type(Parser& p, const TSIndexSignatureParam
 }
 
 }  // namespace
+
+ModifierList parse_type_modifiers(Parser& p) {
+  ModifierList list{};
+  for (;;) {
+    if (has_fatal(p)) break;
+    MK kind = modifier_kind_from_token(uint8_t(cur_kind(p)));
+    if (kind == MK::None) break;
+    bool take;
+    if (kind == MK::Const) {
+      Token next = peek(p);
+      take = !next.is_on_new_line && is_name_kind(next.kind);
+    } else {
+      // A second `static` is a name.
+      take = !(kind == MK::Static && list.contains(MK::Static)) && modifier_follows(p);
+    }
+    if (!take) break;
+    uint32_t start = cur_start(p);
+    advance_keyword(p);
+    add_modifier(list, kind, start, p.errors);
+  }
+  return list;
+}
 
 void parse_type_member_separator(Parser& p) {
   if (eat(p, K::Comma)) return;

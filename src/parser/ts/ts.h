@@ -1,6 +1,5 @@
-// Entry points of the TypeScript grammar that the JavaScript grammar calls. The TypeScript
-// constructs themselves are not parsed yet: each entry reports an unexpected token and returns a
-// placeholder, so a TypeScript-only construct ends the parse with "Unexpected token".
+// Entry points of the TypeScript grammar that the JavaScript grammar calls: types, type
+// parameters and arguments, type members, and the TypeScript declarations.
 #pragma once
 
 #include <cstdint>

@@ -25,6 +25,10 @@ bool is_mapped_type_start(Parser& p);
 // The types between `<` and `>` (the `<` is consumed; `open` is its span).
 ArenaVec<TSType> parse_type_list(Parser& p, Span open);
 
+// Modifiers before a type member or a type parameter: as for class members, except that `const`
+// is one only when a name follows on the same line.
+ModifierList parse_type_modifiers(Parser& p);
+
 // After a type member: `,`, or the semicolon rule.
 void parse_type_member_separator(Parser& p);
 

@@ -35,7 +35,7 @@ void check_type_parameter_modifiers(Parser& p, const ModifierList& modifiers, bo
 
 TSTypeParameter parse_ts_type_parameter(Parser& p, bool allow_in_out) {
   uint32_t start = cur_start(p);
-  ModifierList modifiers = parse_modifiers(p, true, false);
+  ModifierList modifiers = parse_type_modifiers(p);
   check_type_parameter_modifiers(p, modifiers, allow_in_out);
   BindingIdentifier* name = parse_binding_identifier(p);
   check_reserved_type_name(p, *name, "Type parameter");

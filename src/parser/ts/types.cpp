@@ -31,6 +31,18 @@ TSType keyword_type(Parser& p, TokenKind k, Span span) {
   }
 }
 
+// Whether the token after the current one may begin with `first`: a look at the source bytes that
+// spares a peek in the common cases (`string;`, `x: T`). Comments, escapes, line breaks and
+// other white space leave the answer to the peek.
+bool next_may_begin_with(const Parser& p, char first) {
+  std::string_view s = p.source;
+  size_t i = p.token.end;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i >= s.size()) return false;
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  return c == static_cast<unsigned char>(first) || c == '/' || c == '\\' || c < 0x21 || c >= 0x7F;
+}
+
 TSTypeAnnotation* annotation_of(Parser& p, Span span, TSType type) {
   auto* n = new_node<TSTypeAnnotation>(p, span);
   n->type_annotation = type;
@@ -153,17 +165,24 @@ TSType parse_conditional_rest(Parser& p, uint32_t start, TSType check_type) {
   return TSType(TSType::TSConditionalType, n);
 }
 
-TSType parse_union_type(Parser& p) {
+// `A | B` or `A & B`: members of the next level separated by `mark`, with an optional leading
+// `mark`. One member without the leading mark is returned as it is.
+template <typename Node, TSType::Tag kTag, TokenKind kMark, TSType (*kMember)(Parser&)>
+TSType parse_marked_types(Parser& p) {
   uint32_t start = cur_start(p);
-  bool leading = eat(p, K::Pipe);
-  TSType first = parse_intersection_type(p);
-  if (!leading && !at(p, K::Pipe)) return first;
+  bool leading = eat(p, kMark);
+  TSType first = kMember(p);
+  if (!leading && !at(p, kMark)) return first;
   SlotList<TSType> types(p);
   types.push(first);
-  while (!has_fatal(p) && eat(p, K::Pipe)) types.push(parse_intersection_type(p));
-  auto* n = new_node<TSUnionType>(p, span_from(p, start));
+  while (!has_fatal(p) && eat(p, kMark)) types.push(kMember(p));
+  auto* n = new_node<Node>(p, span_from(p, start));
   n->types = types.finish();
-  return TSType(TSType::TSUnionType, n);
+  return TSType(kTag, n);
+}
+
+TSType parse_union_type(Parser& p) {
+  return parse_marked_types<TSUnionType, TSType::TSUnionType, K::Pipe, parse_intersection_type>(p);
 }
 
 // `infer U`, with a constraint `extends C` unless that `extends` begins an enclosing
@@ -370,16 +389,7 @@ TSType parse_ts_type(Parser& p) {
 }
 
 TSType parse_intersection_type(Parser& p) {
-  uint32_t start = cur_start(p);
-  bool leading = eat(p, K::Amp);
-  TSType first = parse_ts_type_operator(p);
-  if (!leading && !at(p, K::Amp)) return first;
-  SlotList<TSType> types(p);
-  types.push(first);
-  while (!has_fatal(p) && eat(p, K::Amp)) types.push(parse_ts_type_operator(p));
-  auto* n = new_node<TSIntersectionType>(p, span_from(p, start));
-  n->types = types.finish();
-  return TSType(TSType::TSIntersectionType, n);
+  return parse_marked_types<TSIntersectionType, TSType::TSIntersectionType, K::Amp, parse_ts_type_operator>(p);
 }
 
 TSType parse_ts_type_operator(Parser& p) {
@@ -466,7 +476,7 @@ TSType parse_primary_type(Parser& p) {
     case K::BigInt:
     case K::Null: {
       // `string.x` is a qualified name that begins with the keyword.
-      if (peek(p).kind == K::Dot) return parse_type_reference(p);
+      if (next_may_begin_with(p, '.') && peek(p).kind == K::Dot) return parse_type_reference(p);
       Span span = cur_span(p);
       bump(p);
       return keyword_type(p, k, span);
@@ -584,7 +594,7 @@ TSTypeAnnotation* parse_type_annotation(Parser& p) {
 }
 
 TSType parse_type_or_predicate(Parser& p) {
-  if (is_name_kind(cur_kind(p))) {
+  if (is_name_kind(cur_kind(p)) && next_may_begin_with(p, 'i')) {
     Token next = peek(p);
     if (next.kind == K::Is && !next.is_on_new_line) {
       uint32_t start = cur_start(p);
