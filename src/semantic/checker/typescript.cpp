@@ -4,6 +4,7 @@
 // enum members without initializers, `export =` beside other exports, annotated loop variables
 // and repeated parameter names in signatures.
 #include "ast/helpers.h"
+#include "diagnostics/small_vec.h"
 #include "semantic/checker/checker.h"
 
 namespace zeq {
@@ -311,7 +312,7 @@ void check_for_head_annotations(SemanticBuilder& b, ForInOfLeft left, bool of) {
 
 void check_signature_parameter_names(SemanticBuilder& b, const FormalParameters& params) {
   if (params.kind != ParameterListKind::SignatureParameters || params.parameters.size() < 2) return;
-  std::vector<std::pair<const HashedName*, Span>> seen;
+  SmallVec<std::pair<const HashedName*, Span>, 16> seen;
   auto visit = [&](const BindingIdentifier& id) {
     for (auto& [name, span] : seen) {
       if (!is_same_identifier(*name, id.name)) continue;

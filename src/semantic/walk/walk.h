@@ -256,7 +256,9 @@ struct SemanticWalk {
     ReferenceId r = create_reference(scoping(), node, b.current_scope_id, SymbolId::none(), flags);
     b.pending_references.push_back(PendingReference{id.name, r, b.current_scope_id});
     id.reference_id = r;
-    if (leaf_extras) [[unlikely]] reference_extras(id);
+    // With the checks on, only a few names go further: the test stays inline.
+    if (leaf_extras) [[unlikely]]
+      if (node_table || is_checked_name(id.name)) reference_extras(id);
   }
 
   // The node-table row and the checks of a name, off the common path.
@@ -300,7 +302,9 @@ struct SemanticWalk {
   }
   void numeric_literal(NumericLiteral& n) {
     n.node_id = next_node_id();
-    if (leaf_extras) [[unlikely]] numeric_extras(n);
+    // Only a literal of two digits or more that starts with 0 can be refused.
+    if (leaf_extras) [[unlikely]]
+      if (node_table || (n.raw && n.raw->len >= 2 && n.raw->ptr[0] == '0')) numeric_extras(n);
   }
   [[gnu::noinline]] void string_extras(StringLiteral& s) {
     if (node_table) record_node(NodeKind::StringLiteral, &s, s.node_id, b.current_node_id);
@@ -308,7 +312,6 @@ struct SemanticWalk {
   }
   [[gnu::noinline]] void numeric_extras(NumericLiteral& n) {
     if (node_table) record_node(NodeKind::NumericLiteral, &n, n.node_id, b.current_node_id);
-    // Only a literal of two digits or more that starts with 0 can be refused.
     if (checks && n.raw && n.raw->len >= 2 && n.raw->ptr[0] == '0') check_numeric_literal(b, n);
   }
   void label_identifier(LabelIdentifier& l) {
@@ -356,7 +359,8 @@ struct SemanticWalk {
 
   void binding_identifier(BindingIdentifier& id) {
     id.node_id = next_node_id();
-    if (leaf_extras) [[unlikely]] binding_extras(id);
+    if (leaf_extras) [[unlikely]]
+      if (node_table || is_checked_name(id.name)) binding_extras(id);
   }
 
   void binding_pattern(BindingPattern p);
@@ -474,7 +478,10 @@ struct SemanticWalk {
   void type_annotation(TSTypeAnnotation& a) {
     enter(a);
     ts_type(a.type_annotation);
-    if (checks) [[unlikely]] check_jsdoc_type(b, a);
+    // Only the JSDoc forms `?T`, `T?`, `!T` and `T!` are refused.
+    if (checks && (a.type_annotation.tag == TSType::TSNullableType || a.type_annotation.tag == TSType::TSNonNullableType))
+        [[unlikely]]
+      check_jsdoc_type(b, a);
     leave();
   }
 
