@@ -1,5 +1,7 @@
 // Statements: the program and its statement lists, the statement dispatcher, blocks, loops,
 // labels and jumps, and `catch` clauses.
+#include <type_traits>
+
 #include "semantic/walk/walk.h"
 
 namespace zeq {
