@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "<const T extends (readonly unknown[])>"},
                       SourceCase{"class C<in T, out U, in out V> {}", "<in T,out U,in out V>"},
                       SourceCase{"class C<T,> {}", "<T>"},
+                      // `<<` after an implemented name opens its arguments and a function type's parameters.
+                      SourceCase{"class C<T> implements I<<U>() => U> {}", "<T>"},
                       // A modifier word followed by `>` or `,` is the name itself.
                       SourceCase{"class C<out, readonly> {}", "<out,readonly>"}));
 

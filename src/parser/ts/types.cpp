@@ -665,7 +665,7 @@ void parse_ts_implements_list(Parser& p, ArenaVec<TSClassImplements>& list) {
     uint32_t start = cur_start(p);
     TSClassImplements item{};
     item.expression = parse_type_name(p);
-    item.type_arguments = at(p, K::LAngle) ? parse_type_arguments(p) : nullptr;
+    item.type_arguments = parse_type_arguments(p);
     init_node(item, span_from(p, start));
     list.push(item);
     if (has_fatal(p) || !eat(p, K::Comma)) break;
