@@ -1,5 +1,7 @@
 #include "allocator/arena.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include <sys/mman.h>
@@ -43,15 +45,25 @@ size_t block_alignment(uint32_t size, uint32_t align) {
 ArenaChunkCache::~ArenaChunkCache() { chunk_cache_trim(*this, 0); }
 
 void* chunk_cache_take(ArenaChunkCache& cache, uint32_t size, uint32_t align) {
-  // Newest first: its pages are the likeliest to be warm.
+  uint32_t taken = 0;
+  return chunk_cache_take_fitting(cache, size, size, align, &taken);
+}
+
+void* chunk_cache_take_fitting(ArenaChunkCache& cache, uint32_t min_size, uint32_t max_size, uint32_t align,
+                               uint32_t* size) {
+  // Newest first among equals: its pages are the likeliest to be warm.
+  uint32_t best = ArenaChunkCache::kSlots;
   for (uint32_t i = cache.count; i-- > 0;) {
-    ArenaChunkCache::Block b = cache.blocks[i];
-    if (b.size != size || b.align != align) continue;
-    cache.blocks[i] = cache.blocks[--cache.count];
-    cache.bytes -= b.size;
-    return b.base;
+    const ArenaChunkCache::Block& b = cache.blocks[i];
+    if (b.align != align || b.size < min_size || b.size > max_size) continue;
+    if (best == ArenaChunkCache::kSlots || b.size < cache.blocks[best].size) best = i;
   }
-  return nullptr;
+  if (best == ArenaChunkCache::kSlots) return nullptr;
+  ArenaChunkCache::Block b = cache.blocks[best];
+  cache.blocks[best] = cache.blocks[--cache.count];
+  cache.bytes -= b.size;
+  *size = b.size;
+  return b.base;
 }
 
 bool chunk_cache_put(ArenaChunkCache& cache, void* base, uint32_t size, uint32_t align) {
@@ -108,17 +120,42 @@ void Arena::release() {
   chunk_start = 16;
 }
 
-void* Arena::try_alloc_from_new_chunk(size_t align, size_t size) {
-  if (size > 0x7FFFFFD0u) return nullptr;
-  size_t min = size > kMinChunkRequest ? size : kMinChunkRequest;
+namespace {
+
+// The block size of a chunk that holds `s` bytes: whole pages less the system allocator's
+// header. In a steady arena the page count is rounded up to eight steps per doubling, and from
+// three quarters of a huge page on to whole huge pages: memory faulted in 4 KiB at a time costs
+// more than filling it.
+size_t chunk_block_size(size_t s, bool steady) {
+  constexpr size_t kPagesPerHugePage = kHugePageBytes / 4096;
+  size_t pages = (s + kChunkOverhead + 4095) / 4096;
+  if (steady && pages >= kPagesPerHugePage * 3 / 4) {
+    pages = (pages + kPagesPerHugePage - 1) & ~(kPagesPerHugePage - 1);
+  } else if (steady && pages > 16) {
+    size_t step = size_t(1) << (std::bit_width(pages) - 4);
+    pages = (pages + step - 1) & ~(step - 1);
+  }
+  return pages * 4096 - kMallocHeader;
+}
+
+// Makes a new chunk, able to serve a request of `size` bytes at `align`, the arena's current
+// one; `first_target` (an empty arena's first chunk only) asks for at least that many bytes and
+// makes the arena steady. False when no chunk can be had.
+bool add_chunk(Arena& arena, size_t size, size_t align, size_t first_target) {
+  if (size > 0x7FFFFFD0u) return false;
+  ArenaChunkFooter* last = arena.footer;
+  const bool steady = last != nullptr ? last->steady != 0 : first_target != 0;
+  size_t min = std::max<size_t>(size, steady ? kMinSteadyChunkRequest : kMinChunkRequest);
   size_t target = min;
-  if (footer != nullptr) {
-    if (footer->no_growth) return nullptr;
-    size_t doubled = size_t(footer->size) * 2 - 64;
-    if (doubled > target) target = doubled;
+  if (last != nullptr) {
+    if (last->no_growth) return false;
+    size_t grown = steady ? (size_t(last->arena_kib) << 10) / 8 : size_t(last->size) * 2 - 64;
+    if (grown > target) target = grown;
+  } else if (first_target > target) {
+    target = first_target;
   }
   size_t a = align > 16 ? align : 16;
-  if (!is_power_of_two(a)) return nullptr;
+  if (!is_power_of_two(a)) return false;
   size_t r = round_up(size, a);
 
   void* block = nullptr;
@@ -128,7 +165,7 @@ void* Arena::try_alloc_from_new_chunk(size_t align, size_t size) {
     size_t s = target > r ? target : r;
     bool ok = s <= 0x7FFFFFD0u;
     if (ok) {
-      block_size = round_up(s + kChunkOverhead, 4096) - kMallocHeader;
+      block_size = chunk_block_size(s, steady);
       // The footer is wider here than the overhead allowance assumes: a request just below a
       // page multiple would not leave it room, so such a block takes one more page.
       if (block_size < r + sizeof(ArenaChunkFooter) + alignof(ArenaChunkFooter) - 1) block_size += 4096;
@@ -138,8 +175,12 @@ void* Arena::try_alloc_from_new_chunk(size_t align, size_t size) {
       size_t request = huge ? block_size + kMallocHeader : block_size;
       size_t block_align = block_alignment(uint32_t(block_size), uint32_t(a));
       ok = block_size <= (size_t(1) << 31) - a;
-      if (ok && active_chunk_cache != nullptr)
-        block = chunk_cache_take(*active_chunk_cache, uint32_t(block_size), uint32_t(a));
+      if (ok && active_chunk_cache != nullptr) {
+        uint32_t fits = uint32_t(block_size), taken = 0;
+        uint32_t most = steady ? uint32_t(std::min<size_t>(block_size + block_size / 4, (size_t(1) << 31) - a)) : fits;
+        block = chunk_cache_take_fitting(*active_chunk_cache, fits, most, uint32_t(a), &taken);
+        if (block != nullptr) block_size = taken;
+      }
       if (ok && block != nullptr) {
         huge = false;  // advised when it was first allocated
         break;
@@ -148,20 +189,36 @@ void* Arena::try_alloc_from_new_chunk(size_t align, size_t size) {
     }
     if (ok) break;
     target >>= 1;
-    if (target < min) return nullptr;
+    if (target < min) return false;
   }
 
   uintptr_t base = reinterpret_cast<uintptr_t>(block);
   if (huge) advise_huge_pages(base, block_size + kMallocHeader);
   uintptr_t footer_addr = (base + block_size - sizeof(ArenaChunkFooter)) & ~uintptr_t(alignof(ArenaChunkFooter) - 1);
+  uint64_t kib = (last != nullptr ? last->arena_kib : 0) + (block_size >> 10);
   auto* f = new (reinterpret_cast<void*>(footer_addr)) ArenaChunkFooter{
-      base, uint32_t(a), uint32_t(block_size), footer, footer_addr, 0};
-  if (footer != nullptr) footer->saved_bump = bump;
-  footer = f;
-  chunk_start = base;
-  uintptr_t p = (footer_addr - size) & ~(uintptr_t(align) - 1);
+      base, uint32_t(a), uint32_t(block_size), last, footer_addr, 0, uint8_t(steady),
+      uint32_t(std::min<uint64_t>(kib, 0xFFFFFFFFu))};
+  if (last != nullptr) last->saved_bump = arena.bump;
+  arena.footer = f;
+  arena.chunk_start = base;
+  arena.bump = footer_addr;
+  return true;
+}
+
+}  // namespace
+
+void* Arena::try_alloc_from_new_chunk(size_t align, size_t size) {
+  if (!add_chunk(*this, size, align, 0)) return nullptr;
+  uintptr_t p = (bump - size) & ~(uintptr_t(align) - 1);
   bump = p;
   return reinterpret_cast<void*>(p);
+}
+
+void Arena::expect(size_t bytes) {
+  if (footer != nullptr) return;
+  if (!add_chunk(*this, 0, 16, std::clamp<size_t>(bytes, kMinSteadyChunkRequest, 0x7FFFFFD0u)))
+    fatal("out of memory");
 }
 
 void* Arena::alloc_from_new_chunk(size_t align, size_t size) {

@@ -1,6 +1,7 @@
 // The per-call bump arena. Blocks are handed out downwards from the top of the current chunk;
-// chunks double in size and are all released at once with the arena. Nothing placed in an
-// arena is ever destroyed, so only trivially destructible types may live there.
+// chunks double in size (or, in an arena sized with `expect`, grow it by a steady part) and are
+// all released at once with the arena. Nothing placed in an arena is ever destroyed, so only
+// trivially destructible types may live there.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,8 @@ struct ArenaChunkFooter {
   ArenaChunkFooter* prev;
   uintptr_t saved_bump;  // the arena's bump when a newer chunk replaced this one
   uint8_t no_growth;
+  uint8_t steady;       // the arena was sized with `expect`: later chunks grow it by an eighth
+  uint32_t arena_kib;   // KiB in this chunk and the ones before it
 };
 
 // Bytes kept below the block end for the footer plus allocator overhead, and the allowance
@@ -27,6 +30,8 @@ struct ArenaChunkFooter {
 inline constexpr uint32_t kChunkOverhead = 48;
 inline constexpr uint32_t kMallocHeader = 16;
 inline constexpr uint32_t kMinChunkRequest = 16336;
+// The smallest chunk of an arena sized with `expect`: one page.
+inline constexpr uint32_t kMinSteadyChunkRequest = 4096 - kChunkOverhead;
 static_assert(sizeof(ArenaChunkFooter) <= kChunkOverhead);
 
 struct Arena {
@@ -55,6 +60,13 @@ struct Arena {
   // Same, but returns null instead of aborting when no chunk can be had.
   void* try_alloc_from_new_chunk(size_t align, size_t size);
 
+  // Sizes an empty arena for about `bytes` in all: its first chunk holds that much (at least a
+  // page), and each later chunk grows the arena by an eighth of what it holds instead of
+  // doubling, so that the free room of the last chunk stays a small part of the whole. Chunk
+  // sizes are rounded up to eight steps per doubling, so that arenas of similar size share
+  // chunks through the chunk cache. An arena that already has a chunk keeps its growth.
+  void expect(size_t bytes);
+
   // Grows (or moves) a block; the latest block grows in place downwards when the chunk has room.
   void* grow(void* old_address, size_t old_align, size_t old_size, size_t new_align, size_t new_size);
 
@@ -68,8 +80,10 @@ struct Arena {
 
 // Chunk blocks of released arenas, kept for the next arenas of the same thread: a run of calls
 // then reuses memory whose pages are already faulted in, instead of asking the system for fresh
-// pages (which the kernel must fault in and clear) on every call. Only a block of exactly the
-// size and alignment a new chunk needs is taken, so chunk sizes are the same with or without it.
+// pages (which the kernel must fault in and clear) on every call. A doubling arena takes only a
+// block of exactly the size and alignment its new chunk needs, so its chunk sizes are the same
+// with or without the cache; a steady one (`Arena::expect`) also takes a block up to a quarter
+// larger, since its chunk sizes follow the length of each call's source.
 // A thread's arenas use a cache only while `ArenaChunkCacheScope` names one (the stack runner
 // does around each call); elsewhere chunks go straight to and from the system allocator.
 struct ArenaChunkCache {
@@ -91,6 +105,10 @@ struct ArenaChunkCache {
 
 // A kept block of exactly this size and alignment, or null.
 void* chunk_cache_take(ArenaChunkCache& cache, uint32_t size, uint32_t align);
+// The smallest kept block of this alignment whose size is in [min_size, max_size] (the newest of
+// equals), with its size in `size`; null when there is none.
+void* chunk_cache_take_fitting(ArenaChunkCache& cache, uint32_t min_size, uint32_t max_size, uint32_t align,
+                               uint32_t* size);
 // Keeps a block; false (and the block stays the caller's) when every slot is taken.
 bool chunk_cache_put(ArenaChunkCache& cache, void* base, uint32_t size, uint32_t align);
 // Frees the largest kept blocks until at most `keep_bytes` remain.

@@ -153,6 +153,9 @@ ParseResult parse_program(Arena& arena, std::string_view source_text, SourceType
   StackBudget stack = stack_budget_from_here();
   bool too_long = source_text.size() >= (size_t(1) << 31);
   std::string_view text = too_long ? std::string_view("\0", 1) : source_text;
+  // The tree takes a few bytes per source byte: an arena sized for that from the start leaves
+  // little free room in its last chunk.
+  arena.expect(3 * text.size());
   bool reparse = false;
   run_parse(arena, text, source_type, options, too_long, stack, result, &reparse);
   if (reparse) {

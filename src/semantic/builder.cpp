@@ -70,8 +70,13 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
     b.node_table->parent_ids.reserve(stats.nodes);
     b.node_table->flags.reserve(stats.nodes);
   }
+  // Names, binding maps and reference lists take about a byte per source byte.
+  b.binder.scoping.cell->arena.expect(program.source_text.len);
   reserve_scoping(b.binder.scoping, stats.symbols, stats.references, stats.scopes);
-  b.pending_references.reserve(stats.references);
+  // The queue, with room for the final pass's tables behind it.
+  b.scratch.expect(size_t(stats.references) * sizeof(PendingReference) +
+                   final_pass_scratch_bytes(stats.scopes, stats.symbols));
+  b.pending_references = PendingReferences::with_capacity(b.scratch, stats.references);
   if (b.check_syntax_errors) b.build_class_table = true;
 
   // The walk recurses with the nesting of the source: it starts on the caller's stack and moves
@@ -84,6 +89,8 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
                     b.build_node_table || b.check_syntax_errors,
                     stack_budget_from_here()};
   walk.program(program);
+  b.pending_references = PendingReferences();
+  b.scratch.release();
 
   SemanticResult result;
   result.nodes = std::move(b.node_table);

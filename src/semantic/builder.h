@@ -65,7 +65,9 @@ struct SemanticBuilder {
   uint32_t ambient_depth = 0;
   std::vector<LabelRecord> labels;
   std::vector<NodeId> unreferenced_labels;
-  std::vector<PendingReference> pending_references;
+  // What the build needs only while it runs (the reference queue, the final pass's tables).
+  Arena scratch;
+  PendingReferences pending_references;  // set up by build_semantic, in `scratch`
   HeapMap<const void*, uint8_t> module_instance_cache;
   ClassTable class_table;
   ClassId current_class;  // the class whose body is being visited, while the class table is built

@@ -59,12 +59,12 @@ bool resolve_reference_in_chain(Scoping& s, const HashedName& name, ReferenceId 
   return true;
 }
 
-void resolve_references_early(Scoping& s, std::vector<PendingReference>& queue, uint32_t mark, ScopeId scope) {
+void resolve_references_early(Scoping& s, PendingReferences& queue, uint32_t mark, ScopeId scope) {
   ScopeId outside = scope_parent_id(s, scope);
   if (outside.is_none()) fatal("function and catch parameter scopes always have a parent");
-  size_t keep = mark;
-  for (size_t i = mark; i < queue.size(); ++i) {
-    PendingReference record = queue[i];
+  uint32_t keep = mark;
+  for (uint32_t i = mark; i < queue.len; ++i) {
+    PendingReference record = queue.ptr[i];
     bool inside = false;
     for (ScopeId at = record.scope; at.is_some(); at = scope_parent_id(s, at)) {
       if (at == scope) {
@@ -76,9 +76,9 @@ void resolve_references_early(Scoping& s, std::vector<PendingReference>& queue, 
       if (resolve_reference_in_chain(s, record.name, record.reference, record.scope, scope)) continue;
       record.scope = outside;
     }
-    queue[keep++] = record;
+    queue.ptr[keep++] = record;
   }
-  queue.resize(keep);
+  queue.truncate(keep);
 }
 
 namespace {
@@ -111,25 +111,29 @@ static_assert(std::is_trivially_default_constructible_v<ClimbMemo>);
 constexpr uint32_t kClimbMemoMinBits = 4;
 constexpr uint32_t kClimbMemoMaxBits = 9;
 
-// Working storage of the final pass, in one block: the reference count of each symbol, the
-// first link of each scope and the links.
+// Working storage of the final pass: the reference count of each symbol, the first link of each
+// scope and the links.
 struct FinalPassTables {
-  void* block;
   uint32_t* counts;
   uint32_t* first_link;
   ScopeLink* links;
 };
 
-FinalPassTables final_pass_tables(const Scoping& s) {
+}  // namespace
+
+size_t final_pass_scratch_bytes(uint32_t scopes, uint32_t symbols) {
+  return (sizeof(ScopeLink) + sizeof(uint32_t)) * size_t(scopes) + sizeof(uint32_t) * size_t(symbols);
+}
+
+namespace {
+
+FinalPassTables final_pass_tables(const Scoping& s, Arena& scratch) {
   const uint32_t symbols = s.symbols.len;
   const uint32_t scopes = s.scopes.len;
-  size_t bytes = sizeof(ScopeLink) * size_t(scopes) + sizeof(uint32_t) * (size_t(scopes) + symbols);
-  void* block = std::malloc(bytes == 0 ? 1 : bytes);
-  if (block == nullptr) fatal("out of memory");
-  FinalPassTables t{block, nullptr, nullptr, nullptr};
-  t.links = static_cast<ScopeLink*>(block);
-  t.first_link = reinterpret_cast<uint32_t*>(t.links + scopes);
-  t.counts = t.first_link + scopes;
+  FinalPassTables t{nullptr, nullptr, nullptr};
+  t.links = arena_alloc_array<ScopeLink>(scratch, scopes);
+  t.first_link = arena_alloc_array<uint32_t>(scratch, scopes);
+  t.counts = arena_alloc_array<uint32_t>(scratch, symbols);
   std::memset(t.counts, 0, sizeof(uint32_t) * symbols);
   const NameBindings* bindings = s.cell->bindings.ptr;
   const ScopeId* parents = s.scopes.parent_ids;
@@ -183,14 +187,15 @@ FinalPassTables final_pass_tables(const Scoping& s) {
 // The final pass binds every row first and counts the references each symbol receives; then
 // every list that receives any is given its final length in one block and filled in resolution
 // order.
-void resolve_all_references(Scoping& s, std::vector<PendingReference>& queue) {
+void resolve_all_references(Scoping& s, PendingReferences& queue) {
   const uint32_t symbols = s.symbols.len;
   const uint32_t scopes = s.scopes.len;
-  FinalPassTables t = final_pass_tables(s);
+  ZEQ_ASSERT(queue.arena != nullptr, "a reference queue without its arena");
+  FinalPassTables t = final_pass_tables(s, *queue.arena);
   const SymbolFlags* symbol_flags = s.symbols.flags;
   // About one memo entry per two references, so that small programs clear little.
   const uint32_t memo_bits =
-      std::clamp(uint32_t(std::bit_width(queue.size())), kClimbMemoMinBits + 1, kClimbMemoMaxBits + 1) - 1;
+      std::clamp(uint32_t(std::bit_width(queue.len)), kClimbMemoMinBits + 1, kClimbMemoMaxBits + 1) - 1;
   ClimbMemo memo[1u << kClimbMemoMaxBits];
   for (uint32_t i = 0; i < (1u << memo_bits); ++i) memo[i].link = kNoLink;
   uint32_t resolved = 0;
@@ -255,7 +260,6 @@ void resolve_all_references(Scoping& s, std::vector<PendingReference>& queue) {
       if (record.scope.is_some()) block[t.counts[SymbolId::from_stored(record.scope.stored).index()]++] = record.reference;
     }
   }
-  std::free(t.block);
   queue.clear();
 }
 

@@ -3,8 +3,10 @@
 // been visited, everything else once the whole program has been visited.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "allocator/arena_vec.h"
 
 #include "semantic/scoping.h"
 
@@ -15,6 +17,10 @@ struct PendingReference {
   ReferenceId reference;
   ScopeId scope;  // where resolution starts
 };
+
+// The queue lives in a scratch arena of the build, which the final pass also takes its working
+// tables from.
+using PendingReferences = ArenaVec<PendingReference>;
 
 // The acceptance test: whether a symbol with `symbol` flags serves a use with `flags`, and the
 // narrowed flags the reference then keeps.
@@ -46,9 +52,12 @@ bool resolve_reference_in_chain(Scoping& s, const HashedName& name, ReferenceId 
 
 // Resolves the records queued since `mark` that occur in `scope` or inside it, as far as `scope`;
 // the others that occur inside it move to `scope`'s parent for the final pass.
-void resolve_references_early(Scoping& s, std::vector<PendingReference>& queue, uint32_t mark, ScopeId scope);
+void resolve_references_early(Scoping& s, PendingReferences& queue, uint32_t mark, ScopeId scope);
+
+// The bytes of scratch the final pass takes for a program of this many scopes and symbols.
+size_t final_pass_scratch_bytes(uint32_t scopes, uint32_t symbols);
 
 // Resolves and empties the whole queue; what binds nowhere goes to the unresolved names.
-void resolve_all_references(Scoping& s, std::vector<PendingReference>& queue);
+void resolve_all_references(Scoping& s, PendingReferences& queue);
 
 }  // namespace zeq

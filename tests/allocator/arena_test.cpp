@@ -46,6 +46,41 @@ TEST(Arena, RequestsJustBelowAPageMultipleStayInsideTheirChunk) {
   }
 }
 
+// An arena sized for its workload: the first chunk holds it (whole pages, eight steps per
+// doubling, whole huge pages from three quarters of one on), later chunks add an eighth of the
+// arena instead of doubling.
+TEST(Arena, ExpectSizesTheFirstChunkAndGrowsByAnEighth) {
+  struct Case {
+    size_t expected;
+    uint32_t first;
+  };
+  const Case cases[] = {
+      {0, 4080},                  // at least one page
+      {100, 4080},
+      {40000, 40944},             // 10 pages: exact below 16
+      {100000, 26 * 4096 - 16},   // 25 pages rounds up to a step of 2
+      {1 << 20, 288 * 4096 - 16}, // 257 pages rounds up to a step of 32
+      {1600000, 512 * 4096 - 16}, // 391 pages: one whole huge page
+      {3000000, 1024 * 4096 - 16},
+  };
+  for (const Case& c : cases) {
+    Arena a;
+    a.expect(c.expected);
+    EXPECT_EQ(chunk_sizes(a), (std::vector<uint32_t>{c.first})) << c.expected;
+    a.expect(10 * c.expected);  // sized already: no effect
+    EXPECT_EQ(a.chunk_count(), 1u) << c.expected;
+  }
+
+  Arena a;
+  a.expect(100000);
+  while (a.chunk_count() < 3) a.allocate(1000, 8);
+  // 106480 bytes hold 103 KiB: an eighth is 13184 bytes, four pages. Then 119 KiB: 15232, four.
+  EXPECT_EQ(chunk_sizes(a), (std::vector<uint32_t>{106480, 16368, 16368}));
+  // A request larger than the step still gets a chunk sized to it.
+  a.allocate(50000, 8);
+  EXPECT_EQ(a.current_chunk_size(), 53232u);  // 13 pages
+}
+
 TEST(Arena, AlignmentIsHonoured) {
   Arena a;
   for (size_t align : {1, 2, 4, 8, 16, 32, 64}) {

@@ -66,6 +66,51 @@ TEST(ArenaChunkCache, OnlyAnExactSizeAndAlignmentIsTaken) {
   std::free(block);
 }
 
+TEST(ArenaChunkCache, TheSmallestFittingBlockIsTakenTheNewestOfEquals) {
+  ArenaChunkCache cache;
+  void* blocks[4];
+  const uint32_t sizes[4] = {40944, 24560, 24560, 20464};
+  for (int i = 0; i < 4; ++i) {
+    blocks[i] = std::malloc(sizes[i]);
+    ASSERT_TRUE(chunk_cache_put(cache, blocks[i], sizes[i], 16));
+  }
+  uint32_t size = 0;
+  EXPECT_EQ(chunk_cache_take_fitting(cache, 40945, 60000, 16, &size), nullptr);
+  EXPECT_EQ(chunk_cache_take_fitting(cache, 22000, 50000, 16, &size), blocks[2]);
+  EXPECT_EQ(size, 24560u);
+  EXPECT_EQ(chunk_cache_take_fitting(cache, 22000, 50000, 16, &size), blocks[1]);
+  EXPECT_EQ(chunk_cache_take_fitting(cache, 22000, 50000, 16, &size), blocks[0]);
+  EXPECT_EQ(size, 40944u);
+  EXPECT_EQ(cache.count, 1u);
+  EXPECT_EQ(cache.bytes, size_t(20464));
+  chunk_cache_trim(cache, 0);
+  for (int i = 0; i < 3; ++i) std::free(blocks[i]);
+}
+
+TEST(ArenaChunkCache, ASizedArenaTakesABlockUpToAQuarterLarger) {
+  ArenaChunkCache cache;
+  ArenaChunkCacheScope scope(&cache);
+  void* near = std::malloc(122864);  // 30 pages; the arena asks for 26 (106480 bytes)
+  void* far = std::malloc(139248);   // 34 pages: more than a quarter larger
+  ASSERT_TRUE(chunk_cache_put(cache, far, 139248, 16));
+  ASSERT_TRUE(chunk_cache_put(cache, near, 122864, 16));
+  {
+    Arena a;
+    a.expect(100000);
+    EXPECT_EQ(a.chunk_start, reinterpret_cast<uintptr_t>(near));
+    EXPECT_EQ(chunk_sizes(a), (std::vector<uint32_t>{122864}));
+  }
+  // A doubling arena takes only its exact size.
+  void* larger = std::malloc(20464);
+  chunk_cache_trim(cache, 0);
+  ASSERT_TRUE(chunk_cache_put(cache, larger, 20464, 16));
+  Arena b;
+  b.allocate(8, 8);
+  EXPECT_NE(b.chunk_start, reinterpret_cast<uintptr_t>(larger));
+  EXPECT_EQ(chunk_sizes(b), (std::vector<uint32_t>{16368}));
+  EXPECT_EQ(cache.count, 1u);
+}
+
 TEST(ArenaChunkCache, TrimFreesTheLargestBlocksFirst) {
   ArenaChunkCache cache;
   for (uint32_t size : {16368u, 65520u, 32752u, 16368u}) ASSERT_TRUE(chunk_cache_put(cache, std::malloc(size), size, 16));

@@ -43,7 +43,8 @@ TEST(AcceptReference, Table) {
 struct Fixture {
   Scoping s;
   ScopeId root, fn, body;
-  std::vector<PendingReference> queue;
+  Arena scratch;
+  PendingReferences queue{scratch};
 
   Fixture() {
     root = add_scope(s, ScopeId::none(), NodeId::from_index(0), ScopeFlags::Top);
@@ -52,7 +53,7 @@ struct Fixture {
   }
   ReferenceId ref(std::string_view name, ScopeId scope, R flags = R::Read) {
     ReferenceId id = create_reference(s, NodeId::from_index(9), scope, SymbolId::none(), flags);
-    queue.push_back({HashedName::make(name), id, scope});
+    queue.push({HashedName::make(name), id, scope});
     return id;
   }
 };

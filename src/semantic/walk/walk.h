@@ -254,7 +254,7 @@ struct SemanticWalk {
     RF flags = b.pending_reference_flags == RF::None ? RF::Read : b.pending_reference_flags;
     b.pending_reference_flags = RF::None;
     ReferenceId r = create_reference(scoping(), node, b.current_scope_id, SymbolId::none(), flags);
-    b.pending_references.push_back(PendingReference{id.name, r, b.current_scope_id});
+    b.pending_references.push(PendingReference{id.name, r, b.current_scope_id});
     id.reference_id = r;
     // With the checks on, only a few names go further: the test stays inline.
     if (leaf_extras) [[unlikely]]
@@ -277,7 +277,7 @@ struct SemanticWalk {
     }
   }
 
-  uint32_t mark() const { return uint32_t(b.pending_references.size()); }
+  uint32_t mark() const { return b.pending_references.len; }
   void resolve_early(uint32_t m) { resolve_references_early(scoping(), b.pending_references, m, b.current_scope_id); }
 
   void set_write_pending() {
