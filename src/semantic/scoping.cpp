@@ -72,6 +72,19 @@ void scope_columns_resize(ScopeColumns& t, uint32_t new_cap) {
   t.flags = flags;
 }
 
+void reference_rows_resize(ReferenceRows& t, uint32_t new_cap) {
+  void* rows = std::realloc(t.rows, column_bytes(new_cap, sizeof(Reference)));
+  if (rows == nullptr) fatal("out of memory");
+  t.rows = static_cast<Reference*>(rows);
+  t.cap = new_cap;
+}
+
+void reference_rows_reserve(ReferenceRows& t, uint32_t additional) {
+  uint64_t needed = uint64_t(t.len) + additional;
+  if (needed > 0xFFFFFFFEu) fatal("capacity overflow");
+  if (needed > t.cap) reference_rows_resize(t, grown_capacity(t.cap, uint32_t(needed)));
+}
+
 template <typename Columns, typename Resize>
 void columns_reserve(Columns& t, uint32_t additional, Resize resize) {
   uint64_t needed = uint64_t(t.len) + additional;
@@ -108,7 +121,7 @@ void columns_reserve(Columns& t, uint32_t additional, Resize resize) {
 Scoping::Scoping() : cell(std::make_unique<ScopingCell>()) {}
 
 Scoping::Scoping(Scoping&& o) noexcept
-    : references(std::move(o.references)),
+    : references(o.references),
       symbols(o.symbols),
       pure_function_symbols(std::move(o.pure_function_symbols)),
       enum_member_values(std::move(o.enum_member_values)),
@@ -116,6 +129,7 @@ Scoping::Scoping(Scoping&& o) noexcept
       const_enum_symbols(std::move(o.const_enum_symbols)),
       scopes(o.scopes),
       cell(std::move(o.cell)) {
+  o.references = ReferenceRows{};
   o.symbols = SymbolColumns{};
   o.scopes = ScopeColumns{};
 }
@@ -123,7 +137,8 @@ Scoping::Scoping(Scoping&& o) noexcept
 Scoping& Scoping::operator=(Scoping&& o) noexcept {
   if (this != &o) {
     free_scoping(*this);
-    references = std::move(o.references);
+    references = o.references;
+    o.references = ReferenceRows{};
     symbols = o.symbols;
     o.symbols = SymbolColumns{};
     pure_function_symbols = std::move(o.pure_function_symbols);
@@ -144,7 +159,8 @@ void free_scoping(Scoping& s) {
   s.symbols = SymbolColumns{};
   std::free(s.scopes.block);
   s.scopes = ScopeColumns{};
-  std::vector<Reference>().swap(s.references);
+  std::free(s.references.rows);
+  s.references = ReferenceRows{};
   s.pure_function_symbols.clear();
   s.enum_member_values.clear();
   s.enum_body_scopes.clear();
@@ -158,8 +174,13 @@ void reserve_scoping(Scoping& s, uint32_t symbols, uint32_t references, uint32_t
   c.symbol_names.reserve(symbols);
   c.resolved_reference_lists.reserve(symbols);
   c.bindings.reserve(scopes);
-  s.references.reserve(s.references.size() + references);
+  reference_rows_reserve(s.references, references);
   columns_reserve(s.scopes, scopes, scope_columns_resize);
+}
+
+void grow_reference_rows(Scoping& s) {
+  if (s.references.len >= 0xFFFFFFFEu) fatal("index_vec index overflow");
+  reference_rows_resize(s.references, grown_capacity(s.references.cap, s.references.len + 1));
 }
 
 ScopeId add_scope(Scoping& s, ScopeId parent, NodeId node, ScopeFlags flags) {

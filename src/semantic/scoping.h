@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include "allocator/arena.h"
 #include "base/fatal.h"
@@ -77,8 +76,15 @@ struct ScopeColumns {
   ScopeFlags* flags = nullptr;
 };
 
+// The reference rows, in one growable block.
+struct ReferenceRows {
+  Reference* rows = nullptr;
+  uint32_t len = 0;
+  uint32_t cap = 0;
+};
+
 struct Scoping {
-  std::vector<Reference> references;
+  ReferenceRows references;
   SymbolColumns symbols;
   HeapSet<SymbolId, SymbolIdOps> pure_function_symbols;
   HeapMap<SymbolId, EnumMemberValue, SymbolIdOps> enum_member_values;
@@ -121,7 +127,7 @@ void take_over_bindings(Scoping& s, ScopeId from, ScopeId to);
 // Readers.
 inline uint32_t scope_count(const Scoping& s) { return s.scopes.len; }
 inline uint32_t symbol_count(const Scoping& s) { return s.symbols.len; }
-inline uint32_t reference_count(const Scoping& s) { return uint32_t(s.references.size()); }
+inline uint32_t reference_count(const Scoping& s) { return s.references.len; }
 
 inline uint32_t checked_scope(const Scoping& s, ScopeId id) {
   uint32_t i = id.index();
@@ -135,7 +141,7 @@ inline uint32_t checked_symbol(const Scoping& s, SymbolId id) {
 }
 inline uint32_t checked_reference(const Scoping& s, ReferenceId id) {
   uint32_t i = id.index();
-  ZEQ_ASSERT(i < s.references.size(), "index out of bounds");
+  ZEQ_ASSERT(i < s.references.len, "index out of bounds");
   return i;
 }
 
@@ -160,18 +166,27 @@ inline const ArenaVec<Redeclaration>* symbol_redeclarations(const Scoping& s, Sy
   return s.cell->redeclarations.find(id);
 }
 
-inline const Reference& get_reference(const Scoping& s, ReferenceId id) { return s.references[checked_reference(s, id)]; }
-inline Reference& get_reference_mut(Scoping& s, ReferenceId id) { return s.references[checked_reference(s, id)]; }
+inline const Reference& get_reference(const Scoping& s, ReferenceId id) { return s.references.rows[checked_reference(s, id)]; }
+inline Reference& get_reference_mut(Scoping& s, ReferenceId id) { return s.references.rows[checked_reference(s, id)]; }
 
 inline SymbolId get_binding(const Scoping& s, ScopeId scope, const HashedName& name) {
   return s.cell->bindings.ptr[checked_scope(s, scope)].get(name);
 }
 
+// Room for at least one more reference row; fatal past the largest id.
+void grow_reference_rows(Scoping& s);
+
 inline ReferenceId create_reference(Scoping& s, NodeId node, ScopeId scope, SymbolId symbol, ReferenceFlags flags) {
-  size_t index = s.references.size();
-  if (index >= 0xFFFFFFFEu) [[unlikely]] fatal("index_vec index overflow");
-  s.references.push_back(Reference{node, scope, symbol, flags});
-  return ReferenceId::from_index(uint32_t(index));
+  ReferenceRows& t = s.references;
+  if (t.len == t.cap) [[unlikely]] grow_reference_rows(s);
+  uint32_t index = t.len++;
+  // Field by field: a whole-record store of the padded row goes through the stack.
+  Reference& row = t.rows[index];
+  row.node_id = node;
+  row.scope_id = scope;
+  row.symbol_id = symbol;
+  row.flags = flags;
+  return ReferenceId::from_index(index);
 }
 
 inline const UnresolvedNames& unresolved_by_name(const Scoping& s) { return s.cell->unresolved_by_name; }

@@ -3,6 +3,8 @@
 
 namespace zeq {
 
+// Every case that visits children is a routine of its own, reached by a jump: the dispatcher
+// then keeps no frame of its own, which would cost a save and restore on every expression.
 void SemanticWalk::expression(Expression e) {
   if (stack_low(stack)) [[unlikely]] return on_fresh([this, e] { expression(e); });
   if (too_deep(e)) [[unlikely]] return;
@@ -13,204 +15,200 @@ void SemanticWalk::expression(Expression e) {
     case Expression::BigIntLiteral: leaf(*e.as<BigIntLiteral>()); return;
     case Expression::RegExpLiteral: leaf(*e.as<RegExpLiteral>()); return;
     case Expression::StringLiteral: string_literal(*e.as<StringLiteral>()); return;
-    case Expression::TemplateLiteral: template_literal(*e.as<TemplateLiteral>()); return;
-    case Expression::IdentifierReference: reference(*e.as<IdentifierReference>()); return;
-    case Expression::Super: {
-      Super& n = *e.as<Super>();
-      leaf(n);
-      if (checks) [[unlikely]] check_super(b, n);
-      return;
-    }
-    case Expression::ArrayExpression: {
-      ArrayExpression& n = *e.as<ArrayExpression>();
-      enter(n);
-      for (uint32_t i = 0; i < n.elements.len; ++i) {
-        prefetch_next(n.elements, i);
-        ArrayLiteralElement el = n.elements.ptr[i];
-        switch (el.tag) {
-          case ArrayLiteralElement::SpreadElement: spread(*el.as<SpreadElement>()); break;
-          case ArrayLiteralElement::Elision: leaf(*el.as<Elision>()); break;
-          default: operand(Expression(Expression::Tag(uint8_t(el.tag)), el.node)); break;
-        }
-      }
-      leave();
-      return;
-    }
-    case Expression::ArrowFunctionExpression: arrow(*e.as<ArrowFunctionExpression>()); return;
-    case Expression::AssignmentExpression: {
-      AssignmentExpression& n = *e.as<AssignmentExpression>();
-      enter(n);
-      if (n.operator_ == AssignmentOperator::Assign) {
-        set_write_pending();
-      } else {
-        b.pending_reference_flags = RF::Read | RF::Write;
-      }
-      assignment_target(n.left);
-      b.pending_reference_flags = RF::None;
-      operand(n.right);
-      leave();
-      return;
-    }
-    case Expression::AwaitExpression: {
-      AwaitExpression& n = *e.as<AwaitExpression>();
-      enter(n);
-      if (checks) [[unlikely]] check_await_expression(b, n);
-      operand(n.argument);
-      leave();
-      return;
-    }
+    case Expression::TemplateLiteral: return template_literal(*e.as<TemplateLiteral>());
+    case Expression::IdentifierReference: return reference(*e.as<IdentifierReference>());
+    case Expression::Super: return super_expression(*e.as<Super>());
+    case Expression::ArrayExpression: return array_expression(*e.as<ArrayExpression>());
+    case Expression::ArrowFunctionExpression: return arrow(*e.as<ArrowFunctionExpression>());
+    case Expression::AssignmentExpression: return assignment_expression(*e.as<AssignmentExpression>());
+    case Expression::AwaitExpression: return await_expression(*e.as<AwaitExpression>());
     case Expression::BinaryExpression:
-      node_children<&BinaryExpression::left, &BinaryExpression::right>(*e.as<BinaryExpression>());
-      return;
-    case Expression::CallExpression: call(*e.as<CallExpression>()); return;
-    case Expression::ChainExpression: {
-      ChainExpression& n = *e.as<ChainExpression>();
-      enter(n);
-      switch (n.expression.tag) {
-        case ChainElement::CallExpression: call(*n.expression.as<CallExpression>()); break;
-        case ChainElement::TSNonNullExpression: non_null(*n.expression.as<TSNonNullExpression>()); break;
-        default: expression(Expression(Expression::Tag(uint8_t(n.expression.tag)), n.expression.node)); break;
-      }
-      leave();
-      return;
-    }
-    case Expression::ClassExpression: class_node(*e.as<Class>()); return;
-    case Expression::ConditionalExpression: {
-      ConditionalExpression& n = *e.as<ConditionalExpression>();
-      enter(n);
-      RF before = b.pending_reference_flags;
-      b.pending_reference_flags = before & ~RF::MemberWriteTarget;
-      operand(n.test);
-      b.pending_reference_flags = before;
-      operand(n.consequent);
-      operand(n.alternate);
-      b.pending_reference_flags = RF::None;
-      leave();
-      return;
-    }
-    case Expression::FunctionExpression: function(*e.as<Function>(), ScopeFlags::Function); return;
-    case Expression::ImportExpression: {
-      ImportExpression& n = *e.as<ImportExpression>();
-      enter(n);
-      expression(n.source);
-      if (n.options.is_present()) expression(n.options);
-      leave();
-      return;
-    }
+      return children_of<&BinaryExpression::left, &BinaryExpression::right>(*e.as<BinaryExpression>());
+    case Expression::CallExpression: return call(*e.as<CallExpression>());
+    case Expression::ChainExpression: return chain_expression(*e.as<ChainExpression>());
+    case Expression::ClassExpression: return class_node(*e.as<Class>());
+    case Expression::ConditionalExpression: return conditional_expression(*e.as<ConditionalExpression>());
+    case Expression::FunctionExpression: return function(*e.as<Function>(), ScopeFlags::Function);
+    case Expression::ImportExpression: return import_expression(*e.as<ImportExpression>());
     case Expression::LogicalExpression:
-      node_children<&LogicalExpression::left, &LogicalExpression::right>(*e.as<LogicalExpression>());
-      return;
-    case Expression::NewExpression: {
-      NewExpression& n = *e.as<NewExpression>();
-      enter(n);
-      operand(n.callee);
-      if (n.type_arguments) type_arguments(*n.type_arguments);
-      arguments(n.arguments);
-      leave();
-      return;
-    }
-    case Expression::ObjectExpression: object_expression(*e.as<ObjectExpression>()); return;
+      return children_of<&LogicalExpression::left, &LogicalExpression::right>(*e.as<LogicalExpression>());
+    case Expression::NewExpression: return new_expression(*e.as<NewExpression>());
+    case Expression::ObjectExpression: return object_expression(*e.as<ObjectExpression>());
     case Expression::ParenthesizedExpression:
-      node_children<&ParenthesizedExpression::expression>(*e.as<ParenthesizedExpression>());
-      return;
+      return children_of<&ParenthesizedExpression::expression>(*e.as<ParenthesizedExpression>());
     case Expression::SequenceExpression:
-      node_children<&SequenceExpression::expressions>(*e.as<SequenceExpression>());
-      return;
-    case Expression::TaggedTemplateExpression: {
-      TaggedTemplateExpression& n = *e.as<TaggedTemplateExpression>();
-      enter(n);
-      expression(n.tag);
-      if (n.type_arguments) type_arguments(*n.type_arguments);
-      template_literal(n.quasi);
-      leave();
-      return;
-    }
+      return children_of<&SequenceExpression::expressions>(*e.as<SequenceExpression>());
+    case Expression::TaggedTemplateExpression: return tagged_template(*e.as<TaggedTemplateExpression>());
     case Expression::ThisExpression: leaf(*e.as<ThisExpression>()); return;
-    case Expression::UnaryExpression: {
-      UnaryExpression& n = *e.as<UnaryExpression>();
-      enter(n);
-      if (n.operator_ == UnaryOperator::Delete && is_member_tag(uint8_t(n.argument.tag))) {
-        set_write_pending();
-        operand(n.argument);
-        b.pending_reference_flags = RF::None;
-      } else {
-        operand(n.argument);
-      }
-      if (checks) [[unlikely]] check_delete(b, n);
-      leave();
-      return;
-    }
-    case Expression::UpdateExpression: {
-      UpdateExpression& n = *e.as<UpdateExpression>();
-      enter(n);
-      b.pending_reference_flags = RF::Read | RF::Write;
-      simple_target(n.argument);
-      b.pending_reference_flags = RF::None;
-      leave();
-      return;
-    }
-    case Expression::YieldExpression: {
-      YieldExpression& n = *e.as<YieldExpression>();
-      enter(n);
-      if (checks) [[unlikely]] check_yield_expression(b, n);
-      if (n.argument.is_present()) operand(n.argument);
-      leave();
-      return;
-    }
-    case Expression::PrivateBrandCheckExpression: {
-      PrivateBrandCheckExpression& n = *e.as<PrivateBrandCheckExpression>();
-      enter(n);
-      private_name_use(n.left);
-      operand(n.right);
-      leave();
-      return;
-    }
+    case Expression::UnaryExpression: return unary_expression(*e.as<UnaryExpression>());
+    case Expression::UpdateExpression: return update_expression(*e.as<UpdateExpression>());
+    case Expression::YieldExpression: return yield_expression(*e.as<YieldExpression>());
+    case Expression::PrivateBrandCheckExpression: return private_brand_check(*e.as<PrivateBrandCheckExpression>());
     case Expression::ImportMeta: leaf(*e.as<ImportMeta>()); return;
     case Expression::NewTarget: leaf(*e.as<NewTarget>()); return;
-    case Expression::JSXElement: jsx_element(*e.as<JSXElement>()); return;
-    case Expression::JSXFragment: jsx_fragment(*e.as<JSXFragment>()); return;
+    case Expression::JSXElement: return jsx_element(*e.as<JSXElement>());
+    case Expression::JSXFragment: return jsx_fragment(*e.as<JSXFragment>());
     case Expression::TSAsExpression:
-      node_children<&TSAsExpression::expression, &TSAsExpression::type_annotation>(*e.as<TSAsExpression>());
-      return;
+      return children_of<&TSAsExpression::expression, &TSAsExpression::type_annotation>(*e.as<TSAsExpression>());
     case Expression::TSSatisfiesExpression:
-      node_children<&TSSatisfiesExpression::expression,
-                    &TSSatisfiesExpression::type_annotation>(*e.as<TSSatisfiesExpression>());
-      return;
+      return children_of<&TSSatisfiesExpression::expression, &TSSatisfiesExpression::type_annotation>(
+          *e.as<TSSatisfiesExpression>());
     case Expression::TSTypeAssertion:
-      node_children<&TSTypeAssertion::type_annotation, &TSTypeAssertion::expression>(*e.as<TSTypeAssertion>());
-      return;
-    case Expression::TSNonNullExpression: non_null(*e.as<TSNonNullExpression>()); return;
-    case Expression::TSInstantiationExpression: {
-      TSInstantiationExpression& n = *e.as<TSInstantiationExpression>();
-      enter(n);
-      operand(n.expression);
-      type_arguments(*n.type_arguments);
-      leave();
-      return;
-    }
-    case Expression::V8RuntimeCallExpression: {
-      V8RuntimeCallExpression& n = *e.as<V8RuntimeCallExpression>();
-      enter(n);
-      leaf(n.name);
-      arguments(n.arguments);
-      leave();
-      return;
-    }
-    case Expression::BracketMemberExpression: {
-      BracketMemberExpression& n = *e.as<BracketMemberExpression>();
-      enter(n);
-      member_object(n.object);
-      b.pending_reference_flags &= ~RF::MemberWriteTarget;
-      operand(n.expression);
-      b.pending_reference_flags = RF::None;
-      leave();
-      return;
-    }
-    case Expression::DotMemberExpression: named_member<&DotMemberExpression::property>(*e.as<DotMemberExpression>()); return;
-    case Expression::PrivateMemberExpression: named_member<&PrivateMemberExpression::field>(*e.as<PrivateMemberExpression>()); return;
+      return children_of<&TSTypeAssertion::type_annotation, &TSTypeAssertion::expression>(*e.as<TSTypeAssertion>());
+    case Expression::TSNonNullExpression: return non_null(*e.as<TSNonNullExpression>());
+    case Expression::TSInstantiationExpression: return instantiation_expression(*e.as<TSInstantiationExpression>());
+    case Expression::V8RuntimeCallExpression: return v8_runtime_call(*e.as<V8RuntimeCallExpression>());
+    case Expression::BracketMemberExpression: return bracket_member(*e.as<BracketMemberExpression>());
+    case Expression::DotMemberExpression: return dot_member(*e.as<DotMemberExpression>());
+    case Expression::PrivateMemberExpression: return private_member(*e.as<PrivateMemberExpression>());
     default: fatal("expression without a node");
   }
 }
+
+void SemanticWalk::super_expression(Super& n) {
+  leaf(n);
+  if (checks) [[unlikely]] check_super(b, n);
+}
+
+void SemanticWalk::array_expression(ArrayExpression& n) {
+  enter(n);
+  for (uint32_t i = 0; i < n.elements.len; ++i) {
+    prefetch_next(n.elements, i);
+    ArrayLiteralElement el = n.elements.ptr[i];
+    switch (el.tag) {
+      case ArrayLiteralElement::SpreadElement: spread(*el.as<SpreadElement>()); break;
+      case ArrayLiteralElement::Elision: leaf(*el.as<Elision>()); break;
+      default: operand(Expression(Expression::Tag(uint8_t(el.tag)), el.node)); break;
+    }
+  }
+  leave();
+}
+
+void SemanticWalk::assignment_expression(AssignmentExpression& n) {
+  enter(n);
+  if (n.operator_ == AssignmentOperator::Assign) {
+    set_write_pending();
+  } else {
+    b.pending_reference_flags = RF::Read | RF::Write;
+  }
+  assignment_target(n.left);
+  b.pending_reference_flags = RF::None;
+  operand(n.right);
+  leave();
+}
+
+void SemanticWalk::await_expression(AwaitExpression& n) {
+  enter(n);
+  if (checks) [[unlikely]] check_await_expression(b, n);
+  operand(n.argument);
+  leave();
+}
+
+void SemanticWalk::chain_expression(ChainExpression& n) {
+  enter(n);
+  switch (n.expression.tag) {
+    case ChainElement::CallExpression: call(*n.expression.as<CallExpression>()); break;
+    case ChainElement::TSNonNullExpression: non_null(*n.expression.as<TSNonNullExpression>()); break;
+    default: expression(Expression(Expression::Tag(uint8_t(n.expression.tag)), n.expression.node)); break;
+  }
+  leave();
+}
+
+void SemanticWalk::conditional_expression(ConditionalExpression& n) {
+  enter(n);
+  RF before = b.pending_reference_flags;
+  b.pending_reference_flags = before & ~RF::MemberWriteTarget;
+  operand(n.test);
+  b.pending_reference_flags = before;
+  operand(n.consequent);
+  operand(n.alternate);
+  b.pending_reference_flags = RF::None;
+  leave();
+}
+
+void SemanticWalk::import_expression(ImportExpression& n) {
+  enter(n);
+  expression(n.source);
+  if (n.options.is_present()) expression(n.options);
+  leave();
+}
+
+void SemanticWalk::new_expression(NewExpression& n) {
+  enter(n);
+  operand(n.callee);
+  if (n.type_arguments) type_arguments(*n.type_arguments);
+  arguments(n.arguments);
+  leave();
+}
+
+void SemanticWalk::tagged_template(TaggedTemplateExpression& n) {
+  enter(n);
+  expression(n.tag);
+  if (n.type_arguments) type_arguments(*n.type_arguments);
+  template_literal(n.quasi);
+  leave();
+}
+
+void SemanticWalk::unary_expression(UnaryExpression& n) {
+  enter(n);
+  if (n.operator_ == UnaryOperator::Delete && is_member_tag(uint8_t(n.argument.tag))) {
+    set_write_pending();
+    operand(n.argument);
+    b.pending_reference_flags = RF::None;
+  } else {
+    operand(n.argument);
+  }
+  if (checks) [[unlikely]] check_delete(b, n);
+  leave();
+}
+
+void SemanticWalk::update_expression(UpdateExpression& n) {
+  enter(n);
+  b.pending_reference_flags = RF::Read | RF::Write;
+  simple_target(n.argument);
+  b.pending_reference_flags = RF::None;
+  leave();
+}
+
+void SemanticWalk::yield_expression(YieldExpression& n) {
+  enter(n);
+  if (checks) [[unlikely]] check_yield_expression(b, n);
+  if (n.argument.is_present()) operand(n.argument);
+  leave();
+}
+
+void SemanticWalk::private_brand_check(PrivateBrandCheckExpression& n) {
+  enter(n);
+  private_name_use(n.left);
+  operand(n.right);
+  leave();
+}
+
+void SemanticWalk::instantiation_expression(TSInstantiationExpression& n) {
+  enter(n);
+  operand(n.expression);
+  type_arguments(*n.type_arguments);
+  leave();
+}
+
+void SemanticWalk::v8_runtime_call(V8RuntimeCallExpression& n) {
+  enter(n);
+  leaf(n.name);
+  arguments(n.arguments);
+  leave();
+}
+
+void SemanticWalk::bracket_member(BracketMemberExpression& n) {
+  enter(n);
+  member_object(n.object);
+  b.pending_reference_flags &= ~RF::MemberWriteTarget;
+  operand(n.expression);
+  b.pending_reference_flags = RF::None;
+  leave();
+}
+
+void SemanticWalk::dot_member(DotMemberExpression& n) { named_member<&DotMemberExpression::property>(n); }
+void SemanticWalk::private_member(PrivateMemberExpression& n) { named_member<&PrivateMemberExpression::field>(n); }
 
 // The object of a member access that is written becomes a member write target.
 void SemanticWalk::member_object(Expression object) {

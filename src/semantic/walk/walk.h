@@ -4,6 +4,7 @@
 // they inline at each call.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -248,17 +249,33 @@ struct SemanticWalk {
 
   // ------------------------------------------------------------ references
 
+  // Calls nothing but in tail position (after growing the tables first), so that it keeps no
+  // frame.
   void reference(IdentifierReference& id) {
+    PendingReferences& queue = b.pending_references;
+    ReferenceRows& rows = scoping().references;
+    if (queue.len == queue.cap || rows.len == rows.cap) [[unlikely]] return grow_and_reference(id);
     NodeId node = next_node_id();
     id.node_id = node;
     RF flags = b.pending_reference_flags == RF::None ? RF::Read : b.pending_reference_flags;
     b.pending_reference_flags = RF::None;
     ReferenceId r = create_reference(scoping(), node, b.current_scope_id, SymbolId::none(), flags);
-    b.pending_references.push(PendingReference{id.name, r, b.current_scope_id});
+    queue.ptr[queue.len++] = PendingReference{id.name, r, b.current_scope_id};
     id.reference_id = r;
     // With the checks on, only a few names go further: the test stays inline.
     if (leaf_extras) [[unlikely]]
       if (node_table || is_checked_name(id.name)) reference_extras(id);
+  }
+
+  // The tables were sized from the length of the source, which dense code outgrows: they grow
+  // to the count the walk so far projects over the whole source.
+  [[gnu::noinline]] void grow_and_reference(IdentifierReference& id) {
+    const uint32_t made = b.pending_references.len;
+    const uint64_t projected = uint64_t(made) * b.source_text.size() / (uint64_t(id.span.start) + 1) + made / 8 + 16;
+    const uint32_t more = uint32_t(std::min<uint64_t>(projected > made ? projected - made : 16, 0x7FFFFFFFu));
+    b.pending_references.reserve(more);
+    reserve_scoping(scoping(), 0, more, 0);
+    reference(id);
   }
 
   // The node-table row and the checks of a name, off the common path.
@@ -439,6 +456,30 @@ struct SemanticWalk {
 
   void expression(Expression e);
 
+  // The expression kinds that visit children; out of line, so that the dispatcher only jumps.
+  template <auto... Children, typename N>
+  [[gnu::noinline]] void children_of(N& n) {
+    node_children<Children...>(n);
+  }
+  [[gnu::noinline]] void super_expression(Super& n);
+  [[gnu::noinline]] void array_expression(ArrayExpression& n);
+  [[gnu::noinline]] void assignment_expression(AssignmentExpression& n);
+  [[gnu::noinline]] void await_expression(AwaitExpression& n);
+  [[gnu::noinline]] void chain_expression(ChainExpression& n);
+  [[gnu::noinline]] void conditional_expression(ConditionalExpression& n);
+  [[gnu::noinline]] void import_expression(ImportExpression& n);
+  [[gnu::noinline]] void new_expression(NewExpression& n);
+  [[gnu::noinline]] void tagged_template(TaggedTemplateExpression& n);
+  [[gnu::noinline]] void unary_expression(UnaryExpression& n);
+  [[gnu::noinline]] void update_expression(UpdateExpression& n);
+  [[gnu::noinline]] void yield_expression(YieldExpression& n);
+  [[gnu::noinline]] void private_brand_check(PrivateBrandCheckExpression& n);
+  [[gnu::noinline]] void instantiation_expression(TSInstantiationExpression& n);
+  [[gnu::noinline]] void v8_runtime_call(V8RuntimeCallExpression& n);
+  [[gnu::noinline]] void bracket_member(BracketMemberExpression& n);
+  [[gnu::noinline]] void dot_member(DotMemberExpression& n);
+  [[gnu::noinline]] void private_member(PrivateMemberExpression& n);
+
   // The object of a member access that is written becomes a member write target.
   [[gnu::always_inline]] inline void member_object(Expression object);
 
@@ -448,13 +489,13 @@ struct SemanticWalk {
 
   void member_name(IdentifierName& n) { leaf(n); }
   void member_name(PrivateIdentifier& n) { private_name_use(n); }
-  void non_null(TSNonNullExpression& n) { node_children<&TSNonNullExpression::expression>(n); }
+  [[gnu::noinline]] void non_null(TSNonNullExpression& n) { node_children<&TSNonNullExpression::expression>(n); }
   void spread(SpreadElement& s) { node_children<&SpreadElement::argument>(s); }
 
   [[gnu::always_inline]] inline void arguments(ArenaVec<Argument>& list);
-  inline void call(CallExpression& n);
-  void template_literal(TemplateLiteral& t);
-  void object_expression(ObjectExpression& o);
+  [[gnu::noinline]] void call(CallExpression& n);
+  [[gnu::noinline]] void template_literal(TemplateLiteral& t);
+  [[gnu::noinline]] void object_expression(ObjectExpression& o);
 
   // ------------------------------------------------------------ assignment targets
 
