@@ -150,6 +150,10 @@ bool add_chunk(Arena& arena, size_t size, size_t align, size_t first_target) {
   if (last != nullptr) {
     if (last->no_growth) return false;
     size_t grown = steady ? (size_t(last->arena_kib) << 10) / 8 : size_t(last->size) * 2 - 64;
+    // A steady arena past a huge page grows by whole huge pages: a large tree is walked in an
+    // order the TLB cannot follow on small pages.
+    if (steady && (size_t(last->arena_kib) << 10) >= kHugePageBytes && grown < kHugePageBytes - kChunkOverhead)
+      grown = kHugePageBytes - kChunkOverhead - kMallocHeader;
     if (grown > target) target = grown;
   } else if (first_target > target) {
     target = first_target;

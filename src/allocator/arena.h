@@ -62,9 +62,10 @@ struct Arena {
 
   // Sizes an empty arena for about `bytes` in all: its first chunk holds that much (at least a
   // page), and each later chunk grows the arena by an eighth of what it holds instead of
-  // doubling, so that the free room of the last chunk stays a small part of the whole. Chunk
-  // sizes are rounded up to eight steps per doubling, so that arenas of similar size share
-  // chunks through the chunk cache. An arena that already has a chunk keeps its growth.
+  // doubling (by at least a huge page once it holds one), so that the free room of the last
+  // chunk stays a small part of the whole. Chunk sizes are rounded up to eight steps per
+  // doubling, so that arenas of similar size share chunks through the chunk cache, and large
+  // ones to whole huge pages. An arena that already has a chunk keeps its growth.
   void expect(size_t bytes);
 
   // Grows (or moves) a block; the latest block grows in place downwards when the chunk has room.

@@ -48,7 +48,7 @@ TEST(Arena, RequestsJustBelowAPageMultipleStayInsideTheirChunk) {
 
 // An arena sized for its workload: the first chunk holds it (whole pages, eight steps per
 // doubling, whole huge pages from three quarters of one on), later chunks add an eighth of the
-// arena instead of doubling.
+// arena instead of doubling, and at least a huge page once the arena holds one.
 TEST(Arena, ExpectSizesTheFirstChunkAndGrowsByAnEighth) {
   struct Case {
     size_t expected;
@@ -79,6 +79,12 @@ TEST(Arena, ExpectSizesTheFirstChunkAndGrowsByAnEighth) {
   // A request larger than the step still gets a chunk sized to it.
   a.allocate(50000, 8);
   EXPECT_EQ(a.current_chunk_size(), 53232u);  // 13 pages
+
+  // Past a huge page, the arena grows by whole huge pages even where an eighth is less.
+  Arena large;
+  large.expect(3000000);
+  while (large.chunk_count() < 2) large.allocate(100000, 8);
+  EXPECT_EQ(chunk_sizes(large), (std::vector<uint32_t>{1024 * 4096 - 16, 512 * 4096 - 16}));
 }
 
 TEST(Arena, AlignmentIsHonoured) {

@@ -6,8 +6,7 @@ namespace zeq {
 // Every case that visits children is a routine of its own, reached by a jump: the dispatcher
 // then keeps no frame of its own, which would cost a save and restore on every expression.
 void SemanticWalk::expression(Expression e) {
-  if (stack_low(stack)) [[unlikely]] return on_fresh([this, e] { expression(e); });
-  if (too_deep(e)) [[unlikely]] return;
+  if (stack_pointer_low() || !shallow()) [[unlikely]] return expression_at_limit(e);
   switch (e.tag) {
     case Expression::BooleanLiteral: leaf(*e.as<BooleanLiteral>()); return;
     case Expression::NullLiteral: leaf(*e.as<NullLiteral>()); return;
@@ -63,6 +62,12 @@ void SemanticWalk::expression(Expression e) {
     case Expression::PrivateMemberExpression: return private_member(*e.as<PrivateMemberExpression>());
     default: fatal("expression without a node");
   }
+}
+
+void SemanticWalk::expression_at_limit(Expression e) {
+  if (stack_low(stack)) return on_fresh([this, e] { expression(e); });
+  if (too_deep(e)) return;
+  expression(e);
 }
 
 void SemanticWalk::super_expression(Super& n) {

@@ -29,126 +29,32 @@ void SemanticWalk::program(Program& p) {
   if (b.source_type.is_typescript_definition()) --b.ambient_depth;
 }
 
+// As with expressions, every case that visits children is a routine of its own, reached by a
+// jump.
 void SemanticWalk::statement(Statement s) {
-  if (stack_low(stack)) [[unlikely]] return on_fresh([this, s] { statement(s); });
-  if (too_deep(s)) [[unlikely]] return;
+  if (stack_pointer_low() || !shallow()) [[unlikely]] return statement_at_limit(s);
   switch (s.tag) {
-    case Statement::BlockStatement: block(*s.as<BlockStatement>()); return;
-    case Statement::BreakStatement: jump(*s.as<BreakStatement>()); return;
-    case Statement::ContinueStatement: jump(*s.as<ContinueStatement>()); return;
+    case Statement::BlockStatement: return block(*s.as<BlockStatement>());
+    case Statement::BreakStatement: return jump(*s.as<BreakStatement>());
+    case Statement::ContinueStatement: return jump(*s.as<ContinueStatement>());
     case Statement::DebuggerStatement: leaf(*s.as<DebuggerStatement>()); return;
-    case Statement::DoWhileStatement: {
-      DoWhileStatement& n = *s.as<DoWhileStatement>();
-      enter(n);
-      statement(n.body);
-      if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
-      operand(n.test);
-      leave();
-      return;
-    }
+    case Statement::DoWhileStatement: return do_while_statement(*s.as<DoWhileStatement>());
     case Statement::EmptyStatement: leaf(*s.as<EmptyStatement>()); return;
     case Statement::ExpressionStatement:
-      node_children<&ExpressionStatement::expression>(*s.as<ExpressionStatement>());
-      return;
-    case Statement::ForInStatement: for_in_of(*s.as<ForInStatement>()); return;
-    case Statement::ForOfStatement: for_in_of(*s.as<ForOfStatement>()); return;
-    case Statement::ForStatement: {
-      ForStatement& n = *s.as<ForStatement>();
-      enter(n);
-      open_scope(n.scope_id, ScopeFlags::None);
-      if (n.init.is_present()) {
-        if (n.init.tag == ForInit::VariableDeclaration) {
-          variable_declaration(*n.init.as<VariableDeclaration>());
-        } else {
-          expression(Expression(Expression::Tag(uint8_t(n.init.tag)), n.init.node));
-        }
-      }
-      if (n.test.is_present()) operand(n.test);
-      if (n.update.is_present()) operand(n.update);
-      statement(n.body);
-      if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
-      leave_scope();
-      leave();
-      return;
-    }
-    case Statement::IfStatement: {
-      IfStatement& n = *s.as<IfStatement>();
-      enter(n);
-      operand(n.test);
-      statement(n.consequent);
-      if (checks) [[unlikely]] check_function_statement_body(b, n.consequent, true);
-      if (n.alternate.is_present()) {
-        statement(n.alternate);
-        if (checks) [[unlikely]] check_function_statement_body(b, n.alternate, true);
-      }
-      leave();
-      return;
-    }
-    case Statement::LabeledStatement: {
-      LabeledStatement& n = *s.as<LabeledStatement>();
-      enter(n);
-      b.labels.push_back(LabelRecord{n.label.name, b.current_node_id, false});
-      label_identifier(n.label);
-      statement(n.body);
-      if (checks) [[unlikely]] {
-        check_labeled_statement(b, n);
-        check_labeled_function(b, n);
-      }
-      LabelRecord record = b.labels.back();
-      b.labels.pop_back();
-      if (!record.used) b.unreferenced_labels.push_back(record.node);
-      leave();
-      return;
-    }
-    case Statement::ReturnStatement: node_optional_child<&ReturnStatement::argument>(*s.as<ReturnStatement>()); return;
-    case Statement::SwitchStatement: {
-      SwitchStatement& n = *s.as<SwitchStatement>();
-      enter(n);
-      operand(n.discriminant);
-      open_scope(n.scope_id, ScopeFlags::None);
-      for (SwitchCase& c : n.cases) {
-        enter(c);
-        if (c.test.is_present()) expression(c.test);
-        statements(c.consequent);
-        leave();
-      }
-      leave_scope();
-      leave();
-      return;
-    }
-    case Statement::ThrowStatement: node_children<&ThrowStatement::argument>(*s.as<ThrowStatement>()); return;
-    case Statement::TryStatement: {
-      TryStatement& n = *s.as<TryStatement>();
-      enter(n);
-      block(*n.block);
-      if (n.handler) catch_clause(*n.handler);
-      if (n.finalizer) block(*n.finalizer);
-      leave();
-      return;
-    }
-    case Statement::WhileStatement: {
-      WhileStatement& n = *s.as<WhileStatement>();
-      enter(n);
-      operand(n.test);
-      statement(n.body);
-      if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
-      leave();
-      return;
-    }
-    case Statement::WithStatement: {
-      WithStatement& n = *s.as<WithStatement>();
-      enter(n);
-      if (checks) [[unlikely]] check_with_statement(b, n);
-      expression(n.object);
-      open_scope(n.scope_id, ScopeFlags::With);
-      statement(n.body);
-      if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
-      leave_scope();
-      leave();
-      return;
-    }
-    case Statement::VariableDeclaration: variable_declaration(*s.as<VariableDeclaration>()); return;
-    case Statement::FunctionDeclaration: function(*s.as<Function>(), ScopeFlags::Function); return;
+      return children_of<&ExpressionStatement::expression>(*s.as<ExpressionStatement>());
+    case Statement::ForInStatement: return for_in_of(*s.as<ForInStatement>());
+    case Statement::ForOfStatement: return for_in_of(*s.as<ForOfStatement>());
+    case Statement::ForStatement: return for_statement(*s.as<ForStatement>());
+    case Statement::IfStatement: return if_statement(*s.as<IfStatement>());
+    case Statement::LabeledStatement: return labeled_statement(*s.as<LabeledStatement>());
+    case Statement::ReturnStatement: return return_statement(*s.as<ReturnStatement>());
+    case Statement::SwitchStatement: return switch_statement(*s.as<SwitchStatement>());
+    case Statement::ThrowStatement: return children_of<&ThrowStatement::argument>(*s.as<ThrowStatement>());
+    case Statement::TryStatement: return try_statement(*s.as<TryStatement>());
+    case Statement::WhileStatement: return while_statement(*s.as<WhileStatement>());
+    case Statement::WithStatement: return with_statement(*s.as<WithStatement>());
+    case Statement::VariableDeclaration: return variable_declaration(*s.as<VariableDeclaration>());
+    case Statement::FunctionDeclaration: return function(*s.as<Function>(), ScopeFlags::Function);
     case Statement::ClassDeclaration:
     case Statement::TSTypeAliasDeclaration:
     case Statement::TSInterfaceDeclaration:
@@ -157,18 +63,119 @@ void SemanticWalk::statement(Statement s) {
     case Statement::TSNamespaceDeclaration:
     case Statement::TSGlobalAugmentation:
     case Statement::TSImportEqualsDeclaration:
-      declaration(Declaration(Declaration::Tag(uint8_t(s.tag)), s.node));
-      return;
-    case Statement::ImportDeclaration: import_declaration(*s.as<ImportDeclaration>()); return;
-    case Statement::ExportAllDeclaration: export_all(*s.as<ExportAllDeclaration>()); return;
-    case Statement::ExportDefaultDeclaration: export_default(*s.as<ExportDefaultDeclaration>()); return;
-    case Statement::ExportedDeclaration: exported_declaration(*s.as<ExportedDeclaration>()); return;
-    case Statement::ExportListDeclaration: export_list(*s.as<ExportListDeclaration>()); return;
-    case Statement::ExportFromDeclaration: export_from(*s.as<ExportFromDeclaration>()); return;
-    case Statement::TSExportAssignment: export_assignment(*s.as<TSExportAssignment>()); return;
-    case Statement::TSNamespaceExportDeclaration: namespace_export(*s.as<TSNamespaceExportDeclaration>()); return;
+      return declaration(Declaration(Declaration::Tag(uint8_t(s.tag)), s.node));
+    case Statement::ImportDeclaration: return import_declaration(*s.as<ImportDeclaration>());
+    case Statement::ExportAllDeclaration: return export_all(*s.as<ExportAllDeclaration>());
+    case Statement::ExportDefaultDeclaration: return export_default(*s.as<ExportDefaultDeclaration>());
+    case Statement::ExportedDeclaration: return exported_declaration(*s.as<ExportedDeclaration>());
+    case Statement::ExportListDeclaration: return export_list(*s.as<ExportListDeclaration>());
+    case Statement::ExportFromDeclaration: return export_from(*s.as<ExportFromDeclaration>());
+    case Statement::TSExportAssignment: return export_assignment(*s.as<TSExportAssignment>());
+    case Statement::TSNamespaceExportDeclaration: return namespace_export(*s.as<TSNamespaceExportDeclaration>());
     default: fatal("statement without a node");
   }
+}
+
+void SemanticWalk::statement_at_limit(Statement s) {
+  if (stack_low(stack)) return on_fresh([this, s] { statement(s); });
+  if (too_deep(s)) return;
+  statement(s);
+}
+
+void SemanticWalk::do_while_statement(DoWhileStatement& n) {
+  enter(n);
+  statement(n.body);
+  if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
+  operand(n.test);
+  leave();
+}
+
+void SemanticWalk::for_statement(ForStatement& n) {
+  enter(n);
+  open_scope(n.scope_id, ScopeFlags::None);
+  if (n.init.is_present()) {
+    if (n.init.tag == ForInit::VariableDeclaration) {
+      variable_declaration(*n.init.as<VariableDeclaration>());
+    } else {
+      expression(Expression(Expression::Tag(uint8_t(n.init.tag)), n.init.node));
+    }
+  }
+  if (n.test.is_present()) operand(n.test);
+  if (n.update.is_present()) operand(n.update);
+  statement(n.body);
+  if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
+  leave_scope();
+  leave();
+}
+
+void SemanticWalk::if_statement(IfStatement& n) {
+  enter(n);
+  operand(n.test);
+  statement(n.consequent);
+  if (checks) [[unlikely]] check_function_statement_body(b, n.consequent, true);
+  if (n.alternate.is_present()) {
+    statement(n.alternate);
+    if (checks) [[unlikely]] check_function_statement_body(b, n.alternate, true);
+  }
+  leave();
+}
+
+void SemanticWalk::labeled_statement(LabeledStatement& n) {
+  enter(n);
+  b.labels.push_back(LabelRecord{n.label.name, b.current_node_id, false});
+  label_identifier(n.label);
+  statement(n.body);
+  if (checks) [[unlikely]] {
+    check_labeled_statement(b, n);
+    check_labeled_function(b, n);
+  }
+  LabelRecord record = b.labels.back();
+  b.labels.pop_back();
+  if (!record.used) b.unreferenced_labels.push_back(record.node);
+  leave();
+}
+
+void SemanticWalk::return_statement(ReturnStatement& n) { node_optional_child<&ReturnStatement::argument>(n); }
+
+void SemanticWalk::switch_statement(SwitchStatement& n) {
+  enter(n);
+  operand(n.discriminant);
+  open_scope(n.scope_id, ScopeFlags::None);
+  for (SwitchCase& c : n.cases) {
+    enter(c);
+    if (c.test.is_present()) expression(c.test);
+    statements(c.consequent);
+    leave();
+  }
+  leave_scope();
+  leave();
+}
+
+void SemanticWalk::try_statement(TryStatement& n) {
+  enter(n);
+  block(*n.block);
+  if (n.handler) catch_clause(*n.handler);
+  if (n.finalizer) block(*n.finalizer);
+  leave();
+}
+
+void SemanticWalk::while_statement(WhileStatement& n) {
+  enter(n);
+  operand(n.test);
+  statement(n.body);
+  if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
+  leave();
+}
+
+void SemanticWalk::with_statement(WithStatement& n) {
+  enter(n);
+  if (checks) [[unlikely]] check_with_statement(b, n);
+  expression(n.object);
+  open_scope(n.scope_id, ScopeFlags::With);
+  statement(n.body);
+  if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
+  leave_scope();
+  leave();
 }
 
 template <typename J>

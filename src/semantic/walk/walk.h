@@ -81,6 +81,18 @@ struct SemanticWalk {
     push_semantic_error(b, set_span_label(new_error("Maximum nesting depth exceeded"), at));
   }
 
+  // The stack test of the dispatchers, which keep no frame of their own: the stack pointer
+  // stands in for the frame address.
+  [[gnu::always_inline]] bool stack_pointer_low() const {
+#if defined(__x86_64__)
+    uintptr_t sp;
+    asm("mov %%rsp, %0" : "=r"(sp));
+    return sp < stack.floor;
+#else
+    return stack_low(stack);
+#endif
+  }
+
   // Each routine that recurses checks this before anything else and re-enters itself on a fresh
   // stack when the frames have used up their budget.
   template <typename F>
@@ -359,12 +371,23 @@ struct SemanticWalk {
   // ------------------------------------------------------------ statements
 
   void statement(Statement s);
+  [[gnu::noinline]] void statement_at_limit(Statement s);
+  // The statement kinds that visit children; out of line, so that the dispatcher only jumps.
   template <typename J>
-  [[gnu::always_inline]] inline void jump(J& n);
-  inline void block(BlockStatement& n);
+  [[gnu::noinline]] void jump(J& n);
+  [[gnu::noinline]] void block(BlockStatement& n);
   template <typename F>
-  inline void for_in_of(F& n);
+  [[gnu::noinline]] void for_in_of(F& n);
   inline void catch_clause(CatchClause& n);
+  [[gnu::noinline]] void do_while_statement(DoWhileStatement& n);
+  [[gnu::noinline]] void for_statement(ForStatement& n);
+  [[gnu::noinline]] void if_statement(IfStatement& n);
+  [[gnu::noinline]] void labeled_statement(LabeledStatement& n);
+  [[gnu::noinline]] void return_statement(ReturnStatement& n);
+  [[gnu::noinline]] void switch_statement(SwitchStatement& n);
+  [[gnu::noinline]] void try_statement(TryStatement& n);
+  [[gnu::noinline]] void while_statement(WhileStatement& n);
+  [[gnu::noinline]] void with_statement(WithStatement& n);
 
   // ------------------------------------------------------------ declarations
 
@@ -455,6 +478,8 @@ struct SemanticWalk {
   }
 
   void expression(Expression e);
+  // Where the stack runs low or the tree is as deep as it may be.
+  [[gnu::noinline]] void expression_at_limit(Expression e);
 
   // The expression kinds that visit children; out of line, so that the dispatcher only jumps.
   template <auto... Children, typename N>
