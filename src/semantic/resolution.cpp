@@ -108,6 +108,8 @@ struct ClimbMemo {
   uint32_t symbol;  // stored form
 };
 static_assert(std::is_trivially_default_constructible_v<ClimbMemo>);
+constexpr uint32_t kClimbAhead = 8;
+constexpr uint32_t kClimbAheadFrom = 8192;
 constexpr uint32_t kClimbMemoMinBits = 4;
 constexpr uint32_t kClimbMemoMaxBits = 9;
 
@@ -199,7 +201,7 @@ void resolve_all_references(Scoping& s, PendingReferences& queue) {
   ClimbMemo memo[1u << kClimbMemoMaxBits];
   for (uint32_t i = 0; i < (1u << memo_bits); ++i) memo[i].link = kNoLink;
   uint32_t resolved = 0;
-  for (PendingReference& record : queue) {
+  auto resolve = [&](PendingReference& record) __attribute__((always_inline)) {
     Reference& row = get_reference_mut(s, record.reference);
     const HashedName& name = record.name;
     uint32_t scope = record.scope.index();
@@ -229,12 +231,29 @@ void resolve_all_references(Scoping& s, PendingReferences& queue) {
     record.scope = ScopeId::from_stored(found.stored);
     if (found.is_none()) {
       add_root_unresolved_reference(s, record.name, record.reference);
-      continue;
+      return;
     }
     row.symbol_id = found;
     row.flags = flags;
     ++t.counts[found.index()];
     ++resolved;
+  };
+  if (queue.len < kClimbAheadFrom) {
+    for (PendingReference& record : queue) resolve(record);
+  } else {
+    // A large program's binding maps were last touched long before: the first slot a later
+    // record probes is fetched ahead.
+    for (uint32_t i = 0; i < queue.len; ++i) {
+      if (i + kClimbAhead < queue.len) {
+        const PendingReference& later = queue.ptr[i + kClimbAhead];
+        const uint32_t at = t.first_link[checked_scope(s, later.scope)];
+        if (at != kNoLink) {
+          const ScopeLink& link = t.links[at];
+          __builtin_prefetch(link.slots + (name_key_hash(later.name.hash, later.name.text.len) & link.mask));
+        }
+      }
+      resolve(queue.ptr[i]);
+    }
   }
   if (resolved != 0) {
     // Each receiving list is moved to its slice of one block, after the references resolved

@@ -358,7 +358,7 @@ struct SemanticWalk {
   // current one is visited. The parser allocates downwards, children before their parent, so the
   // subtree of the next entry lies from its node up to the current entry's node: up to
   // kPrefetchLines lines of it are fetched, which covers most entries whole (in minified code
-  // this halves the time of the walk).
+  // this cut the time of the walk by a quarter).
   static constexpr uintptr_t kPrefetchLines = 16;
   [[gnu::always_inline]] static void prefetch_subtree(const void* node, const void* earlier) {
     uintptr_t from = reinterpret_cast<uintptr_t>(node);
@@ -366,9 +366,13 @@ struct SemanticWalk {
     if (span > kPrefetchLines * 64) span = 64;  // elsewhere, or larger: its node alone
     for (uintptr_t at = 0; at < span; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(from + at));
   }
+  static constexpr uint32_t kPrefetchAhead = 2;
   template <typename List>
   [[gnu::always_inline]] static void prefetch_next(const List& list, uint32_t i) {
-    if (i + 1 < list.len) prefetch_subtree(list.ptr[i + 1].node, list.ptr[i].node);
+    if (i == 0)
+      for (uint32_t k = 1; k < kPrefetchAhead && k < list.len; ++k) prefetch_subtree(list.ptr[k].node, list.ptr[k - 1].node);
+    uint32_t k = i + kPrefetchAhead;
+    if (k < list.len) prefetch_subtree(list.ptr[k].node, list.ptr[k - 1].node);
   }
 
   void statements(ArenaVec<Statement>& list) {
