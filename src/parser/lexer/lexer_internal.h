@@ -3,12 +3,14 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 #include "base/fatal.h"
 #include "parser/lexer/lexer.h"
+#include "parser/lexer/scan.h"
 #include "parser/lexer/unicode_classes.h"
 #include "parser/errors/parse_error.h"
 
@@ -218,18 +220,12 @@ inline void record_decoded_text(ArenaVec<DecodedText>& map, uint32_t start, Aren
 }
 
 // Handlers implemented across the lexer's files.
-TokenKind handle_identifier_plain(Lexer& L);
 TokenKind handle_identifier_escape_start(Lexer& L);
 TokenKind handle_private_name(Lexer& L);
 TokenKind identifier_from_unicode_start(Lexer& L, uint32_t first_len);
-// A name starting with a lowercase letter, which may be a keyword.
-TokenKind handle_keyword_letter(Lexer& L);
 
-TokenKind handle_zero(Lexer& L);
-TokenKind handle_decimal(Lexer& L);
 TokenKind read_fraction(Lexer& L);  // cursor just after the `.`
 
-TokenKind handle_string(Lexer& L);
 TokenKind handle_template(Lexer& L);
 TokenKind read_template_text(Lexer& L, bool from_backquote);
 
@@ -251,10 +247,46 @@ void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len);
 // Consumes tab/LF/CR/space after a line break.
 inline void skip_after_break(Lexer& L) { L.cur = skip_blanks(L.cur, L.source_end); }
 
-// Runs the table entry of byte b (the byte at the cursor).
-TokenKind dispatch_byte(Lexer& L, uint8_t b);
+// Attaches the comments met since the last token, then finishes the token.
+TokenWords finish_words_attaching(Lexer& L, TokenKind kind);
+
+// The token being built, finished: its two words, assembled in registers from the start and the
+// flag word (which lays out the four flag bytes of the token, so one shift places them all).
+[[gnu::always_inline]] inline TokenWords finish_words(Lexer& L, TokenKind kind) {
+  const TokenWords w{uint64_t(L.token_start) | (uint64_t(L.offset()) << 32),
+                     uint64_t(kind_value(kind)) | (uint64_t(L.token_flags) << 8)};
+  TriviaBuilder& tb = L.trivia;
+  if (tb.attached_count < tb.comments.size()) [[unlikely]]
+    return finish_words_attaching(L, kind);
+  std::memcpy(static_cast<void*>(&tb.previous_token), &w, sizeof w);
+  tb.line_break_since_token = false;
+  tb.line_break_before_next_comment = false;
+  L.token_start = 0;
+  L.token_flags = 0;
+  return w;
+}
 
 // Finishes the token being built into `out` the way the next-token loop does.
 Token finish_token(Lexer& L, TokenKind kind);
+
+// The next-token loop's fast path reads the token's first byte and jumps to its entry in a table
+// of these, each of which reads the whole token and finishes it: no frame stays open around the
+// read.
+using TokenReader = TokenWords (*)(Lexer&);
+
+// The general loop, from the cursor: whitespace and comments first, then the token. Entries of
+// the table that meet whitespace or a comment go on here, so the nesting stays bounded.
+TokenWords next_token_after_trivia(Lexer& L);
+// The same after `=` in a JSX attribute, where a quote starts a string without escapes.
+TokenWords next_attribute_value_after_trivia(Lexer& L);
+TokenKind read_jsx_attribute_string(Lexer& L);  // at the opening quote
+
+// Table entries defined with the handlers they share code with.
+TokenWords read_keyword_letter_token(Lexer& L);
+TokenWords read_identifier_plain_token(Lexer& L);
+TokenWords read_decimal_token(Lexer& L);
+TokenWords read_zero_token(Lexer& L);
+TokenWords read_string_token(Lexer& L);
+TokenWords read_slash_token(Lexer& L);
 
 }  // namespace zeq::lex

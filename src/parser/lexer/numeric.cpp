@@ -169,7 +169,7 @@ TokenKind read_fraction(Lexer& L) {
   return end_check(L, TokenKind::Float);
 }
 
-TokenKind handle_decimal(Lexer& L) {
+[[gnu::always_inline]] inline TokenKind scan_decimal(Lexer& L) {
   ++L.cur;
   if (decimal_digits(L) == DigitsResult::Failed) return TokenKind::Decimal;
   if (L.cur == L.source_end) return TokenKind::Decimal;
@@ -188,7 +188,7 @@ TokenKind handle_decimal(Lexer& L) {
   }
 }
 
-TokenKind handle_zero(Lexer& L) {
+[[gnu::always_inline]] inline TokenKind scan_zero(Lexer& L) {
   ++L.cur;
   if (L.cur == L.source_end) return TokenKind::Decimal;
   switch (*L.cur) {
@@ -215,6 +215,9 @@ TokenKind handle_zero(Lexer& L) {
       return end_check(L, TokenKind::Decimal);
   }
 }
+
+TokenWords read_decimal_token(Lexer& L) { return finish_words(L, scan_decimal(L)); }
+TokenWords read_zero_token(Lexer& L) { return finish_words(L, scan_zero(L)); }
 
 }  // namespace lex
 

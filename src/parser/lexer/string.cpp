@@ -272,7 +272,7 @@ TokenKind template_slow_path(Lexer& L, bool from_backquote, const uint8_t* body,
 
 }  // namespace
 
-TokenKind handle_string(Lexer& L) {
+[[gnu::always_inline]] inline TokenKind scan_string(Lexer& L) {
   uint8_t quote = *L.cur;
   const uint8_t* body = L.cur + 1;
   const uint8_t* end = L.source_end;
@@ -286,6 +286,8 @@ TokenKind handle_string(Lexer& L) {
   if (*p == '\\') return string_escape_path(L, quote, body, p);
   return unterminated_at_break(L, p);
 }
+
+TokenWords read_string_token(Lexer& L) { return finish_words(L, scan_string(L)); }
 
 TokenKind read_template_text(Lexer& L, bool from_backquote) {
   const uint8_t* body = L.cur;

@@ -291,7 +291,7 @@ TokenKind read_line_comment(Lexer& L, uint32_t start, CommentKind kind) {
   return TokenKind::Skip;
 }
 
-TokenKind handle_slash(Lexer& L) {
+[[gnu::always_inline]] inline TokenKind scan_slash(Lexer& L) {
   uint32_t start = L.offset();
   if (L.source_end - L.cur >= 2) {
     switch (L.cur[1]) {
@@ -310,6 +310,13 @@ TokenKind handle_slash(Lexer& L) {
   }
   ++L.cur;
   return TokenKind::Slash;
+}
+
+TokenKind handle_slash(Lexer& L) { return scan_slash(L); }
+TokenWords read_slash_token(Lexer& L) {
+  TokenKind kind = scan_slash(L);
+  if (kind == TokenKind::Skip) return next_token_after_trivia(L);
+  return finish_words(L, kind);
 }
 
 void on_line_break_with_comments(Lexer& L) {
