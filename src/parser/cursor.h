@@ -99,7 +99,16 @@ void relex_right_angle(Parser& p);
 bool relex_left_angle(Parser& p);
 
 // Lexer services for literal tokens.
-double lex_number_value(Parser& p, const Token& token);
+double lex_number_value_of(Parser& p, const Token& token);
+// Short decimal integers, most of the numbers in real code, are converted in place.
+inline double lex_number_value(Parser& p, const Token& token) {
+  const uint32_t n = token.end - token.start;
+  if (token.kind != K::Decimal || token.has_separator || n > 9) return lex_number_value_of(p, token);
+  const char* digits = p.source.data() + token.start;
+  uint32_t value = 0;
+  for (uint32_t i = 0; i < n; ++i) value = value * 10 + uint32_t(digits[i] - '0');
+  return double(value);
+}
 ArenaStr lex_bigint_value(Parser& p, const Token& token);
 // Decimal text of a float token to the nearest double; false when it does not convert.
 bool lex_float_value(Parser& p, const Token& token, double* out);

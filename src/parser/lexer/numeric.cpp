@@ -216,8 +216,39 @@ TokenKind read_fraction(Lexer& L) {
   }
 }
 
-TokenWords read_decimal_token(Lexer& L) { return finish_words(L, scan_decimal(L)); }
-TokenWords read_zero_token(Lexer& L) { return finish_words(L, scan_zero(L)); }
+namespace {
+
+// Bytes after the digits of an integer that need the general reading: a fraction, an exponent,
+// `n`, a separator, a prefix letter, and anything else that may continue a name.
+constexpr ByteClass kIntegerEndCheck = make_class([](int c) { return ascii_id_part(c) || c == '.' || c >= 0x80; });
+
+[[gnu::noinline]] TokenWords read_decimal_general(Lexer& L) { return finish_words(L, scan_decimal(L)); }
+[[gnu::noinline]] TokenWords read_zero_general(Lexer& L) { return finish_words(L, scan_zero(L)); }
+
+}  // namespace
+
+// Most numbers are a few digits followed by punctuation: one block gives their end.
+TokenWords read_decimal_token(Lexer& L) {
+  const uint8_t* start = L.cur;
+  if (L.source_end - start < kBlockBytes) [[unlikely]]
+    return read_decimal_general(L);
+  const uint32_t stops = scan::digit_stops(scan::load_block(start));
+  if (stops == 0) [[unlikely]]
+    return read_decimal_general(L);
+  const uint8_t* p = start + __builtin_ctz(stops);
+  if (kIntegerEndCheck[*p]) [[unlikely]]
+    return read_decimal_general(L);
+  L.cur = p;
+  return finish_words(L, TokenKind::Decimal);
+}
+
+TokenWords read_zero_token(Lexer& L) {
+  const uint8_t* p = L.cur + 1;
+  if (p == L.source_end || kIntegerEndCheck[*p]) [[unlikely]]
+    return read_zero_general(L);
+  L.cur = p;
+  return finish_words(L, TokenKind::Decimal);
+}
 
 }  // namespace lex
 

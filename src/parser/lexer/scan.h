@@ -44,6 +44,13 @@ inline uint32_t name_stops(const Block& b) {
   return m;
 }
 
+// Bit i set when byte i is not a decimal digit.
+inline uint32_t digit_stops(const Block& b) {
+  uint32_t m = 0;
+  for (uint32_t i = 0; i < kBlockBytes; ++i) m |= uint32_t(b.bytes[i] < '0' || b.bytes[i] > '9') << i;
+  return m;
+}
+
 // Bit i set when byte i equals byte i of `text` (16 bytes).
 inline uint32_t equal_bytes(const Block& b, const char* text) {
   uint32_t m = 0;
@@ -75,6 +82,10 @@ inline uint32_t name_stops(const Block& b) {
   __m128i other = _mm_or_si128(_mm_cmpeq_epi8(b.v, _mm_set1_epi8('_')), _mm_cmpeq_epi8(b.v, _mm_set1_epi8('$')));
   __m128i name = _mm_or_si128(_mm_or_si128(letter, digit), other);
   return uint32_t(_mm_movemask_epi8(name)) ^ kBlockAll;
+}
+
+inline uint32_t digit_stops(const Block& b) {
+  return uint32_t(_mm_movemask_epi8(in_range(b.v, '0', 10))) ^ kBlockAll;
 }
 
 inline uint32_t equal_bytes(const Block& b, const char* text) {
