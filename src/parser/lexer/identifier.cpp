@@ -211,12 +211,12 @@ template <bool Keywords>
 }
 
 // The first block of the name decides: it holds the end of every name shorter than 16 bytes, and
-// the whole of every keyword. `s` holds the block's bytes; only near the end can the name stop at
-// the end of the source.
+// the whole of every keyword. `s` holds the block's bytes and `stops` marks its bytes that are
+// not name bytes; only near the end can the name stop at the end of the source.
 template <bool Keywords, bool NearEnd>
-[[gnu::always_inline]] inline TokenWords read_name_in_block(Lexer& L, const scan::Block& b, const uint8_t* s) {
+[[gnu::always_inline]] inline TokenWords read_name_in_block(Lexer& L, const scan::Block& b, const uint8_t* s,
+                                                             uint32_t stops) {
   const uint8_t* start = L.cur;
-  const uint32_t stops = scan::name_stops(b);
   if (stops == 0) [[unlikely]]
     return read_long_name<Keywords>(L);
   const uint32_t n = uint32_t(__builtin_ctz(stops));
@@ -232,7 +232,8 @@ template <bool Keywords>
 [[gnu::noinline]] TokenWords read_name_near_end(Lexer& L) {
   uint8_t copy[kBlockBytes] = {};
   std::memcpy(copy, L.cur, size_t(L.source_end - L.cur));
-  return read_name_in_block<Keywords, true>(L, scan::load_block(copy), copy);
+  const scan::Block b = scan::load_block(copy);
+  return read_name_in_block<Keywords, true>(L, b, copy, scan::name_stops(b));
 }
 
 template <bool Keywords>
@@ -240,13 +241,29 @@ template <bool Keywords>
   const uint8_t* start = L.cur;
   if (L.source_end - start < kBlockBytes) [[unlikely]]
     return read_name_near_end<Keywords>(L);
-  return read_name_in_block<Keywords, false>(L, scan::load_block(start), start);
+  const scan::Block b = scan::load_block(start);
+  return read_name_in_block<Keywords, false>(L, b, start, scan::name_stops(b));
 }
+
+#if ZEQ_LEXER_SSSE3
+template <bool Keywords>
+[[gnu::target("ssse3"), gnu::always_inline]] inline TokenWords read_name_ssse3(Lexer& L) {
+  const uint8_t* start = L.cur;
+  if (L.source_end - start < kBlockBytes) [[unlikely]]
+    return read_name_near_end<Keywords>(L);
+  const scan::Block b = scan::load_block(start);
+  return read_name_in_block<Keywords, false>(L, b, start, ssse3::name_stops(b));
+}
+#endif
 
 }  // namespace
 
 TokenWords read_keyword_letter_token(Lexer& L) { return read_name<true>(L); }
 TokenWords read_identifier_plain_token(Lexer& L) { return read_name<false>(L); }
+#if ZEQ_LEXER_SSSE3
+[[gnu::target("ssse3")]] TokenWords read_keyword_letter_token_ssse3(Lexer& L) { return read_name_ssse3<true>(L); }
+[[gnu::target("ssse3")]] TokenWords read_identifier_plain_token_ssse3(Lexer& L) { return read_name_ssse3<false>(L); }
+#endif
 
 TokenKind handle_identifier_escape_start(Lexer& L) {
   ArenaStr decoded = identifier_escape_path(L, L.cur);

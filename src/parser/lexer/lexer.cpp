@@ -290,13 +290,14 @@ TokenWords read_token_or_trivia_with(Lexer& L) {
 
 TokenWords read_line_break_token(Lexer& L);
 
-constexpr std::array<TokenReader, 256> make_token_readers() {
+// The name readers are given, so that one table can take the SSSE3 ones.
+constexpr std::array<TokenReader, 256> make_token_readers(TokenReader keyword_letter, TokenReader identifier_plain) {
   std::array<TokenReader, 256> t{};
   for (int b = 0; b < 256; ++b) {
     TokenReader r = read_token_with<handle_invalid_byte>;
     if (b >= 0x80) r = (b >= 0xC2 && b <= 0xF4) ? read_token_or_trivia_with<handle_unicode> : read_token_with<handle_unreachable>;
-    else if (b >= 'a' && b <= 'z') r = read_keyword_letter_token;  // every keyword is lowercase
-    else if (ascii_id_start(b)) r = read_identifier_plain_token;
+    else if (b >= 'a' && b <= 'z') r = keyword_letter;  // every keyword is lowercase
+    else if (ascii_id_start(b)) r = identifier_plain;
     else if (b >= '1' && b <= '9') r = read_decimal_token;
     t[size_t(b)] = r;
   }
@@ -348,14 +349,19 @@ constexpr std::array<TokenReader, 256> make_token_readers() {
   return t;
 }
 
-constexpr std::array<TokenReader, 256> kTokenReaders = make_token_readers();
+constexpr std::array<TokenReader, 256> kTokenReaders =
+    make_token_readers(read_keyword_letter_token, read_identifier_plain_token);
+#if ZEQ_LEXER_SSSE3
+constexpr std::array<TokenReader, 256> kTokenReadersSsse3 =
+    make_token_readers(read_keyword_letter_token_ssse3, read_identifier_plain_token_ssse3);
+#endif
 
 // The token at the cursor, read by the entry of its first byte. The loop and the line-break
 // entry come here only with a byte that cannot start whitespace or a comment, whose entry never
 // comes back to the loop: the nesting stays bounded even where calls are not turned into jumps.
 [[gnu::always_inline]] inline TokenWords read_token_at(Lexer& L, const uint8_t* c) {
   L.token_start = L.offset(c);
-  return kTokenReaders[*c](L);
+  return L.token_readers[*c](L);
 }
 
 // A line break and the indentation after it: the token that mostly follows is read at once.
@@ -418,7 +424,7 @@ TokenWords next_attribute_value_after_trivia(Lexer& L) { return read_after_trivi
 
 }  // namespace lex
 
-void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType source_type) {
+void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType source_type, LexerScanners scanners) {
   L.source_start = reinterpret_cast<const uint8_t*>(source.data());
   L.source_end = L.source_start + source.size();
   L.cur = L.source_start;
@@ -433,6 +439,13 @@ void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType sour
   L.templates = ArenaVec<TemplateCooked>(arena);
   L.source_type = source_type;
   L.arena = &arena;
+  L.token_readers = kTokenReaders.data();
+#if ZEQ_LEXER_SSSE3
+  // The processor's features are read by the runtime before any code of ours runs.
+  if (scanners == LexerScanners::Best && __builtin_cpu_supports("ssse3")) L.token_readers = kTokenReadersSsse3.data();
+#else
+  (void)scanners;
+#endif
 }
 
 TokenWords next_token_words(Lexer& L) {

@@ -25,6 +25,10 @@ static_assert(offsetof(Token, is_on_new_line) == 9 && offsetof(Token, escaped) =
 
 struct Lexer;
 using ByteHandler = TokenKind (*)(Lexer&);
+// The next-token loop's fast path reads the token's first byte and jumps to its entry in a table
+// of these, each of which reads the whole token and finishes it: no frame stays open around the
+// read.
+using TokenReader = TokenWords (*)(Lexer&);
 
 // Lexer errors are plain records (the lexer never makes one that owns a diagnostic), kept in
 // the arena so that the lexer and its snapshots stay trivially copyable and destructible.
@@ -101,6 +105,8 @@ struct Lexer {
   ArenaVec<TemplateCooked> templates;
   SourceType source_type;
   Arena* arena = nullptr;
+  // The table of token readers: the one whose scanners suit the machine, chosen at `lexer_init`.
+  const TokenReader* token_readers = nullptr;
 
   uint32_t offset(const uint8_t* p) const { return uint32_t(p - source_start); }
   uint32_t offset() const { return uint32_t(cur - source_start); }
@@ -112,7 +118,12 @@ struct Lexer {
 
 static_assert(std::is_trivially_destructible_v<Lexer> && std::is_trivially_copyable_v<LexerSnapshot>);
 
-void lexer_init(Lexer& lexer, Arena& arena, std::string_view source, SourceType source_type);
+// Which block scanners the lexer runs: the best the machine has, or the baseline ones every
+// machine of the build's target has (for tests that compare the two).
+enum class LexerScanners : uint8_t { Best, Baseline };
+
+void lexer_init(Lexer& lexer, Arena& arena, std::string_view source, SourceType source_type,
+                LexerScanners scanners = LexerScanners::Best);
 
 // The next-token loop; returns the finished token.
 Token next_token(Lexer& lexer);

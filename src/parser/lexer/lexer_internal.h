@@ -269,11 +269,6 @@ TokenWords finish_words_attaching(Lexer& L, TokenKind kind);
 // Finishes the token being built into `out` the way the next-token loop does.
 Token finish_token(Lexer& L, TokenKind kind);
 
-// The next-token loop's fast path reads the token's first byte and jumps to its entry in a table
-// of these, each of which reads the whole token and finishes it: no frame stays open around the
-// read.
-using TokenReader = TokenWords (*)(Lexer&);
-
 // The general loop, from the cursor: whitespace and comments first, then the token. Entries of
 // the table that meet whitespace or a comment go on here, so the nesting stays bounded.
 TokenWords next_token_after_trivia(Lexer& L);
@@ -284,6 +279,10 @@ TokenKind read_jsx_attribute_string(Lexer& L);  // at the opening quote
 // Table entries defined with the handlers they share code with.
 TokenWords read_keyword_letter_token(Lexer& L);
 TokenWords read_identifier_plain_token(Lexer& L);
+#if ZEQ_LEXER_SSSE3
+TokenWords read_keyword_letter_token_ssse3(Lexer& L);
+TokenWords read_identifier_plain_token_ssse3(Lexer& L);
+#endif
 TokenWords read_decimal_token(Lexer& L);
 TokenWords read_zero_token(Lexer& L);
 TokenWords read_string_token(Lexer& L);

@@ -1,7 +1,8 @@
 // Block scanners of the lexer: each looks at 16 bytes at once and answers with one bit per byte.
-// Every scanner has a portable form and, where the machine has a vector unit the compiler
-// targets, a vector form; the lexer uses the best one the build allows (ZEQ_LEXER_PORTABLE forces
-// the portable one), and the tests hold the two to the same answers.
+// Every scanner has a portable form and, where the compiler targets a vector unit, a vector form
+// (ZEQ_LEXER_PORTABLE forces the portable ones); some have a further form for a later instruction
+// set, which the lexer takes when the machine it runs on has it. The tests hold every form to the
+// same answers.
 //
 // A block is only ever loaded where 16 bytes of the source are there to read: callers check the
 // distance to the end first and copy a shorter tail into a zero-filled block.
@@ -13,6 +14,7 @@
 #if defined(__SSE2__) && !defined(ZEQ_LEXER_PORTABLE)
 #define ZEQ_LEXER_SSE2 1
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace zeq::lex {
@@ -95,6 +97,24 @@ inline uint32_t equal_bytes(const Block& b, const char* text) {
 
 }  // namespace sse2
 namespace scan = sse2;
+
+// Scanners for machines with SSSE3 (chosen once per lexer, see `lexer_init`): a byte shuffle
+// classifies 16 bytes by their two nibbles in fewer steps.
+#define ZEQ_LEXER_SSSE3 1
+namespace ssse3 {
+
+// Class bits by low nibble and by high nibble; a byte is a name byte when the two share a bit:
+// 1 `$` (0x24), 2 digits (0x30-0x39), 4 0x41-0x4F and 0x61-0x6F, 8 0x50-0x5A and 0x70-0x7A,
+// 16 `_` (0x5F). A byte of 0x80 or more shuffles to 0, so it never is one.
+[[gnu::target("ssse3")]] inline uint32_t name_stops(const sse2::Block& b) {
+  const __m128i by_low = _mm_setr_epi8(10, 14, 14, 14, 15, 14, 14, 14, 14, 14, 12, 4, 4, 4, 4, 20);
+  const __m128i by_high = _mm_setr_epi8(0, 0, 1, 2, 4, 24, 4, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+  __m128i low = _mm_shuffle_epi8(by_low, b.v);
+  __m128i high = _mm_shuffle_epi8(by_high, _mm_and_si128(_mm_srli_epi16(b.v, 4), _mm_set1_epi8(0x0F)));
+  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(low, high), _mm_setzero_si128())));
+}
+
+}  // namespace ssse3
 #else
 namespace scan = portable;
 #endif
