@@ -290,26 +290,41 @@ TokenWords read_token_or_trivia_with(Lexer& L) {
 
 TokenWords read_line_break_token(Lexer& L);
 
+// The entries of the bytes that may start whitespace or a comment: each goes on to the loop after
+// one.
+constexpr TokenReader trivia_or_token_reader(int b) {
+  switch (b) {
+    case ' ':
+    case '\t':
+      return read_token_or_trivia_with<handle_space>;
+    case 0x0B:
+    case 0x0C:
+      return read_token_or_trivia_with<handle_vt_ff>;
+    case '\n':
+    case '\r':
+      return read_line_break_token;
+    case '/':
+      return read_slash_token;
+    case '-':
+      return read_token_or_trivia_with<handle_minus>;
+    case '<':
+      return read_token_or_trivia_with<handle_lt>;
+    default:
+      return read_token_or_trivia_with<handle_unicode>;
+  }
+}
+
 // The name readers are given, so that one table can take the SSSE3 ones.
 constexpr std::array<TokenReader, 256> make_token_readers(TokenReader keyword_letter, TokenReader identifier_plain) {
   std::array<TokenReader, 256> t{};
   for (int b = 0; b < 256; ++b) {
     TokenReader r = read_token_with<handle_invalid_byte>;
-    if (b >= 0x80) r = (b >= 0xC2 && b <= 0xF4) ? read_token_or_trivia_with<handle_unicode> : read_token_with<handle_unreachable>;
+    if (b >= 0x80) r = read_token_with<handle_unreachable>;
     else if (b >= 'a' && b <= 'z') r = keyword_letter;  // every keyword is lowercase
     else if (ascii_id_start(b)) r = identifier_plain;
     else if (b >= '1' && b <= '9') r = read_decimal_token;
     t[size_t(b)] = r;
   }
-  t['\t'] = read_token_or_trivia_with<handle_space>;
-  t[' '] = read_token_or_trivia_with<handle_space>;
-  t[0x0B] = read_token_or_trivia_with<handle_vt_ff>;
-  t[0x0C] = read_token_or_trivia_with<handle_vt_ff>;
-  t['\n'] = read_line_break_token;
-  t['\r'] = read_line_break_token;
-  t['/'] = read_slash_token;
-  t['-'] = read_token_or_trivia_with<handle_minus>;
-  t['<'] = read_token_or_trivia_with<handle_lt>;
   t['\\'] = read_token_with<handle_identifier_escape_start>;
   t['#'] = read_token_with<handle_private_name>;
   t['0'] = read_zero_token;
@@ -338,14 +353,9 @@ constexpr std::array<TokenReader, 256> make_token_readers(TokenReader keyword_le
   t[','] = read_single_byte_token<TokenKind::Comma>;
   t['~'] = read_single_byte_token<TokenKind::Tilde>;
   t['@'] = read_single_byte_token<TokenKind::At>;
-  for (int b = 0; b < 256; ++b) {
-    // An entry that may meet whitespace or a comment must be one that goes on to the loop.
-    if (may_start_trivia(b) && t[size_t(b)] != read_line_break_token && t[size_t(b)] != read_slash_token &&
-        t[size_t(b)] != read_token_or_trivia_with<handle_space> && t[size_t(b)] != read_token_or_trivia_with<handle_vt_ff> &&
-        t[size_t(b)] != read_token_or_trivia_with<handle_minus> && t[size_t(b)] != read_token_or_trivia_with<handle_lt> &&
-        t[size_t(b)] != read_token_or_trivia_with<handle_unicode>)
-      throw "a byte that may start trivia has a token-only entry";
-  }
+  // Last, so that no other entry takes their place.
+  for (int b = 0; b < 256; ++b)
+    if (may_start_trivia(b)) t[size_t(b)] = trivia_or_token_reader(b);
   return t;
 }
 
