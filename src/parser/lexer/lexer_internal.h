@@ -237,7 +237,7 @@ void on_line_break_with_comments(Lexer& L);
 inline void on_line_break(Lexer& L) {
   L.token_flags |= kTokenFlagNewLine;
   TriviaBuilder& tb = L.trivia;
-  if (tb.attached_count < tb.comments.size()) [[unlikely]]
+  if (L.token_flags & kLexerCommentsToAttach) [[unlikely]]
     on_line_break_with_comments(L);
   tb.line_break_since_token = true;
   tb.line_break_before_next_comment = true;
@@ -250,18 +250,17 @@ inline void skip_after_break(Lexer& L) { L.cur = skip_blanks(L.cur, L.source_end
 // Attaches the comments met since the last token, then finishes the token.
 TokenWords finish_words_attaching(Lexer& L, TokenKind kind);
 
-// The token being built, finished: its two words, assembled in registers from the start and the
-// flag word (which lays out the four flag bytes of the token, so one shift places them all).
+// The token being built, finished: its two words, assembled in registers from the start, the
+// cursor and the flag word (which already holds the flag bytes where the token has them).
 [[gnu::always_inline]] inline TokenWords finish_words(Lexer& L, TokenKind kind) {
-  const TokenWords w{uint64_t(L.token_start) | (uint64_t(L.offset()) << 32),
-                     uint64_t(kind_value(kind)) | (uint64_t(L.token_flags) << 8)};
-  TriviaBuilder& tb = L.trivia;
-  if (tb.attached_count < tb.comments.size()) [[unlikely]]
+  const uint64_t flags = L.token_flags;
+  if (int64_t(flags) < 0) [[unlikely]]  // kLexerCommentsToAttach
     return finish_words_attaching(L, kind);
+  const TokenWords w{uint64_t(L.token_start) | (uint64_t(L.offset()) << 32), flags | kind_value(kind)};
+  TriviaBuilder& tb = L.trivia;
   std::memcpy(static_cast<void*>(&tb.previous_token), &w, sizeof w);
   tb.line_break_since_token = false;
   tb.line_break_before_next_comment = false;
-  L.token_start = 0;
   L.token_flags = 0;
   return w;
 }

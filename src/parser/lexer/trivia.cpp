@@ -68,6 +68,7 @@ void record_comment(Lexer& L, Comment c) {
     tb.line_break_before_next_comment = false;
     enter_pending(tb, c.annotation, index);
     list.push(c);
+    L.token_flags |= kLexerCommentsToAttach;
     return;
   }
   c.line_breaks |= 2;
@@ -78,6 +79,7 @@ void record_comment(Lexer& L, Comment c) {
   tb.line_break_before_next_comment = true;
   if (!trailing) enter_pending(tb, c.annotation, index);
   list.push(c);
+  L.token_flags |= kLexerCommentsToAttach;
   if (trailing) force_trailing(L);
 }
 
@@ -335,6 +337,7 @@ void force_trailing(Lexer& L) {
     tb.comments[i].position = CommentPosition::Trailing;
   }
   tb.attached_count = tb.comments.size();
+  L.token_flags &= ~kLexerCommentsToAttach;
 }
 
 namespace {
@@ -423,6 +426,7 @@ void attach_pending(Lexer& L, uint32_t previous_end, TokenKind previous_kind, ui
     }
   }
   tb.attached_count = tb.comments.size();
+  L.token_flags &= ~kLexerCommentsToAttach;
 }
 
 void bind_pure(Lexer& L, CommentRange range) {
