@@ -4,6 +4,7 @@
 // size, so the sanitizer build catches any read past the end.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,12 @@ TEST(BlockScan, EveryFormAgrees) {
 #if ZEQ_LEXER_SSSE3
     if (__builtin_cpu_supports("ssse3")) {
       EXPECT_EQ(lex::ssse3::name_stops(v), names);
+      for (const char* set : {" \t\n\r", "\n\r\\\"", "\n\r\\'", "\r$\\`"}) {
+        uint32_t in_set = 0;
+        for (uint32_t i = 0; i < kBlockBytes; ++i) in_set |= uint32_t(b[i] != 0 && std::strchr(set, b[i]) != nullptr) << i;
+        const auto table = lex::ssse3::member_table(uint8_t(set[0]), uint8_t(set[1]), uint8_t(set[2]), uint8_t(set[3]));
+        EXPECT_EQ(lex::ssse3::members(v, table), in_set) << set;
+      }
     }
 #endif
   }
@@ -86,7 +93,7 @@ struct Lexed {
   std::string errors;
 };
 
-Lexed lex_exact(std::string_view text, LexerScanners scanners = LexerScanners::Best) {
+Lexed lex_with(std::string_view text, LexerScanners scanners) {
   ExactSource src(text);
   Arena arena;
   Lexer lexer;
@@ -100,6 +107,21 @@ Lexed lex_exact(std::string_view text, LexerScanners scanners = LexerScanners::B
   }
   out.errors = test::errors_of(lexer);
   return out;
+}
+
+bool same_tokens(const Lexed& a, const Lexed& b) {
+  if (a.tokens.size() != b.tokens.size() || a.texts != b.texts || a.errors != b.errors) return false;
+  for (size_t i = 0; i < a.tokens.size(); ++i)
+    if (std::memcmp(&a.tokens[i], &b.tokens[i], sizeof(Token)) != 0) return false;
+  return true;
+}
+
+// The tokens of `text` read with the machine's best scanners, which must read the same as the
+// baseline ones.
+Lexed lex_exact(std::string_view text) {
+  Lexed best = lex_with(text, LexerScanners::Best);
+  EXPECT_TRUE(same_tokens(best, lex_with(text, LexerScanners::Baseline))) << '"' << text << '"';
+  return best;
 }
 
 // The first token of `text` is a name or keyword of kind `kind` over [start, end).
@@ -279,20 +301,15 @@ TEST(BlockScan, BestAndBaselineAgree) {
     mixed += std::string(size_t(i % 5), ' ');
     mixed += i % 3 == 0 ? "functionName" + std::to_string(i) : i % 3 == 1 ? "return" : "$_x\xC3\xA9";
     mixed += "(" + std::to_string(i * 37) + ")" + (i % 11 == 0 ? "\\u0041" : "");
+    if (i % 4 == 0) mixed += "\n" + std::string(size_t(i % 23), i % 8 == 0 ? '\t' : ' ');
+    if (i % 6 == 1) mixed += "'str" + std::string(size_t(i % 19), 'x') + (i % 12 == 1 ? "\\n'" : "'");
+    if (i % 6 == 3) mixed += "\"s\" `t${" + std::to_string(i) + "}" + std::string(size_t(i % 17), '$') + "`";
+    if (i % 10 == 5) mixed += "/* c" + std::string(size_t(i % 29), '*') + " */ // line\r\n";
   }
   for (size_t cut = 0; cut <= mixed.size(); cut += 7) {
     if (cut < mixed.size() && (uint8_t(mixed[cut]) & 0xC0) == 0x80) continue;  // inside a character
     std::string text = mixed.substr(0, cut);
-    Lexed best = lex_exact(text, LexerScanners::Best);
-    Lexed base = lex_exact(text, LexerScanners::Baseline);
-    ASSERT_EQ(best.tokens.size(), base.tokens.size()) << cut;
-    for (size_t i = 0; i < best.tokens.size(); ++i) {
-      EXPECT_EQ(best.tokens[i].start, base.tokens[i].start) << cut << ' ' << i;
-      EXPECT_EQ(best.tokens[i].end, base.tokens[i].end) << cut << ' ' << i;
-      EXPECT_EQ(best.tokens[i].kind, base.tokens[i].kind) << cut << ' ' << i;
-      EXPECT_EQ(best.texts[i], base.texts[i]) << cut << ' ' << i;
-    }
-    EXPECT_EQ(best.errors, base.errors) << cut;
+    EXPECT_TRUE(same_tokens(lex_with(text, LexerScanners::Best), lex_with(text, LexerScanners::Baseline))) << cut;
   }
 }
 

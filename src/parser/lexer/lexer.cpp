@@ -288,11 +288,17 @@ TokenWords read_token_or_trivia_with(Lexer& L) {
   return finish_words(L, kind);
 }
 
-TokenWords read_line_break_token(Lexer& L);
+// The entries whose scanners differ between the tables.
+struct ScannerReaders {
+  TokenReader keyword_letter;
+  TokenReader identifier_plain;
+  TokenReader string;
+  TokenReader line_break;
+};
 
 // The entries of the bytes that may start whitespace or a comment: each goes on to the loop after
 // one.
-constexpr TokenReader trivia_or_token_reader(int b) {
+constexpr TokenReader trivia_or_token_reader(int b, const ScannerReaders& r) {
   switch (b) {
     case ' ':
     case '\t':
@@ -302,7 +308,7 @@ constexpr TokenReader trivia_or_token_reader(int b) {
       return read_token_or_trivia_with<handle_vt_ff>;
     case '\n':
     case '\r':
-      return read_line_break_token;
+      return r.line_break;
     case '/':
       return read_slash_token;
     case '-':
@@ -314,22 +320,21 @@ constexpr TokenReader trivia_or_token_reader(int b) {
   }
 }
 
-// The name readers are given, so that one table can take the SSSE3 ones.
-constexpr std::array<TokenReader, 256> make_token_readers(TokenReader keyword_letter, TokenReader identifier_plain) {
+constexpr std::array<TokenReader, 256> make_token_readers(const ScannerReaders& readers) {
   std::array<TokenReader, 256> t{};
   for (int b = 0; b < 256; ++b) {
     TokenReader r = read_token_with<handle_invalid_byte>;
     if (b >= 0x80) r = read_token_with<handle_unreachable>;
-    else if (b >= 'a' && b <= 'z') r = keyword_letter;  // every keyword is lowercase
-    else if (ascii_id_start(b)) r = identifier_plain;
+    else if (b >= 'a' && b <= 'z') r = readers.keyword_letter;  // every keyword is lowercase
+    else if (ascii_id_start(b)) r = readers.identifier_plain;
     else if (b >= '1' && b <= '9') r = read_decimal_token;
     t[size_t(b)] = r;
   }
   t['\\'] = read_token_with<handle_identifier_escape_start>;
   t['#'] = read_token_with<handle_private_name>;
   t['0'] = read_zero_token;
-  t['"'] = read_string_token;
-  t['\''] = read_string_token;
+  t['"'] = readers.string;
+  t['\''] = readers.string;
   t['`'] = read_token_with<handle_template>;
   t['.'] = read_token_with<handle_dot>;
   t['='] = read_token_with<handle_eq>;
@@ -355,15 +360,21 @@ constexpr std::array<TokenReader, 256> make_token_readers(TokenReader keyword_le
   t['@'] = read_single_byte_token<TokenKind::At>;
   // Last, so that no other entry takes their place.
   for (int b = 0; b < 256; ++b)
-    if (may_start_trivia(b)) t[size_t(b)] = trivia_or_token_reader(b);
+    if (may_start_trivia(b)) t[size_t(b)] = trivia_or_token_reader(b, readers);
   return t;
 }
 
-constexpr std::array<TokenReader, 256> kTokenReaders =
-    make_token_readers(read_keyword_letter_token, read_identifier_plain_token);
+TokenWords read_line_break_token(Lexer& L);
+#if ZEQ_LEXER_SSSE3
+TokenWords read_line_break_token_ssse3(Lexer& L);
+#endif
+
+constexpr std::array<TokenReader, 256> kTokenReaders = make_token_readers(
+    {read_keyword_letter_token, read_identifier_plain_token, read_string_token, read_line_break_token});
 #if ZEQ_LEXER_SSSE3
 constexpr std::array<TokenReader, 256> kTokenReadersSsse3 =
-    make_token_readers(read_keyword_letter_token_ssse3, read_identifier_plain_token_ssse3);
+    make_token_readers({read_keyword_letter_token_ssse3, read_identifier_plain_token_ssse3, read_string_token_ssse3,
+                        read_line_break_token_ssse3});
 #endif
 
 // The token at the cursor, read by the entry of its first byte. The loop and the line-break
@@ -374,15 +385,29 @@ constexpr std::array<TokenReader, 256> kTokenReadersSsse3 =
   return L.token_readers[*c](L);
 }
 
-// A line break and the indentation after it: the token that mostly follows is read at once.
-TokenWords read_line_break_token(Lexer& L) {
-  ++L.cur;
-  on_line_break(L);
-  skip_after_break(L);
+// After a line break and the indentation that follows it, the token that mostly follows is read
+// at once.
+[[gnu::always_inline]] inline TokenWords read_after_indentation(Lexer& L) {
   const uint8_t* c = L.cur;
   if (c == L.source_end || kMayStartTrivia[*c]) return next_token_after_trivia(L);
   return read_token_at(L, c);
 }
+
+TokenWords read_line_break_token(Lexer& L) {
+  ++L.cur;
+  on_line_break(L);
+  skip_after_break(L);
+  return read_after_indentation(L);
+}
+
+#if ZEQ_LEXER_SSSE3
+[[gnu::target("ssse3")]] TokenWords read_line_break_token_ssse3(Lexer& L) {
+  ++L.cur;
+  on_line_break(L);
+  L.cur = ssse3::skip_blanks(L.cur, L.source_end);
+  return read_after_indentation(L);
+}
+#endif
 
 }  // namespace
 

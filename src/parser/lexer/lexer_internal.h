@@ -82,6 +82,36 @@ inline const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
   return p;
 }
 
+#if ZEQ_LEXER_SSSE3
+namespace ssse3 {
+
+inline constexpr MemberTable kBlanks = member_table(' ', '\t', '\n', '\r');
+
+// skip_blanks and scan_until_any with a shuffle in place of the four compares.
+[[gnu::target("ssse3")]] inline const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
+  while (end - p >= kBlockBytes) {
+    const uint32_t stops = members(sse2::load_block(p), kBlanks) ^ kBlockAll;
+    if (stops) return p + __builtin_ctz(stops);
+    p += kBlockBytes;
+  }
+  while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+  return p;
+}
+
+[[gnu::target("ssse3")]] inline const uint8_t* scan_until_member(const MemberTable& set, const ByteClass& cls,
+                                                                const uint8_t* p, const uint8_t* end) {
+  while (end - p >= kBlockBytes) {
+    const uint32_t hits = members(sse2::load_block(p), set);
+    if (hits) return p + __builtin_ctz(hits);
+    p += kBlockBytes;
+  }
+  while (p < end && !cls[*p]) ++p;
+  return p;
+}
+
+}  // namespace ssse3
+#endif
+
 // First byte at or after p that is not `$`, `_`, an ASCII letter or digit.
 inline const uint8_t* skip_ascii_ident_part(const uint8_t* p, const uint8_t* end) {
 #if defined(__SSE2__)
@@ -281,6 +311,7 @@ TokenWords read_identifier_plain_token(Lexer& L);
 #if ZEQ_LEXER_SSSE3
 TokenWords read_keyword_letter_token_ssse3(Lexer& L);
 TokenWords read_identifier_plain_token_ssse3(Lexer& L);
+TokenWords read_string_token_ssse3(Lexer& L);
 #endif
 TokenWords read_decimal_token(Lexer& L);
 TokenWords read_zero_token(Lexer& L);

@@ -114,6 +114,30 @@ namespace ssse3 {
   return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(low, high), _mm_setzero_si128())));
 }
 
+// A set of up to four bytes below 0x80 with different low nibbles, as a shuffle table: each
+// member at the index of its low nibble, 0xFF elsewhere. Shuffling the table by a block puts
+// beside each byte the member with its low nibble, and the two are equal only for a member (a
+// byte of 0x80 or more shuffles to 0).
+struct MemberTable {
+  uint8_t bytes[kBlockBytes];
+};
+
+constexpr MemberTable member_table(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+  MemberTable t{};
+  for (uint8_t& x : t.bytes) x = 0xFF;
+  for (uint8_t m : {a, b, c, d}) {
+    if (m >= 0x80 || (t.bytes[m & 0xF] != 0xFF && t.bytes[m & 0xF] != m)) throw "members must be ASCII with different low nibbles";
+    t.bytes[m & 0xF] = m;
+  }
+  return t;
+}
+
+// Bit i set when byte i is a member of the set.
+[[gnu::target("ssse3")]] inline uint32_t members(const sse2::Block& b, const MemberTable& set) {
+  const __m128i table = _mm_loadu_si128(reinterpret_cast<const __m128i*>(set.bytes));
+  return uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_shuffle_epi8(table, b.v), b.v)));
+}
+
 }  // namespace ssse3
 #else
 namespace scan = portable;
