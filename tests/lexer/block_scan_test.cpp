@@ -195,6 +195,11 @@ TEST(BlockScan, IntegersAtEveryOffset) {
       expect_first(lead + digits + ")", TokenKind::Decimal, s, e);
       expect_first(lead + digits + " ", TokenKind::Decimal, s, e);
       expect_first(lead + digits + ".5", TokenKind::Float, s, e + 2);
+      expect_first(lead + digits + "." + digits + ";", TokenKind::Float, s, e + 1 + uint32_t(len));
+      expect_first(lead + digits + "." + digits, TokenKind::Float, s, e + 1 + uint32_t(len));
+      expect_first(lead + digits + "." + digits + "e-2", TokenKind::Float, s, e + 4 + uint32_t(len));
+      expect_first(lead + digits + "..x", TokenKind::Float, s, e + 1);
+      expect_first(lead + "0." + digits + ")", TokenKind::Float, s, e + 2);
       expect_first(lead + digits + "n", TokenKind::DecimalBigInt, s, e + 1);
       expect_first(lead + digits + "_1", TokenKind::Decimal, s, e + 2);
       expect_first(lead + digits + "e3", TokenKind::PositiveExponential, s, e + 2);
