@@ -4,9 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "base/fatal.h"
 #include "parser/lexer/lexer.h"
@@ -50,7 +47,7 @@ inline const uint8_t* scan_until(const ByteClass& cls, const uint8_t* p, const u
 // 16 bytes at once where the vector unit allows it; `cls` must hold exactly those bytes.
 template <uint8_t A, uint8_t B, uint8_t C, uint8_t D>
 inline const uint8_t* scan_until_any(const ByteClass& cls, const uint8_t* p, const uint8_t* end) {
-#if defined(__SSE2__)
+#if ZEQ_LEXER_SSE2
   const __m128i va = _mm_set1_epi8(char(A)), vb = _mm_set1_epi8(char(B));
   const __m128i vc = _mm_set1_epi8(char(C)), vd = _mm_set1_epi8(char(D));
   while (end - p >= 16) {
@@ -68,7 +65,7 @@ inline const uint8_t* scan_until_any(const ByteClass& cls, const uint8_t* p, con
 
 // First byte at or after p that is not tab, LF, CR or space.
 inline const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
-#if defined(__SSE2__)
+#if ZEQ_LEXER_SSE2
   while (end - p >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
@@ -114,7 +111,7 @@ inline constexpr MemberTable kBlanks = member_table(' ', '\t', '\n', '\r');
 
 // First byte at or after p that is not `$`, `_`, an ASCII letter or digit.
 inline const uint8_t* skip_ascii_ident_part(const uint8_t* p, const uint8_t* end) {
-#if defined(__SSE2__)
+#if ZEQ_LEXER_SSE2
   while (end - p >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));

@@ -92,7 +92,7 @@ TokenKind unterminated_block(Lexer& L, uint32_t start) {
 // The first `*/` at or after p, or end. Documentation comments have a `*` on every line, so a
 // search that stops at each `*` would stop once a line; pairs are matched 16 at a time instead.
 const uint8_t* find_block_comment_close(const uint8_t* p, const uint8_t* end) {
-#if defined(__SSE2__)
+#if ZEQ_LEXER_SSE2
   const __m128i star = _mm_set1_epi8('*'), slash = _mm_set1_epi8('/');
   while (end - p >= 17) {
     __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), star);
