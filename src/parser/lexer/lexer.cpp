@@ -218,13 +218,24 @@ TokenKind handle_caret(Lexer& L) {
   return one_byte(L, TokenKind::Caret);
 }
 
-TokenKind handle_dot(Lexer& L) {
-  if (next_is(L, 1, '.') && next_is(L, 2, '.')) return L.cur += 3, TokenKind::Dot3;
-  if (uint32_t(L.source_end - L.cur) > 1 && is_digit(L.cur[1])) {
-    L.cur += 1;
-    return read_fraction(L);
+[[gnu::noinline]] TokenWords read_fraction_after_dot(Lexer& L) {
+  L.cur += 1;
+  return finish_words(L, read_fraction(L));
+}
+
+// `...`, a number such as `.5`, else `.`, which mostly comes before a name.
+TokenWords read_dot_token(Lexer& L) {
+  const uint8_t* p = L.cur;
+  const ptrdiff_t left = L.source_end - p;
+  if (left > 1) {
+    if (is_digit(p[1])) return read_fraction_after_dot(L);
+    if (p[1] == '.' && left > 2 && p[2] == '.') {
+      L.cur = p + 3;
+      return finish_words(L, TokenKind::Dot3);
+    }
   }
-  return one_byte(L, TokenKind::Dot);
+  L.cur = p + 1;
+  return finish_words(L, TokenKind::Dot);
 }
 
 template <TokenKind Kind>
@@ -336,7 +347,7 @@ constexpr std::array<TokenReader, 256> make_token_readers(const ScannerReaders& 
   t['"'] = readers.string;
   t['\''] = readers.string;
   t['`'] = read_token_with<handle_template>;
-  t['.'] = read_token_with<handle_dot>;
+  t['.'] = read_dot_token;
   t['='] = read_token_with<handle_eq>;
   t['&'] = read_token_with<handle_amp>;
   t['*'] = read_token_with<handle_star>;
