@@ -37,16 +37,19 @@ inline size_t corpus_limit(size_t default_mb) {
   return default_mb << 20;
 }
 
-// .js, .mjs and .cjs files, and .jsx ones when `with_jsx`; a file that would pass the limit is
-// skipped, so smaller later ones may still fit.
-inline std::vector<CorpusFile> read_corpus(const char* dir, size_t limit, bool with_jsx) {
+// .js, .mjs and .cjs files, .jsx ones when `with_jsx`, and .ts, .tsx, .mts and .cts ones when
+// `with_typescript`; a file that would pass the limit is skipped, so smaller later ones may still
+// fit.
+inline std::vector<CorpusFile> read_corpus(const char* dir, size_t limit, bool with_jsx, bool with_typescript = false) {
   std::vector<std::filesystem::path> paths;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
     auto ext = it->path().extension().string();
-    if (it->is_regular_file() && (ext == ".js" || ext == ".mjs" || ext == ".cjs" || (with_jsx && ext == ".jsx")))
+    bool typescript = ext == ".ts" || ext == ".tsx" || ext == ".mts" || ext == ".cts";
+    if (it->is_regular_file() &&
+        (ext == ".js" || ext == ".mjs" || ext == ".cjs" || (with_jsx && ext == ".jsx") || (with_typescript && typescript)))
       paths.push_back(it->path());
   }
   std::sort(paths.begin(), paths.end());

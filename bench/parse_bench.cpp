@@ -3,14 +3,21 @@
 // arena the way one transform call does it. A .js file that only parses with JSX on is taken
 // under its .jsx name.
 //
-//   BM_ParseCorpus     the whole mixed corpus, one call per file
-//   BM_ParseLargest    the largest files only (ZEQ_BENCH_LARGEST, default 8), one call per file
+//   BM_ParseCorpus              the whole mixed corpus, one call per file
+//   BM_ParseCorpusPatterns      the same with regular-expression patterns validated
+//   BM_ParseLargest             the largest files only (ZEQ_BENCH_LARGEST, default 8), one call per file
 //
 // With ZEQ_BENCH_ONCE set the program parses the corpus once and exits, for instruction counts
-// under callgrind (which are stable where wall-clock figures are not).
+// under callgrind (which are stable where wall-clock figures are not); ZEQ_BENCH_PATTERNS=1 makes
+// that parse validate patterns.
+//
+// With ZEQ_BENCH_PATTERNS_COMPARE set it times whole passes over the corpus instead, with pattern
+// validation off and on in turn, ZEQ_BENCH_RUNS times each (default 9), and prints the best pass
+// of each and what validation adds: on a shared machine the best pass is the one least disturbed.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,14 +81,20 @@ std::vector<const SourceFile*> largest() {
   return v;
 }
 
-size_t parse_one(const SourceFile& f) {
+ParseOptions parse_options(bool patterns) {
+  ParseOptions options;
+  options.validate_regexp_patterns = patterns ? 1 : 0;
+  return options;
+}
+
+size_t parse_one(const SourceFile& f, bool patterns = false) {
   Arena arena;
-  ParseResult r = parse_program(arena, f.text, f.type, ParseOptions{});
+  ParseResult r = parse_program(arena, f.text, f.type, parse_options(patterns));
   benchmark::DoNotOptimize(r.program.body.size());
   return arena.allocated_bytes();
 }
 
-void run(benchmark::State& state, const std::vector<const SourceFile*>& files) {
+void run(benchmark::State& state, const std::vector<const SourceFile*>& files, bool patterns = false) {
   if (files.empty()) {
     state.SkipWithError("set ZEQ_BENCH_CORPUS to a folder of JavaScript");
     return;
@@ -91,7 +104,7 @@ void run(benchmark::State& state, const std::vector<const SourceFile*>& files) {
   for (const auto* f : files) bytes += f->text.size();
   for (auto _ : state) {
     arena_bytes = 0;
-    for (const auto* f : files) arena_bytes += parse_one(*f);
+    for (const auto* f : files) arena_bytes += parse_one(*f, patterns);
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
   // bytes_per_second counts in 2^20-byte units; this one in millions of bytes, like every other
@@ -109,16 +122,68 @@ void BM_ParseCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseCorpus)->Unit(benchmark::kMillisecond);
 
+void BM_ParseCorpusPatterns(benchmark::State& state) {
+  std::vector<const SourceFile*> files;
+  for (const auto& f : corpus()) files.push_back(&f);
+  run(state, files, true);
+}
+BENCHMARK(BM_ParseCorpusPatterns)->Unit(benchmark::kMillisecond);
+
 void BM_ParseLargest(benchmark::State& state) { run(state, largest()); }
 BENCHMARK(BM_ParseLargest)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+double pass_seconds(bool patterns) {
+  auto start = std::chrono::steady_clock::now();
+  for (const auto& f : corpus()) parse_one(f, patterns);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Best pass with pattern validation off and on, the two interleaved so that both see the same
+// machine load.
+int compare_patterns() {
+  size_t bytes = 0;
+  size_t differing = 0;
+  for (const auto& f : corpus()) {
+    bytes += f.text.size();
+    Arena a, b;
+    ParseResult off = parse_program(a, f.text, f.type, parse_options(false));
+    ParseResult on = parse_program(b, f.text, f.type, parse_options(true));
+    if (off.errors.size() != on.errors.size()) {
+      ++differing;
+      for (const ZeqDiagnostic& d : on.errors) std::fprintf(stderr, "  %s: %.*s\n", f.name.c_str(), int(display(d).size()), display(d).data());
+    }
+  }
+  if (corpus().empty()) {
+    std::fprintf(stderr, "set ZEQ_BENCH_CORPUS to a folder of JavaScript\n");
+    return 1;
+  }
+  int runs = 9;
+  if (const char* s = std::getenv("ZEQ_BENCH_RUNS")) runs = std::max(1, std::atoi(s));
+  pass_seconds(false);
+  pass_seconds(true);
+  double best_off = 1e30, best_on = 1e30;
+  for (int i = 0; i < runs; ++i) {
+    best_off = std::min(best_off, pass_seconds(false));
+    best_on = std::min(best_on, pass_seconds(true));
+  }
+  double mb = double(bytes) / 1e6;
+  std::printf("parse, best of %d passes over %.2f MB (%zu files whose diagnostics differ with validation):\n", runs, mb,
+              differing);
+  std::printf("  patterns not validated  %8.2f ms  %8.1f MB/s\n", best_off * 1e3, mb / best_off);
+  std::printf("  patterns validated      %8.2f ms  %8.1f MB/s  (%+.2f%%)\n", best_on * 1e3, mb / best_on,
+              (best_on / best_off - 1) * 100);
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (std::getenv("ZEQ_BENCH_PATTERNS_COMPARE")) return compare_patterns();
   if (std::getenv("ZEQ_BENCH_ONCE")) {
+    bool patterns = std::getenv("ZEQ_BENCH_PATTERNS") != nullptr;
     size_t bytes = 0;
     for (const auto& f : corpus()) {
-      parse_one(f);
+      parse_one(f, patterns);
       bytes += f.text.size();
     }
     std::fprintf(stderr, "parsed %zu bytes once\n", bytes);

@@ -7,6 +7,11 @@
 //    memory of one call per source byte.
 // 3. Through the addon (index.js): `transformSync` MB/s, and `transform` MB/s with 1, 2, 4 and 8
 //    thread-pool workers (one child process per pool size, every file of the corpus in flight).
+// 4. The parser alone (bench/parse_bench.cpp) with regular-expression patterns validated and not,
+//    the best of ZEQ_BENCH_RUNS passes of each.
+// 5. Hostile inputs (tests/js/helpers/hostile-shapes.js): `transformSync` time at 5,000 and 50,000
+//    copies of each shape and their ratio, which stays near 10 when a call costs time linear in
+//    its input and output. `node scripts/bench.js --hostile` runs this part alone.
 //
 // ZEQ_BENCH_RUNS (default 7) sets the number of timed runs; every figure is their median.
 'use strict';
@@ -115,6 +120,34 @@ async function asyncWorker(corpusDir) {
   process.stdout.write(JSON.stringify({ seconds: median(times), bytes: total }));
 }
 
+// `transformSync` over each hostile shape at a small and a large count: median seconds and ratio.
+// The two counts take turns, so that both see the same moments of a busy machine.
+function hostileShapes(addon) {
+  const { shapes } = require(path.join(root, 'tests', 'js', 'helpers', 'hostile-shapes.js'));
+  const counts = [5000, 50000];
+  const results = [];
+  console.log(`\nhostile inputs (transformSync, median of ${runs} runs after one warm-up):`);
+  for (const shape of shapes) {
+    const texts = counts.map((n) => shape.source(n));
+    for (const text of texts) addon.transformSync('hostile.js', text);
+    const times = counts.map(() => []);
+    for (let r = 0; r < runs; r++) {
+      texts.forEach((text, i) => {
+        const t0 = now();
+        addon.transformSync('hostile.js', text);
+        times[i].push(now() - t0);
+      });
+    }
+    const seconds = times.map(median);
+    const ratio = seconds[1] / seconds[0];
+    results.push({ shape: shape.name, counts, seconds, ratio });
+    console.log(`  ${shape.name.padEnd(26)}` +
+      counts.map((n, i) => `  ${n}: ${(seconds[i] * 1e3).toFixed(1).padStart(7)} ms`).join('') +
+      `  ratio ${ratio.toFixed(1).padStart(5)}`);
+  }
+  return results;
+}
+
 function main() {
   const corpus = fetchCorpus();
 
@@ -123,10 +156,10 @@ function main() {
   // first run and keeps only the compilers, so the other settings take hold on the second.
   for (let i = 0; i < 2; i++) {
     run('cmake', ['-S', root, '-B', build, '-G', 'Ninja', '-DCMAKE_BUILD_TYPE=Release',
-      '-DCMAKE_CXX_COMPILER=g++', '-DCMAKE_C_COMPILER=gcc', '-DZEQ_BUILD_BENCH=ON', '-DZEQ_BUILD_TESTS=OFF'],
+      '-DCMAKE_CXX_COMPILER=g++', '-DZEQ_BUILD_BENCH=ON', '-DZEQ_BUILD_TESTS=OFF'],
     { stdio: ['ignore', 'ignore', 'ignore'] });
   }
-  run('cmake', ['--build', build, '--target', 'bench_pipeline', 'zeq_relay']);
+  run('cmake', ['--build', build, '--target', 'bench_pipeline', 'bench_parse_bench', 'zeq_relay']);
 
   const jsonPath = path.join(build, 'bench_pipeline.json');
   console.log('\nnative pipeline (bench_pipeline):');
@@ -172,9 +205,15 @@ function main() {
   for (const r of asyncResults) {
     console.log(`    UV_THREADPOOL_SIZE=${r.threads}  ${r.mbPerSecond.toFixed(1).padStart(9)} MB/s  ${(r.mbPerSecond / one).toFixed(2)}x`);
   }
+  console.log('\nparser (bench_parse_bench):');
+  run(path.join(build, 'bench', 'bench_parse_bench'), [], {
+    env: { ...process.env, ZEQ_BENCH_CORPUS: corpus, ZEQ_BENCH_PATTERNS_COMPARE: '1', ZEQ_BENCH_RUNS: String(runs) },
+  });
+
+  const hostile = hostileShapes(addon);
   const summary = {
     corpus, native, transformSyncMbPerSecond: mb / syncSeconds,
-    transform: asyncResults,
+    transform: asyncResults, hostile,
   };
   fs.writeFileSync(path.join(build, 'bench.json'), JSON.stringify(summary, null, 2) + '\n');
   console.log(`\nfigures also in ${path.join(build, 'bench.json')}`);
@@ -185,6 +224,8 @@ if (process.argv[2] === '--async-worker') {
     console.error(e);
     process.exit(1);
   });
+} else if (process.argv[2] === '--hostile') {
+  hostileShapes(require(path.join(root, 'index.js')));
 } else {
   main();
 }

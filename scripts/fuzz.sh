@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target over transform_file (clang, address + undefined sanitizers) in
-# build-fuzz/ and runs it for a bounded time from the committed seed corpus. Exits non-zero on
-# any crash, sanitizer report, leak, timeout or out-of-memory.
-#   scripts/fuzz.sh [SECONDS]      (default 60; ZEQ_FUZZ_SECONDS also sets it)
+# Builds a libFuzzer target (clang, address + undefined sanitizers) in build-fuzz/ and runs it for
+# a bounded time from its committed seed corpus. Exits non-zero on any crash, sanitizer report,
+# leak, timeout or out-of-memory.
+#   scripts/fuzz.sh [SECONDS] [TARGET]   (default 60 seconds, ZEQ_FUZZ_SECONDS also sets them;
+#                                         TARGET transform_fuzzer, the default, over transform_file,
+#                                         or regexp_fuzzer over the regular-expression validator)
 # ZEQ_FUZZ_BUILD names another build directory; ZEQ_FUZZ_FORK=N runs N fuzzing processes.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-${ZEQ_FUZZ_SECONDS:-60}}"
+target="${2:-transform_fuzzer}"
 build="${ZEQ_FUZZ_BUILD:-$root/build-fuzz}"
+case "$target" in
+  transform_fuzzer) seeds="$root/fuzz/corpus"; dict="$root/fuzz/js.dict"; max_len=16384 ;;
+  regexp_fuzzer) seeds="$root/fuzz/regexp_corpus"; dict="$root/fuzz/regexp.dict"; max_len=4096 ;;
+  *) echo "fuzz: unknown target $target" >&2; exit 1 ;;
+esac
 
 # clang and its libFuzzer runtime (Debian: clang, libclang-rt-14-dev).
 have_fuzzer_runtime() {
@@ -34,28 +42,28 @@ if ! grep -q 'add_subdirectory(fuzz)' "$root/CMakeLists.txt"; then
   exit 1
 fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+  -DCMAKE_CXX_COMPILER=clang++ \
   -DZEQ_FUZZ=ON -DZEQ_BUILD_TESTS=OFF -DZEQ_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target transform_fuzzer
+cmake --build "$build" --target "$target"
 
 # New inputs go to a scratch corpus; the committed seeds are only read.
-work="$build/fuzz-corpus"
-artifacts="$build/fuzz-artifacts"
+work="$build/fuzz-corpus-$target"
+artifacts="$build/fuzz-artifacts-$target"
 mkdir -p "$work" "$artifacts"
-log="$build/fuzz.log"
+log="$build/fuzz-$target.log"
 
 fork=()
 if [[ -n "${ZEQ_FUZZ_FORK:-}" ]]; then fork=(-fork="$ZEQ_FUZZ_FORK" -ignore_crashes=0 -ignore_timeouts=0 -ignore_ooms=0); fi
 
-echo "fuzz: running transform_fuzzer for ${seconds}s"
+echo "fuzz: running $target for ${seconds}s"
 set +e
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:${ASAN_OPTIONS:-}" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}" \
-  "$build/transform_fuzzer" \
+  "$build/$target" \
   -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -detect_leaks=1 \
-  -max_len=16384 -print_final_stats=1 \
-  -dict="$root/fuzz/js.dict" -artifact_prefix="$artifacts/" "${fork[@]}" \
-  "$work" "$root/fuzz/corpus" 2>"$log"
+  -max_len="$max_len" -print_final_stats=1 \
+  -dict="$dict" -artifact_prefix="$artifacts/" "${fork[@]}" \
+  "$work" "$seeds" 2>"$log"
 rc=$?
 set -e
 tail -n 25 "$log"
@@ -63,4 +71,4 @@ if [[ $rc -ne 0 ]] || grep -qE 'ERROR: (AddressSanitizer|LeakSanitizer|libFuzzer
   echo "fuzz: FAILED (exit $rc); inputs kept in $artifacts, full log in $log" >&2
   exit 1
 fi
-echo "fuzz: no crash, sanitizer report, leak or timeout in ${seconds}s"
+echo "fuzz: $target: no crash, sanitizer report, leak or timeout in ${seconds}s"

@@ -9,7 +9,14 @@
 //                                          itself when it is the package folder)
 //
 // Output: src/unicode/tables.h (the small class enums) and src/unicode/tables.inc (the data,
-// included by src/unicode/properties.cpp only).
+// included by src/unicode/properties.cpp only), and src/regular_expression/property_names.inc
+// (the names and values that regular-expression property escapes accept).
+//
+// The package names property values by their long names only. The short aliases come from the
+// Unicode Character Database's PropertyAliases.txt and PropertyValueAliases.txt, read from
+// UNICODE_ALIASES_DIR (default /usr/share/unicode, Debian's unicode-data package); scripts newer
+// than that file take their four-letter codes from NEWER_SCRIPT_CODES below, and the generator
+// stops when a script of the package has no code.
 //
 // Table shapes (all sorted, binary-searched by the lookups in properties.cpp):
 //   - binary properties: the code points where membership toggles; a code point is a member when
@@ -224,6 +231,9 @@ async function generate(pkg) {
     if (prop.Extended_Pictographic[cp] && gc.Unassigned[cp]) lb[cp] |= 1 << 7;
   }
 
+  // ---- names and values of regular-expression property escapes
+  const propertyNames = propertyEscapeNames(list);
+
   // ---- encode
   const toggles = (bits) => {
     const out = [];
@@ -287,6 +297,132 @@ async function generate(pkg) {
   for (const [name, [values]] of Object.entries(tables)) {
     console.log(`${name}: ${values.length} entries (${values.length * 4} bytes)`);
   }
+
+  const reDir = path.join(__dirname, '..', 'src', 'regular_expression');
+  let names = header + '// Names and values accepted by property escapes, each list sorted by byte value for\n';
+  names += '// binary search (unicode_property.cpp is the only includer).\n\n';
+  names += '#include <string_view>\n\nnamespace zeq::regular_expression::property_names {\n\n';
+  for (const [name, [values, comment]] of Object.entries(propertyNames)) {
+    names += `// ${comment}\ninline constexpr std::string_view ${name}[${values.length}] = {\n`;
+    let line = '   ';
+    for (const v of values) {
+      const item = ` "${v}",`;
+      if (line.length + item.length > 100) { names += line + '\n'; line = '   '; }
+      line += item;
+    }
+    names += line + '\n};\n\n';
+  }
+  names += '}  // namespace zeq::regular_expression::property_names\n';
+  fs.writeFileSync(path.join(reDir, 'property_names.inc'), names);
+  for (const [name, [values]] of Object.entries(propertyNames)) {
+    console.log(`${name}: ${values.length} names`);
+  }
+}
+
+// Four-letter codes of the scripts that the alias file predates.
+const NEWER_SCRIPT_CODES = {
+  Garay: 'Gara', Gurung_Khema: 'Gukh', Kirat_Rai: 'Krai', Ol_Onal: 'Onao', Sunuwar: 'Sunu',
+  Todhri: 'Todr', Tulu_Tigalari: 'Tutg', Beria_Erfe: 'Berf', Sidetic: 'Sidt', Tai_Yo: 'Tayo',
+  Tolong_Siki: 'Tols',
+};
+
+// The binary properties that property escapes accept, each with the alias they accept (null for
+// none): the ECMAScript list, checked against the package and PropertyAliases.txt.
+const BINARY_PROPERTIES = [
+  ['ASCII', null], ['ASCII_Hex_Digit', 'AHex'], ['Alphabetic', 'Alpha'], ['Any', null],
+  ['Assigned', null], ['Bidi_Control', 'Bidi_C'], ['Bidi_Mirrored', 'Bidi_M'],
+  ['Case_Ignorable', 'CI'], ['Cased', null], ['Changes_When_Casefolded', 'CWCF'],
+  ['Changes_When_Casemapped', 'CWCM'], ['Changes_When_Lowercased', 'CWL'],
+  ['Changes_When_NFKC_Casefolded', 'CWKCF'], ['Changes_When_Titlecased', 'CWT'],
+  ['Changes_When_Uppercased', 'CWU'], ['Dash', null], ['Default_Ignorable_Code_Point', 'DI'],
+  ['Deprecated', 'Dep'], ['Diacritic', 'Dia'], ['Emoji', null], ['Emoji_Component', 'EComp'],
+  ['Emoji_Modifier', 'EMod'], ['Emoji_Modifier_Base', 'EBase'], ['Emoji_Presentation', 'EPres'],
+  ['Extended_Pictographic', 'ExtPict'], ['Extender', 'Ext'], ['Grapheme_Base', 'Gr_Base'],
+  ['Grapheme_Extend', 'Gr_Ext'], ['Hex_Digit', 'Hex'], ['IDS_Binary_Operator', 'IDSB'],
+  ['IDS_Trinary_Operator', 'IDST'], ['ID_Continue', 'IDC'], ['ID_Start', 'IDS'],
+  ['Ideographic', 'Ideo'], ['Join_Control', 'Join_C'], ['Logical_Order_Exception', 'LOE'],
+  ['Lowercase', 'Lower'], ['Math', null], ['Noncharacter_Code_Point', 'NChar'],
+  ['Pattern_Syntax', 'Pat_Syn'], ['Pattern_White_Space', 'Pat_WS'], ['Quotation_Mark', 'QMark'],
+  ['Radical', null], ['Regional_Indicator', 'RI'], ['Sentence_Terminal', 'STerm'],
+  ['Soft_Dotted', 'SD'], ['Terminal_Punctuation', 'Term'], ['Unified_Ideograph', 'UIdeo'],
+  ['Uppercase', 'Upper'], ['Variation_Selector', 'VS'], ['White_Space', 'space'],
+  ['XID_Continue', 'XIDC'], ['XID_Start', 'XIDS'],
+];
+
+// The properties of strings (sequence properties) that property escapes accept.
+const STRING_PROPERTIES = ['Basic_Emoji', 'Emoji_Keycap_Sequence', 'RGI_Emoji',
+  'RGI_Emoji_Flag_Sequence', 'RGI_Emoji_Modifier_Sequence', 'RGI_Emoji_Tag_Sequence',
+  'RGI_Emoji_ZWJ_Sequence'];
+
+// `list(folder)`: the value folders of one property of the package.
+function propertyEscapeNames(list) {
+  const dir = process.env.UNICODE_ALIASES_DIR || '/usr/share/unicode';
+  const rows = (file, first) => {
+    const p = path.join(dir, file);
+    if (!fs.existsSync(p)) throw new Error(`no ${p} (apt-get install unicode-data, or set UNICODE_ALIASES_DIR)`);
+    return fs.readFileSync(p, 'utf8').split('\n')
+      .map((l) => l.replace(/#.*/, '').trim()).filter((l) => l !== '')
+      .map((l) => l.split(';').map((f) => f.trim()))
+      .filter((f) => first === null || f[0] === first);
+  };
+  // Distinct names in byte order (some scripts' short and long names are the same word).
+  const sorted = (names) => [...new Set(names)].sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+
+  // General_Category: every name of every value (short, long and further aliases).
+  const gcFolders = new Set(list('General_Category'));
+  const gcRows = rows('PropertyValueAliases.txt', 'gc');
+  for (const r of gcRows) if (!gcFolders.has(r[2])) throw new Error('General_Category ' + r[2]);
+  if (gcRows.length !== gcFolders.size) throw new Error('General_Category values differ');
+  const gcNames = gcRows.flatMap((r) => r.slice(1));
+
+  // Script: every name of every value; the package's newer scripts with their codes. A value of
+  // the alias file without code points in the package (Katakana_Or_Hiragana) stays a value.
+  const scFolders = new Set(list('Script'));
+  const scRows = rows('PropertyValueAliases.txt', 'sc');
+  const scLong = new Set(scRows.map((r) => r[2]));
+  for (const r of scRows) {
+    if (!scFolders.has(r[2]) && r[2] !== 'Katakana_Or_Hiragana') throw new Error('Script ' + r[2]);
+  }
+  const scNames = scRows.flatMap((r) => r.slice(1));
+  for (const name of scFolders) {
+    if (scLong.has(name)) continue;
+    const code = NEWER_SCRIPT_CODES[name];
+    if (!code) throw new Error('no four-letter code for the script ' + name);
+    scNames.push(code, name);
+  }
+  for (const name of Object.keys(NEWER_SCRIPT_CODES)) {
+    if (!scFolders.has(name)) throw new Error('NEWER_SCRIPT_CODES names an unknown script ' + name);
+  }
+  const scExtFolders = list('Script_Extensions');
+  if (scExtFolders.length !== scFolders.size || scExtFolders.some((n) => !scFolders.has(n))) {
+    throw new Error('Script_Extensions values differ from the Script values');
+  }
+
+  // Binary properties: the list above, checked.
+  const binFolders = new Set(list('Binary_Property'));
+  const aliasRows = rows('PropertyAliases.txt', null);
+  const binNames = [];
+  for (const [long, alias] of BINARY_PROPERTIES) {
+    if (!binFolders.has(long)) throw new Error('binary property ' + long);
+    if (alias !== null) {
+      const row = aliasRows.find((r) => r.includes(long));
+      if (!row || !row.includes(alias)) throw new Error(`alias ${alias} of ${long}`);
+      binNames.push(alias);
+    }
+    binNames.push(long);
+  }
+
+  const seqFolders = new Set(list('Sequence_Property'));
+  for (const name of STRING_PROPERTIES) if (!seqFolders.has(name)) throw new Error('property of strings ' + name);
+
+  return {
+    kGeneralCategoryValues: [sorted(gcNames), 'General_Category values: every long name, short name and alias'],
+    kScriptValues: [sorted(scNames),
+      `Script and Script_Extensions values: every long name, short name and alias\n// (${scFolders.size} scripts ` +
+      `with code points, ${scRows.filter((r) => !scFolders.has(r[2])).length} without)`],
+    kBinaryProperties: [sorted(binNames), 'binary properties: long names and aliases'],
+    kStringProperties: [sorted(STRING_PROPERTIES), 'properties of strings'],
+  };
 }
 
 main().catch((e) => {

@@ -14,7 +14,7 @@ build="$(realpath -m "${ZEQ_ASAN_BUILD:-build-asan-addon}")"
 # keeps only the compilers; the sanitizer setting takes hold on the second.
 for _ in 1 2; do
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZEQ_SANITIZE=ON \
-    -DCMAKE_CXX_COMPILER=g++ -DCMAKE_C_COMPILER=gcc >/dev/null
+    -DCMAKE_CXX_COMPILER=g++ >/dev/null
 done
 cmake --build "$build" --target zeq_relay
 

@@ -111,7 +111,7 @@ JsSourceMap source_map_to_js(const SourceMap& map) {
   return out;
 }
 
-TransformError diagnostic_to_error(ZeqDiagnostic diagnostic, const SharedSource& source) {
+TransformError diagnostic_to_error(ZeqDiagnostic diagnostic, const SharedSource& source, FrameSeries& frames) {
   const ZeqDiagnosticInner& d = *diagnostic.inner;
   TransformError e;
   e.labels.reserve(d.labels.size());
@@ -119,8 +119,13 @@ TransformError diagnostic_to_error(ZeqDiagnostic diagnostic, const SharedSource&
   e.message = std::string(d.message.view());
   if (d.help) e.help_message = std::string(d.help->view());
   e.severity = uint8_t(2 - uint8_t(d.severity));
-  e.codeframe = render_code_frame(RenderableDiagnostic{&diagnostic, source.get()});
+  e.codeframe = render_code_frame(RenderableDiagnostic{&diagnostic, source.get()}, frames);
   return e;
+}
+
+size_t frame_budget(size_t source_size) {
+  constexpr size_t kFloor = size_t(16) << 20;
+  return source_size > kFloor / 4 ? source_size * 4 : kFloor;
 }
 
 std::vector<TransformError> diagnostics_to_errors(std::vector<ZeqDiagnostic> diagnostics, std::string_view file_name,
@@ -128,8 +133,9 @@ std::vector<TransformError> diagnostics_to_errors(std::vector<ZeqDiagnostic> dia
   std::vector<TransformError> errors;
   if (diagnostics.empty()) return errors;
   SharedSource source = make_diagnostic_source(std::string(source_text), std::string(file_name));
+  FrameSeries frames(*source, frame_budget(source_text.size()));
   errors.reserve(diagnostics.size());
-  for (ZeqDiagnostic& d : diagnostics) errors.push_back(diagnostic_to_error(std::move(d), source));
+  for (ZeqDiagnostic& d : diagnostics) errors.push_back(diagnostic_to_error(std::move(d), source, frames));
   return errors;
 }
 

@@ -2,6 +2,7 @@
 // value and keeps no state between calls, so it runs on any thread.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,14 @@ TransformResult transform_file(std::string_view file_name, std::string_view sour
                                std::optional<TransformOptions> options);
 
 // One error record per diagnostic, in order, each with its code frame rendered against one
-// shared copy of the source text and file name.
+// shared copy of the source text and file name. The frames together are held to
+// frame_budget(source size): once they pass it, each later error's frame is its header alone
+// (message, labels and help stay in the record).
 std::vector<TransformError> diagnostics_to_errors(std::vector<ZeqDiagnostic> diagnostics, std::string_view file_name,
                                                   std::string_view source_text);
+
+// 16 MiB, or four times the source size when that is more.
+size_t frame_budget(size_t source_size);
 
 JsSourceMap source_map_to_js(const SourceMap& map);
 

@@ -26,7 +26,9 @@ struct LineColumn {
   friend bool operator==(LineColumn, LineColumn) = default;
 };
 
-// One per rendering call. The line starts found for one label stay and serve the next ones.
+// Reads one source for any number of labels, of one diagnostic or of all the diagnostics of a
+// call: every line start found stays and serves the later labels, in whatever order they come,
+// and a line is found by binary search over them.
 struct SourceReader {
   std::string_view text;
   std::vector<uint32_t> line_starts;  // every line start found so far, ascending; [0] is 0

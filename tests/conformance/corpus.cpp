@@ -40,8 +40,6 @@ SourceType test262_source_type(std::string_view name) {
 namespace {
 
 // The parse of the transform leaves these to other stages, or accepts them by rule.
-constexpr std::string_view kPatterns =
-    "regular-expression patterns are checked only when pattern validation is asked for, which the transform never does";
 constexpr std::string_view kStrictOctal =
     "legacy octal literals and octal escapes in strict code are early errors of the checker, which the transform leaves off";
 constexpr std::string_view kEightNine = "`\\8` and `\\9` in strings stand for the digit; only the checker refuses them, in strict code";
@@ -56,10 +54,6 @@ constexpr std::string_view kAnonymousClass = "a class declaration without a name
 constexpr std::string_view kModuleAwait = "`await` as a binding name in module code is an early error of the checker";
 
 constexpr CorpusSkip kSkips[] = {
-    {"fail/66e383bfd18e66ab.js", kPatterns},  // /\1/u
-    {"fail/78c215fabdf13bae.js", kPatterns},  // /{*/u
-    {"fail/bf49ec8d96884562.js", kPatterns},  // /(?!.){0,}?/u
-    {"fail/e4a43066905a597b.js", kPatterns},  // /}?/u
     {"fail/11d61dbd7c1fbd1b.js", kStrictOctal},
     {"fail/147fa078a7436e0e.js", kStrictOctal},
     {"fail/15a6123f6b825c38.js", kStrictOctal},

@@ -1,7 +1,8 @@
 // The public parser test corpus: every file of pass/ and pass-explicit/ parses without an error
 // and every file of fail/ gives at least one, each parsed as a script or a module as its name
-// says, with the parse settings of the transform. The few files whose outcome this system's own
-// rules settle otherwise are listed, with the rule, in corpus.cpp.
+// says, with the parse settings of the transform and regular-expression patterns validated. The
+// few files whose outcome this system's own rules settle otherwise are listed, with the rule, in
+// corpus.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -34,7 +35,9 @@ Tally run_folder(const std::filesystem::path& corpus, std::string_view folder, b
   for (const CorpusFile& file : read_corpus_folder(corpus, folder)) {
     ++t.total;
     Arena arena;
-    ParseResult result = parse_program(arena, file.text, test262_source_type(file.name), ParseOptions{});
+    ParseOptions options;
+    options.validate_regexp_patterns = 1;
+    ParseResult result = parse_program(arena, file.text, test262_source_type(file.name), options);
     bool error = has_error_diagnostic(result.errors);
     if (test262_skip(file)) {
       // A skipped file must still be one the rules decide otherwise; a stale entry hides nothing.

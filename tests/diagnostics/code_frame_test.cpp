@@ -231,6 +231,60 @@ TEST(CodeFrame, LabelsTenLinesApartMerge) {
   EXPECT_EQ(frame(source, "m", {{nullptr, l21, l21 + 3}, {nullptr, l11, l11 + 3}}), expected);
 }
 
+// The frames of one call share one reader of its source, asked in any order.
+TEST(FrameSeries, LabelsInAnyOrderReadTheSharedSource) {
+  SharedSource source = make_diagnostic_source(numbered_lines(12), "a.js");
+  FrameSeries series(*source, size_t(1) << 20);
+  auto next = [&](ZeqDiagnostic d) { return render_code_frame(renderable(d, source.get()), series); };
+  EXPECT_EQ(next(with_labels(new_error("m"), {{"t", 31, 34}})),
+            "\n  x m\n    ,-[a.js:11:1]\n 10 | L10\n 11 | L11\n    : ^|^\n    :  `-- t\n 12 | L12\n    `----\n");
+  EXPECT_EQ(next(with_labels(new_error("m"), {{"u", 3, 5}})),
+            "\n  x m\n   ,-[a.js:2:1]\n 1 | L1\n 2 | L2\n   : ^|\n   :  `-- u\n 3 | L3\n   `----\n");
+
+  // Every span of a source with all three line ends, asked from the last to the first through
+  // one series, reads as it does on its own.
+  std::string mixed;
+  for (int i = 0; i < 30; ++i) mixed += (i % 5 == 1 ? "ab\r\n" : (i % 7 == 3 ? "c\r" : "line\n"));
+  SharedSource shared = make_diagnostic_source(mixed, "m.js");
+  FrameSeries backwards(*shared, size_t(1) << 20);
+  for (uint32_t start = uint32_t(mixed.size()); start-- > 0;) {
+    for (uint32_t len : {0u, 1u, 9u}) {
+      if (start + len > mixed.size()) continue;
+      DiagnosticWithSource pair{shared, with_labels(new_error("m"), {{"x", start, start + len}})};
+      EXPECT_EQ(render_code_frame(renderable(pair), backwards), render_code_frame(renderable(pair)))
+          << start << "+" << len;
+    }
+  }
+}
+
+// Frames are drawn whole until those written so far pass the budget; every later one is cut
+// after its header, its help included.
+TEST(FrameSeries, BudgetCutsLaterFramesToTheirHeader) {
+  const std::string full = "\n  x Oops\n   ,-[a.js:1:1]\n 1 | abc\n   : ^\n   `----\n  help: h\n";
+  const std::string header = "\n  x Oops\n";
+  ASSERT_EQ(full.size(), 61u);
+  // budget -> frames drawn whole of four
+  const std::pair<size_t, size_t> cases[] = {{0, 1}, {60, 1}, {61, 2}, {121, 2}, {122, 3}, {1000, 4}};
+  SharedSource source = make_diagnostic_source("abc\n", "a.js");
+  for (auto [budget, whole] : cases) {
+    FrameSeries series(*source, budget);
+    for (size_t i = 0; i < 4; ++i) {
+      ZeqDiagnostic d = set_help(with_labels(new_error("Oops"), {{nullptr, 0, 1}}), "h");
+      EXPECT_EQ(render_code_frame(renderable(d, source.get()), series), i < whole ? full : header)
+          << "budget " << budget << ", frame " << i;
+    }
+  }
+}
+
+TEST(FrameSeries, DiagnosticOverAnotherSourceReadsItAlone) {
+  SharedSource source = make_diagnostic_source("abc\n", "a.js");
+  SharedSource other = make_diagnostic_source("x\ny\n", "b.js");
+  FrameSeries series(*source, size_t(1) << 20);
+  ZeqDiagnostic d = with_labels(new_error("Oops"), {{nullptr, 2, 3}});
+  EXPECT_EQ(render_code_frame(renderable(d, other.get()), series),
+            "\n  x Oops\n   ,-[b.js:2:1]\n 1 | x\n 2 | y\n   : ^\n   `----\n");
+}
+
 TEST(CodeFrame, HeaderWrapping) {
   const std::string msg74 = [] {
     std::string s;
@@ -319,6 +373,14 @@ TEST(ContextBlock, FailsWhenTheLocationIsOutsideTheContext) {
   std::string out;
   EXPECT_FALSE(render_context_block(out, Span{0, 20}, context, labels, "a.js"));
   EXPECT_EQ(out, "   ,-");
+}
+
+TEST(ContextBlock, LabelBegunAboveTheContextRunsThroughIt) {
+  SpanContext context{"cd\nef\n", 3, 9, 1, 0, 3};
+  BlockLabel labels[] = {{std::string_view("x"), 0, 7, false}};
+  std::string out;
+  EXPECT_TRUE(render_context_block(out, Span{0, 9}, context, labels, "a.js"));
+  EXPECT_EQ(out, "   ,-[a.js:2:1]\n 2 | |   cd\n 3 | |-> ef\n   : `---- x\n   `----\n");
 }
 
 TEST(ContextBlock, PrimaryLabelNamesTheLocation) {

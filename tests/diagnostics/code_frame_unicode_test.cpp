@@ -1,9 +1,13 @@
 // Code frames over wide, combining and zero-width characters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "diagnostics/handlers/graphical/code_frame.h"
+#include "diagnostics/handlers/graphical/line.h"
 
 namespace zeq {
 namespace {
@@ -46,6 +50,48 @@ TEST(CodeFrameUnicode, Widths) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(frame(c.source, c.label, c.span), c.expected) << c.name;
+  }
+}
+
+// Columns of four labels on one line: a wide character, a tab to the next stop, a letter with
+// a combining mark (one column), and what follows.
+TEST(CodeFrameUnicode, SeveralLabelsOnOneLine) {
+  ZeqDiagnostic d = new_error("m");
+  for (Span span : {Span{6, 9}, Span{0, 3}, Span{10, 11}, Span{4, 5}}) d = add_label(std::move(d), labeled_span(span));
+  DiagnosticWithSource pair{make_diagnostic_source("\xE4\xB8\xAD\tx e\xCC\x81 y\n", "a.js"), std::move(d)};
+  EXPECT_EQ(render_code_frame(renderable(pair)),
+            "\n  x m\n   ,-[a.js:1:1]\n 1 | \xE4\xB8\xAD  x e\xCC\x81 y\n   : ^^  ^ ^ ^\n   `----\n");
+}
+
+// The columns of many offsets taken in one walk are those taken one at a time, whatever the mix
+// of tabs, escapes, controls, wide characters and clusters that a prefix may cut.
+TEST(CodeFrameUnicode, WidthsInOneWalkMatchWidthsOneByOne) {
+  const char* units[] = {"a", " ", "\t", "\x1b[31m", "m", "\x01", "\r", "\xE4\xB8\xAD", "e\xCC\x81", "\xCC\x81",
+                         "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9", "\xF0\x9F\x87\xA6",
+                         "\xE1\x84\x80\xE1\x85\xA1", "\xE2\x80\x8B", "\xE0\xA4\x95\xE0\xA5\x8D\xE0\xA4\xB7"};
+  uint32_t seed = 12345;
+  auto next = [&](uint32_t bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % bound;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    const uint32_t count = next(12);
+    const bool ascii = round % 4 == 0;
+    for (uint32_t i = 0; i < count; ++i) text += units[next(ascii ? 7 : std::size(units))];
+    SourceLine line{text, 1, 100, uint32_t(text.size() + 1)};
+    std::vector<WidthQuery> queries;
+    for (uint64_t offset = 100; offset <= 100 + line.length; ++offset) {
+      queries.push_back(WidthQuery{offset, WidthDirection::Down});
+      queries.push_back(WidthQuery{offset, WidthDirection::Up});
+    }
+    for (size_t i = queries.size(); i > 1; --i) std::swap(queries[i - 1], queries[next(uint32_t(i))]);
+    std::vector<size_t> together(queries.size());
+    visual_widths_at(line, queries, together);
+    for (size_t i = 0; i < queries.size(); ++i) {
+      ASSERT_EQ(together[i], visual_width_at(line, queries[i].offset, queries[i].direction))
+          << "text of " << text.size() << " bytes, round " << round << ", offset " << queries[i].offset;
+    }
   }
 }
 

@@ -303,31 +303,61 @@ Failure prepared_strings_to_js(napi_env env, const std::vector<std::string>& ite
   return {};
 }
 
-Failure label_to_js(napi_env env, const ErrorLabel& label, napi_value& out) {
+// What every error object of a result shares: its property keys and the severity names, made once
+// per result instead of once per object.
+struct ErrorValues {
+  napi_value message, start, end, severity, labels, help_message, codeframe;
+  napi_value severity_names[3];
+};
+
+Failure make_error_values(napi_env env, ErrorValues& out) {
+  static constexpr const char* kSeverityNames[] = {"Error", "Warning", "Advice"};
+  Failure f;
+  const std::pair<const char*, napi_value*> texts[] = {
+      {"message", &out.message},   {"start", &out.start},
+      {"end", &out.end},           {"severity", &out.severity},
+      {"labels", &out.labels},     {"helpMessage", &out.help_message},
+      {"codeframe", &out.codeframe}, {kSeverityNames[0], &out.severity_names[0]},
+      {kSeverityNames[1], &out.severity_names[1]}, {kSeverityNames[2], &out.severity_names[2]}};
+  for (const auto& [text, value] : texts) {
+    if ((f = make_string(env, text, *value)).failed()) return f;
+  }
+  return {};
+}
+
+napi_property_descriptor data_property(napi_value name, napi_value value) {
+  napi_property_descriptor d{};
+  d.name = name;
+  d.value = value;
+  d.attributes = kDataProperty;
+  return d;
+}
+
+Failure label_to_js(napi_env env, const ErrorValues& keys, const ErrorLabel& label, napi_value& out) {
   napi_value message, start, end;
   Failure f;
   if ((f = make_optional_string(env, label.message, message)).failed()) return f;
   if ((f = make_uint32(env, label.start, start)).failed()) return f;
   if ((f = make_uint32(env, label.end, end)).failed()) return f;
-  const napi_property_descriptor props[] = {data_property("message", message), data_property("start", start),
-                                            data_property("end", end)};
+  const napi_property_descriptor props[] = {data_property(keys.message, message), data_property(keys.start, start),
+                                            data_property(keys.end, end)};
   return make_object(env, props, 3, out);
 }
 
-Failure error_to_js(napi_env env, const TransformError& error, napi_value& out) {
-  static constexpr const char* kSeverityNames[] = {"Error", "Warning", "Advice"};
-  napi_value severity, message, labels, help, codeframe;
+Failure error_to_js(napi_env env, const ErrorValues& keys, const TransformError& error, napi_value& out) {
+  napi_value message, labels, help, codeframe;
+  napi_value severity = keys.severity_names[error.severity < 3 ? error.severity : 0];
   Failure f;
-  if ((f = make_string(env, kSeverityNames[error.severity < 3 ? error.severity : 0], severity)).failed()) return f;
   if ((f = make_string(env, error.message, message)).failed()) return f;
-  f = make_array(env, error.labels, [&](const ErrorLabel& l, napi_value& v) { return label_to_js(env, l, v); },
-                 labels);
+  f = make_array(env, error.labels,
+                 [&](const ErrorLabel& l, napi_value& v) { return label_to_js(env, keys, l, v); }, labels);
   if (f.failed()) return f;
   if ((f = make_optional_string(env, error.help_message, help)).failed()) return f;
   if ((f = make_optional_string(env, error.codeframe, codeframe)).failed()) return f;
-  const napi_property_descriptor props[] = {data_property("severity", severity), data_property("message", message),
-                                            data_property("labels", labels), data_property("helpMessage", help),
-                                            data_property("codeframe", codeframe)};
+  const napi_property_descriptor props[] = {
+      data_property(keys.severity, severity), data_property(keys.message, message),
+      data_property(keys.labels, labels), data_property(keys.help_message, help),
+      data_property(keys.codeframe, codeframe)};
   return make_object(env, props, 5, out);
 }
 
@@ -367,13 +397,37 @@ Failure source_map_object_to_js(napi_env env, const JsSourceMap& map, const Resu
   return {};
 }
 
+// The error objects, each built inside a handle scope of its own: the handles of one object die
+// once it is in the array, so a call with many errors does not keep every handle of every error
+// alive for the collector to visit at each of its runs.
+Failure errors_to_js(napi_env env, const std::vector<TransformError>& errors, napi_value& out) {
+  napi_status s = fn.napi_create_array_with_length(env, errors.size(), &out);
+  if (s != napi_ok) return fail(s, "Failed to create array");
+  if (errors.empty()) return {};
+  ErrorValues keys;
+  if (Failure f = make_error_values(env, keys); f.failed()) return f;
+  for (size_t i = 0; i < errors.size(); ++i) {
+    napi_handle_scope scope;
+    s = fn.napi_open_handle_scope(env, &scope);
+    if (s != napi_ok) return fail(s, "Failed to open handle scope");
+    napi_value element;
+    Failure f = error_to_js(env, keys, errors[i], element);
+    if (!f.failed()) {
+      s = fn.napi_set_element(env, out, uint32_t(i), element);
+      if (s != napi_ok) f = fail(s, "Failed to set element with index `" + std::to_string(i) + "`");
+    }
+    s = fn.napi_close_handle_scope(env, scope);
+    if (f.failed()) return f;
+    if (s != napi_ok) return fail(s, "Failed to close handle scope");
+  }
+  return {};
+}
+
 Failure result_to_js(napi_env env, const TransformResult& result, const ResultTexts& texts, napi_value& out) {
   napi_value code, errors;
   Failure f;
   if ((f = make_string(env, result.code, texts.code, code)).failed()) return f;
-  f = make_array(env, result.errors, [&](const TransformError& e, napi_value& v) { return error_to_js(env, e, v); },
-                 errors);
-  if (f.failed()) return f;
+  if ((f = errors_to_js(env, result.errors, errors)).failed()) return f;
   const napi_property_descriptor props[] = {data_property("code", code), data_property("errors", errors)};
   if ((f = make_object(env, props, 2, out)).failed()) return f;
   if (result.map) {

@@ -33,7 +33,9 @@ namespace zeq::napi {
   X(napi_reject_deferred)         \
   X(napi_create_async_work)       \
   X(napi_queue_async_work)        \
-  X(napi_delete_async_work)
+  X(napi_delete_async_work)       \
+  X(napi_open_handle_scope)       \
+  X(napi_close_handle_scope)
 
 struct Table {
 #define ZEQ_NAPI_FIELD(name) decltype(&::name) name;

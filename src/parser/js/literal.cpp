@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "base/fatal.h"
+#include "parser/errors/parse_error_diagnostic.h"
 #include "parser/js/grammar.h"
+#include "regular_expression/regular_expression.h"
 
 namespace zeq {
 
@@ -239,6 +241,19 @@ Expression parse_literal(Parser& p) {
   return placeholder_expression(p);
 }
 
+namespace {
+
+// The pattern tree of a literal, or null with the validator's diagnostic recorded.
+const Pattern* validate_regexp_literal(Parser& p, const RegExpRead& r) {
+  auto offset = [&](ArenaStr text) { return uint32_t(text.ptr - p.source.data()); };
+  regular_expression::RegExpLiteralResult v = regular_expression::parse_regexp_literal(
+      p.arena, r.pattern, offset(r.pattern), r.flags_text.view(), offset(r.flags_text));
+  if (v.pattern == nullptr) push_error(p, prebuilt_error(std::move(v.error)));
+  return v.pattern;
+}
+
+}  // namespace
+
 Expression parse_regexp_literal(Parser& p) {
   uint32_t start = cur_start(p);
   RegExpRead r = lex_read_regexp(p);
@@ -249,10 +264,12 @@ Expression parse_regexp_literal(Parser& p) {
   }
   Span span = cur_span(p);
   bump(p);
+  const Pattern* parsed = p.options.validate_regexp_patterns ? validate_regexp_literal(p, r) : nullptr;
   // u = 16, v = 128
   if ((r.flags & 16) && (r.flags & 128)) push_error_kind(p, EK::RegExpUnicodeAndSets, span);
   auto* n = new_node<RegExpLiteral>(p, span_from(p, start));
   n->pattern = r.pattern;
+  n->parsed_pattern = parsed;
   n->flags = RegExpFlags{r.flags};
   n->raw = ArenaStr(span_text(p, span));
   return mk_expr(Expression::RegExpLiteral, n);

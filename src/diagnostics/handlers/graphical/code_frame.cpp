@@ -115,7 +115,7 @@ struct Group {
 };
 
 // The snippet blocks; false when the frame has to stop (no footers follow).
-bool render_snippets(std::string& out, const RenderableDiagnostic& diagnostic) {
+bool render_snippets(std::string& out, const RenderableDiagnostic& diagnostic, SourceReader& reader) {
   const DiagnosticSource& source = *diagnostic.source_code();
   std::span<const LabeledSpan> given = diagnostic.labels();
 
@@ -129,7 +129,6 @@ bool render_snippets(std::string& out, const RenderableDiagnostic& diagnostic) {
   std::stable_sort(labels.begin(), labels.end(),
                    [](const BlockLabel& a, const BlockLabel& b) { return a.start < b.start; });
 
-  SourceReader reader(source.text());
   std::vector<SpanContext> contexts;
   contexts.reserve(labels.size());
   for (const BlockLabel& label : labels) {
@@ -215,11 +214,21 @@ void wrap_into(std::string& out, std::string_view text, const WrapSettings& sett
   wrap_text(out, text, WrapOptions{settings.width, settings.initial_indent, settings.continuation_indent});
 }
 
-std::string render_code_frame(const RenderableDiagnostic& diagnostic) {
+namespace {
+
+// `reader` reads the diagnostic's source; without it (and with a source) the frame reads it alone.
+// `header_only` stops the frame after its header.
+std::string render_frame(const RenderableDiagnostic& diagnostic, SourceReader* reader, bool header_only) {
   std::string out = "\n";
   render_header(out, diagnostic);
+  if (header_only) return out;
   if (diagnostic.source_code() && !diagnostic.labels().empty()) {
-    if (!render_snippets(out, diagnostic)) return out;
+    const DiagnosticSource& source = *diagnostic.source_code();
+    std::optional<SourceReader> own;
+    if (!reader || reader->text.data() != source.text().data()) {
+      reader = &own.emplace(source.text());
+    }
+    if (!render_snippets(out, diagnostic, *reader)) return out;
   }
   if (std::optional<std::string_view> help = diagnostic.help()) {
     if (!has_lf(*help) && help->size() + 8 <= kFooterWidth) {
@@ -234,6 +243,18 @@ std::string render_code_frame(const RenderableDiagnostic& diagnostic) {
     wrap_into(out, *note, WrapSettings{kFooterWidth, "  note: ", "           "});
     out += '\n';
   }
+  return out;
+}
+
+}  // namespace
+
+std::string render_code_frame(const RenderableDiagnostic& diagnostic) {
+  return render_frame(diagnostic, nullptr, false);
+}
+
+std::string render_code_frame(const RenderableDiagnostic& diagnostic, FrameSeries& series) {
+  std::string out = render_frame(diagnostic, &series.reader, series.written > series.budget);
+  series.written += out.size();
   return out;
 }
 

@@ -44,15 +44,25 @@ void render_single_line_labels(std::string& out, uint32_t number_width, uint32_t
   const FrameTheme& t = kFrameTheme;
   SmallVec<Marked, 2> marked;
 
+  // The columns of every start and end at once: one walk over the line, however many labels.
+  SmallVec<WidthQuery, 4> queries;
+  for (const BlockLabel* label : single) {
+    queries.push_back(WidthQuery{label->start, WidthDirection::Down});
+    queries.push_back(WidthQuery{label->end, WidthDirection::Up});
+  }
+  SmallVec<size_t, 4> columns;
+  for (uint32_t i = 0; i < queries.size(); ++i) columns.push_back(0);
+  visual_widths_at(line, std::span<const WidthQuery>(queries.data(), queries.size()),
+                   std::span<size_t>(columns.data(), columns.size()));
+
   render_row_prefix(out, number_width);
   render_gutter(out, widest, line, labels, GutterMode::Single);
   size_t prev = 0;
-  for (const BlockLabel* label : single) {
-    size_t start = std::max(visual_width_at(line, label->start, WidthDirection::Down), prev);
+  for (uint32_t k = 0; k < single.size(); ++k) {
+    const BlockLabel* label = single[k];
+    size_t start = std::max(columns[2 * k], prev);
     size_t end = start + 1;
-    if (label->end != label->start) {
-      end = std::max(start + 1, visual_width_at(line, label->end, WidthDirection::Up));
-    }
+    if (label->end != label->start) end = std::max(start + 1, columns[2 * k + 1]);
     append_run(out, ' ', std::min<size_t>(start - prev, 65535));
     size_t mid = (start + end) / 2;
     append_run(out, t.underline, mid - start);

@@ -1,5 +1,7 @@
 #include "diagnostics/handlers/graphical/line.h"
 
+#include <algorithm>
+
 #include "base/fatal.h"
 #include "unicode/grapheme.h"
 #include "unicode/width.h"
@@ -53,9 +55,14 @@ size_t char_length(std::string_view text, size_t i) {
   return n - i;
 }
 
-// Calls visit(position, byte length, columns) for every character of the text.
-template <typename Visit>
-void walk_widths(std::string_view text, bool has_high_bytes, Visit&& visit) {
+struct NoClusterHook {
+  void operator()(size_t, size_t) const {}
+};
+
+// Calls visit(position, byte length, columns) for every character of the text, and, with high
+// bytes, cluster(start, end) for every grapheme cluster measured, before the visit of its start.
+template <typename Visit, typename Cluster = NoClusterHook>
+void walk_widths(std::string_view text, bool has_high_bytes, Visit&& visit, Cluster&& cluster = {}) {
   size_t column = 0;
   bool in_escape = false;
   size_t boundary = 0;  // next grapheme cluster start at or after the current position
@@ -75,6 +82,7 @@ void walk_widths(std::string_view text, bool has_high_bytes, Visit&& visit) {
       while (boundary < i) boundary = next_grapheme_boundary(text, boundary);
       if (boundary == i) {
         size_t cluster_end = next_grapheme_boundary(text, i);
+        cluster(i, cluster_end);
         w = cluster_display_width(text.substr(i, cluster_end - i));
         boundary = cluster_end;
       }
@@ -132,18 +140,90 @@ size_t text_width(std::string_view text) {
   return width;
 }
 
-size_t visual_width_at(const SourceLine& line, uint64_t offset, WidthDirection direction) {
+namespace {
+
+// The end of the text a width is asked for: the offset relative to the line moved to a character
+// boundary, or the text's size with `beyond` set for an offset inside the line end.
+struct WidthEnd {
+  size_t r;
+  bool beyond;
+};
+
+WidthEnd width_end(const SourceLine& line, uint64_t offset, WidthDirection direction) {
   ZEQ_ASSERT(offset >= line.offset && offset <= uint64_t(line.offset) + line.length,
              "assertion failed: line_range.contains(&offset)");
   size_t r = size_t(offset - line.offset);
   std::string_view text = line.text;
-  if (r > text.size()) return text_width(text) + 1;
+  if (r > text.size()) return {text.size(), true};
   if (direction == WidthDirection::Down) {
     while (r > 0 && r < text.size() && is_continuation(static_cast<unsigned char>(text[r]))) --r;
   } else {
     while (r < text.size() && is_continuation(static_cast<unsigned char>(text[r]))) ++r;
   }
-  return text_width(text.substr(0, r));
+  return {r, false};
+}
+
+struct PendingWidth {
+  size_t r;
+  uint32_t index;
+};
+
+// text_width of text.substr(0, r) for each pending end (sorted by r), into out[index].
+//
+// Before the first byte of 0x80 or above, prefixes are measured byte by byte. Past it, the
+// clusters of a prefix are those of the whole text except the last one, which the prefix may cut:
+// a prefix ending inside a cluster counts the cut part where the cluster starts.
+void prefix_widths(std::string_view text, std::span<const PendingWidth> ends, std::span<size_t> out) {
+  size_t high = 0;
+  while (high < text.size() && static_cast<unsigned char>(text[high]) < 0x80) ++high;
+  size_t q = 0;
+  size_t column = 0;
+  auto settle = [&](size_t upto) {
+    for (; q < ends.size() && ends[q].r <= upto; ++q) out[ends[q].index] = column;
+  };
+  settle(0);
+  walk_widths(text.substr(0, high), false, [&](size_t i, size_t n, size_t w) {
+    column += w;
+    settle(i + n);
+  });
+  if (q == ends.size()) return;
+  column = 0;
+  walk_widths(
+      text, true,
+      [&](size_t i, size_t n, size_t w) {
+        column += w;
+        settle(i + n);
+      },
+      [&](size_t start, size_t end) {
+        for (; q < ends.size() && ends[q].r < end; ++q) {
+          out[ends[q].index] = column + cluster_display_width(text.substr(start, ends[q].r - start));
+        }
+      });
+}
+
+}  // namespace
+
+size_t visual_width_at(const SourceLine& line, uint64_t offset, WidthDirection direction) {
+  WidthEnd end = width_end(line, offset, direction);
+  return text_width(line.text.substr(0, end.r)) + (end.beyond ? 1 : 0);
+}
+
+void visual_widths_at(const SourceLine& line, std::span<const WidthQuery> queries, std::span<size_t> out) {
+  SmallVec<PendingWidth, 4> ends;
+  SmallVec<uint8_t, 4> beyond;
+  for (uint32_t i = 0; i < queries.size(); ++i) {
+    WidthEnd end = width_end(line, queries[i].offset, queries[i].direction);
+    ends.push_back(PendingWidth{end.r, i});
+    beyond.push_back(end.beyond ? 1 : 0);
+  }
+  TextKind kind = classify(line.text);
+  if (!kind.high && !kind.tab && !kind.escape) {
+    for (const PendingWidth& e : ends) out[e.index] = e.r;
+  } else {
+    std::stable_sort(ends.begin(), ends.end(), [](const PendingWidth& a, const PendingWidth& b) { return a.r < b.r; });
+    prefix_widths(line.text, std::span<const PendingWidth>(ends.data(), ends.size()), out);
+  }
+  for (uint32_t i = 0; i < queries.size(); ++i) out[i] += beyond[i];
 }
 
 void write_line_text(std::string& out, std::string_view text) {

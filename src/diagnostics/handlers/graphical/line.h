@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,15 @@ size_t text_width(std::string_view text);
 // Columns of the line's text before `offset`; past the text (inside the line end) it is the
 // width of the whole text plus 1. `offset` must lie within the line.
 size_t visual_width_at(const SourceLine& line, uint64_t offset, WidthDirection direction);
+
+struct WidthQuery {
+  uint64_t offset;
+  WidthDirection direction;
+};
+
+// visual_width_at for every query, in one walk over the line's text whatever their number and
+// order: out[i] answers queries[i].
+void visual_widths_at(const SourceLine& line, std::span<const WidthQuery> queries, std::span<size_t> out);
 
 // Writes a line's text with each tab replaced by spaces up to the next stop of 4.
 void write_line_text(std::string& out, std::string_view text);
