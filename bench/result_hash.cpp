@@ -27,6 +27,7 @@
 #include "parser/lexer/lexer.h"
 #include "parser/parser.h"
 #include "span/span.h"
+#include "token_loop.h"
 
 namespace {
 
@@ -61,58 +62,19 @@ void hash_comment(Hash& h, const Comment& c) {
          uint64_t(c.annotation) << 24);
 }
 
-// After these a `/` is division; elsewhere it starts a regular expression.
-bool ends_operand(TokenKind k) {
-  switch (k) {
-    case TokenKind::Ident:
-    case TokenKind::This:
-    case TokenKind::Super:
-    case TokenKind::RParen:
-    case TokenKind::RBrack:
-    case TokenKind::RCurly:
-    case TokenKind::Str:
-    case TokenKind::RegExp:
-    case TokenKind::NoSubstitutionTemplate:
-    case TokenKind::TemplateTail:
-    case TokenKind::PrivateIdentifier:
-    case TokenKind::True:
-    case TokenKind::False:
-    case TokenKind::Null:
-    case TokenKind::Plus2:
-    case TokenKind::Minus2:
-      return true;
-    default:
-      return is_numeric_kind(k) || is_contextual_keyword(k);
-  }
-}
-
 void hash_tokens(Hash& h, std::string_view text) {
   Arena arena;
   Lexer lexer;
   SourceType st;
   st.module_kind = ModuleKind::Module;
   lexer_init(lexer, arena, text, st);
-  TokenKind prev = TokenKind::Semicolon;
-  std::vector<uint32_t> depth;  // brace depth inside each open template substitution
-  for (;;) {
-    const uint32_t errors_before = lexer.errors.size();
-    Token t = next_token(lexer);
-    if ((t.kind == TokenKind::Slash || t.kind == TokenKind::SlashEq) && !ends_operand(prev)) {
-      RegExpToken r = read_regexp(lexer, t);
-      h.text(r.pattern);
-      h.text(r.flags_text);
-      h.word(r.flags);
-    } else if (t.kind == TokenKind::LCurly && !depth.empty()) {
-      ++depth.back();
-    } else if (t.kind == TokenKind::RCurly && !depth.empty()) {
-      if (depth.back() == 0) {
-        depth.pop_back();
-        read_template_continuation(lexer, t);
-      } else {
-        --depth.back();
-      }
+  uint32_t errors_before = 0;  // a number's value is taken only when reading it gave no error
+  bench::for_each_token(lexer, [&](const Token& t, const RegExpToken* r) {
+    if (r) {
+      h.text(r->pattern);
+      h.text(r->flags_text);
+      h.word(r->flags);
     }
-    if (t.kind == TokenKind::TemplateHead || t.kind == TokenKind::TemplateMiddle) depth.push_back(0);
     h.bytes(&t, sizeof t);
     if (t.kind == TokenKind::Ident || t.kind == TokenKind::PrivateIdentifier || t.kind == TokenKind::Str ||
         (t.escaped && is_keyword_kind(t.kind)))
@@ -131,9 +93,8 @@ void hash_tokens(Hash& h, std::string_view text) {
       else h.word(float_value(digits, t.has_separator, &v));
       h.bytes(&v, sizeof v);
     }
-    if (t.kind == TokenKind::Eof) break;
-    prev = t.kind;
-  }
+    errors_before = lexer.errors.size();
+  });
   hash_lexer_errors(h, lexer.errors);
   hash_lexer_errors(h, lexer.deferred_errors);
   h.word(lexer.trivia.comments.size());
