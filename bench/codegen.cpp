@@ -3,7 +3,10 @@
 // literals, functions), and over real JavaScript: every .js file under the directory named by
 // ZEQ_BENCH_CORPUS (up to ZEQ_BENCH_LIMIT_MB megabytes, default 8), parsed once, printed each
 // iteration, without and with a source map. Each file is parsed with the source type of its
-// name, as the driver does.
+// name, as the driver does. The TypeScript runs print the .ts/.tsx/.mts/.cts files (definition
+// files among them) under the folders of ZEQ_BENCH_TS_CORPUS, separated by ':'; by default the
+// sources of rxjs, the definitions of @types/node and the library files of typescript in the
+// source tree's node_modules. Files that do not parse cleanly are left out of both corpora.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,15 +17,18 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "allocator/arena.h"
 #include "ast/ast.h"
 #include "ast/builders.h"
 #include "codegen/printer.h"
+#include "diagnostics/diagnostic.h"
 #include "parser/parser.h"
 #include "sourcemap/source_map.h"
 #include "span/span.h"
+#include "corpus.h"
 
 namespace {
 
@@ -173,12 +179,48 @@ const Corpus& corpus() {
   return c;
 }
 
+std::vector<std::string> typescript_folders() {
+  std::vector<std::string> out;
+  if (const char* list = std::getenv("ZEQ_BENCH_TS_CORPUS")) {
+    std::string_view rest(list);
+    while (!rest.empty()) {
+      size_t colon = rest.find(':');
+      std::string_view folder = rest.substr(0, colon);
+      if (!folder.empty()) out.emplace_back(folder);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+    return out;
+  }
+  std::string modules = std::string(ZEQ_BENCH_SOURCE_DIR) + "/node_modules/";
+  return {modules + "rxjs/src", modules + "@types/node", modules + "typescript/lib"};
+}
+
+const Corpus& typescript_corpus() {
+  static const Corpus c = [] {
+    Corpus out;
+    for (const std::string& folder : typescript_folders()) {
+      for (bench::CorpusFile& f : bench::read_corpus_files(folder.c_str(), bench::corpus_limit(64),
+                                                           bench::is_typescript_extension)) {
+        auto text = std::make_unique<std::string>(std::move(f.text));
+        auto arena = std::make_unique<Arena>();
+        ParseResult r = parse_program(*arena, *text, source_type_from_path(f.name), ParseOptions{});
+        if (has_error_diagnostic(r.errors)) continue;
+        out.programs.push_back(r.program);
+        out.texts.push_back(std::move(text));
+        out.arenas.push_back(std::move(arena));
+      }
+    }
+    return out;
+  }();
+  return c;
+}
+
 // Prints every program of the corpus per iteration; with `with_map`, a source map is recorded and
 // encoded as well.
-void print_corpus(benchmark::State& state, bool with_map) {
-  const Corpus& c = corpus();
+void print_corpus(benchmark::State& state, const Corpus& c, bool with_map) {
   if (c.programs.empty()) {
-    state.SkipWithError("ZEQ_BENCH_CORPUS is not set or holds no parsable .js file");
+    state.SkipWithError("the corpus holds no parsable file (ZEQ_BENCH_CORPUS, ZEQ_BENCH_TS_CORPUS)");
     return;
   }
   size_t bytes = 0;
@@ -200,13 +242,20 @@ void print_corpus(benchmark::State& state, bool with_map) {
     }
   }
   state.SetBytesProcessed(int64_t(bytes));
+  state.counters["files"] = double(c.programs.size());
 }
 
-void BM_PrintCorpus(benchmark::State& state) { print_corpus(state, false); }
+void BM_PrintCorpus(benchmark::State& state) { print_corpus(state, corpus(), false); }
 BENCHMARK(BM_PrintCorpus)->Unit(benchmark::kMillisecond);
 
-void BM_PrintCorpusWithMap(benchmark::State& state) { print_corpus(state, true); }
+void BM_PrintCorpusWithMap(benchmark::State& state) { print_corpus(state, corpus(), true); }
 BENCHMARK(BM_PrintCorpusWithMap)->Unit(benchmark::kMillisecond);
+
+void BM_PrintTypeScript(benchmark::State& state) { print_corpus(state, typescript_corpus(), false); }
+BENCHMARK(BM_PrintTypeScript)->Unit(benchmark::kMillisecond);
+
+void BM_PrintTypeScriptWithMap(benchmark::State& state) { print_corpus(state, typescript_corpus(), true); }
+BENCHMARK(BM_PrintTypeScriptWithMap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

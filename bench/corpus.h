@@ -37,20 +37,23 @@ inline size_t corpus_limit(size_t default_mb) {
   return default_mb << 20;
 }
 
-// .js, .mjs and .cjs files, .jsx ones when `with_jsx`, and .ts, .tsx, .mts and .cts ones when
-// `with_typescript`; a file that would pass the limit is skipped, so smaller later ones may still
-// fit.
-inline std::vector<CorpusFile> read_corpus(const char* dir, size_t limit, bool with_jsx, bool with_typescript = false) {
+inline bool is_javascript_extension(const std::string& ext, bool with_jsx) {
+  return ext == ".js" || ext == ".mjs" || ext == ".cjs" || (with_jsx && ext == ".jsx");
+}
+inline bool is_typescript_extension(const std::string& ext) {
+  return ext == ".ts" || ext == ".tsx" || ext == ".mts" || ext == ".cts";
+}
+
+// The files under `dir` whose extension `wanted` accepts, sorted, up to `limit` bytes; a file that
+// would pass the limit is skipped, so smaller later ones may still fit.
+template <typename Wanted>
+inline std::vector<CorpusFile> read_corpus_files(const char* dir, size_t limit, Wanted wanted) {
   std::vector<std::filesystem::path> paths;
   std::error_code ec;
   for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
        it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    auto ext = it->path().extension().string();
-    bool typescript = ext == ".ts" || ext == ".tsx" || ext == ".mts" || ext == ".cts";
-    if (it->is_regular_file() &&
-        (ext == ".js" || ext == ".mjs" || ext == ".cjs" || (with_jsx && ext == ".jsx") || (with_typescript && typescript)))
-      paths.push_back(it->path());
+    if (it->is_regular_file() && wanted(it->path().extension().string())) paths.push_back(it->path());
   }
   std::sort(paths.begin(), paths.end());
   std::vector<CorpusFile> out;
@@ -65,6 +68,14 @@ inline std::vector<CorpusFile> read_corpus(const char* dir, size_t limit, bool w
     out.push_back({std::filesystem::relative(p, dir, ec).string(), std::move(text)});
   }
   return out;
+}
+
+// .js, .mjs and .cjs files, .jsx ones when `with_jsx`, and .ts, .tsx, .mts and .cts ones when
+// `with_typescript`.
+inline std::vector<CorpusFile> read_corpus(const char* dir, size_t limit, bool with_jsx, bool with_typescript = false) {
+  return read_corpus_files(dir, limit, [&](const std::string& ext) {
+    return is_javascript_extension(ext, with_jsx) || (with_typescript && is_typescript_extension(ext));
+  });
 }
 
 }  // namespace zeq::bench

@@ -6,10 +6,14 @@
 //   BM_ParseCorpus              the whole mixed corpus, one call per file
 //   BM_ParseCorpusPatterns      the same with regular-expression patterns validated
 //   BM_ParseLargest             the largest files only (ZEQ_BENCH_LARGEST, default 8), one call per file
+//   BM_ParseTypeScript          the .ts/.tsx/.mts/.cts files (definition files among them) under the
+//                               folders of ZEQ_BENCH_TS_CORPUS, separated by ':'; by default the
+//                               sources of rxjs and the definitions of @types/node in the source
+//                               tree's node_modules
 //
-// With ZEQ_BENCH_ONCE set the program parses the corpus once and exits, for instruction counts
-// under callgrind (which are stable where wall-clock figures are not); ZEQ_BENCH_PATTERNS=1 makes
-// that parse validate patterns.
+// With ZEQ_BENCH_ONCE set the program parses the corpus once (the TypeScript one when the value is
+// "ts") and exits, for instruction counts under callgrind (which are stable where wall-clock
+// figures are not); ZEQ_BENCH_PATTERNS=1 makes that parse validate patterns.
 //
 // With ZEQ_BENCH_PATTERNS_COMPARE set it times whole passes over the corpus instead, with pattern
 // validation off and on in turn, ZEQ_BENCH_RUNS times each (default 9), and prints the best pass
@@ -24,6 +28,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "allocator/arena.h"
@@ -71,6 +76,44 @@ const std::vector<SourceFile>& corpus() {
   return files;
 }
 
+std::vector<std::string> typescript_folders() {
+  std::vector<std::string> out;
+  if (const char* list = std::getenv("ZEQ_BENCH_TS_CORPUS")) {
+    std::string_view rest(list);
+    while (!rest.empty()) {
+      size_t colon = rest.find(':');
+      std::string_view folder = rest.substr(0, colon);
+      if (!folder.empty()) out.emplace_back(folder);
+      if (colon == std::string_view::npos) break;
+      rest.remove_prefix(colon + 1);
+    }
+    return out;
+  }
+  std::string modules = std::string(ZEQ_BENCH_SOURCE_DIR) + "/node_modules/";
+  return {modules + "rxjs/src", modules + "@types/node"};
+}
+
+const std::vector<SourceFile>& typescript_corpus() {
+  static const std::vector<SourceFile> files = [] {
+    std::vector<SourceFile> out;
+    size_t total = 0;
+    size_t with_errors = 0;
+    for (const std::string& folder : typescript_folders()) {
+      for (bench::CorpusFile& f : bench::read_corpus_files(folder.c_str(), bench::corpus_limit(64),
+                                                           bench::is_typescript_extension)) {
+        SourceType type = source_type_from_path(f.name);
+        if (!parses_cleanly(f.text, type)) ++with_errors;
+        total += f.text.size();
+        out.push_back({folder + "/" + f.name, std::move(f.text), type});
+      }
+    }
+    std::fprintf(stderr, "TypeScript corpus: %zu files, %zu bytes (%zu with error diagnostics)\n", out.size(), total,
+                 with_errors);
+    return out;
+  }();
+  return files;
+}
+
 std::vector<const SourceFile*> largest() {
   size_t n = 8;
   if (const char* s = std::getenv("ZEQ_BENCH_LARGEST")) n = size_t(std::atoi(s));
@@ -96,7 +139,7 @@ size_t parse_one(const SourceFile& f, bool patterns = false) {
 
 void run(benchmark::State& state, const std::vector<const SourceFile*>& files, bool patterns = false) {
   if (files.empty()) {
-    state.SkipWithError("set ZEQ_BENCH_CORPUS to a folder of JavaScript");
+    state.SkipWithError("set ZEQ_BENCH_CORPUS to a folder of JavaScript (ZEQ_BENCH_TS_CORPUS: of TypeScript)");
     return;
   }
   size_t bytes = 0;
@@ -131,6 +174,13 @@ BENCHMARK(BM_ParseCorpusPatterns)->Unit(benchmark::kMillisecond);
 
 void BM_ParseLargest(benchmark::State& state) { run(state, largest()); }
 BENCHMARK(BM_ParseLargest)->Unit(benchmark::kMillisecond);
+
+void BM_ParseTypeScript(benchmark::State& state) {
+  std::vector<const SourceFile*> files;
+  for (const auto& f : typescript_corpus()) files.push_back(&f);
+  run(state, files);
+}
+BENCHMARK(BM_ParseTypeScript)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -182,7 +232,8 @@ int main(int argc, char** argv) {
   if (std::getenv("ZEQ_BENCH_ONCE")) {
     bool patterns = std::getenv("ZEQ_BENCH_PATTERNS") != nullptr;
     size_t bytes = 0;
-    for (const auto& f : corpus()) {
+    const bool typescript = std::string_view(std::getenv("ZEQ_BENCH_ONCE")) == "ts";
+    for (const auto& f : typescript ? typescript_corpus() : corpus()) {
       parse_one(f, patterns);
       bytes += f.text.size();
     }

@@ -30,6 +30,8 @@ constexpr uint8_t kBinInstanceof = 21;
 constexpr uint8_t kBinExponential = 13;
 constexpr uint8_t kBinBitOr = 17;
 constexpr uint8_t kBinBitAnd = 19;
+constexpr uint8_t kBinLessThan = 4;
+constexpr uint8_t kBinLessEqual = 5;
 
 inline uint8_t P(Precedence p) { return uint8_t(p); }
 inline bool ge(Precedence a, Precedence b) { return uint8_t(a) >= uint8_t(b); }
@@ -450,8 +452,15 @@ void open_frame(CodePrinter& p, BinaryFrame& f, bool left_of_other) {
         case Expression::TSTypeAssertion: f.left_precedence = P(Precedence::Call); break;
         default: break;
       }
-    } else if ((f.op == kBinBitOr || f.op == kBinBitAnd) && left.tag == Expression::TSSatisfiesExpression) {
+    } else if ((left.tag == Expression::TSAsExpression || left.tag == Expression::TSSatisfiesExpression) &&
+               (f.op == kBinBitOr || f.op == kBinBitAnd || f.op == kBinLessThan || f.op == kBinLessEqual)) {
+      // The type after `as` would take the operator as its own: `a as B | c` reads as a union,
+      // `a as B < c` as type arguments.
       f.left_precedence = P(Precedence::Compare);
+    } else if (left.tag == Expression::TSInstantiationExpression) {
+      // Type arguments followed by `<`, `>`, `+` or `-` read back as comparisons: `f<T> + 1`.
+      const char first = kBinaryOperatorText[f.op][0];
+      if (first == '<' || first == '>' || first == '+' || first == '-') f.left_precedence = P(Precedence::Postfix);
     }
   } else {
     switch (LogicalOperator(f.op)) {
@@ -1126,6 +1135,8 @@ void print_runtime_call(CodePrinter& p, const V8RuntimeCallExpression& c, Preced
 
 // ---------------------------------------------------------------- shared entry points
 
+void print_template_text(CodePrinter& p, std::string_view raw) { print_template_raw(p, raw, false); }
+
 void print_escaped_name_text(CodePrinter& p, std::string_view name) {
   if (has_non_ascii(name)) {
     print_str_escaping_non_ascii(p.code, name, NonAsciiMode::Identifier);
@@ -1298,6 +1309,35 @@ namespace {
   p.prev_op_kind = PrevOpKind::Unary;
   p.prev_op_value = 2;
   p.prev_op_end = p.code.len();
+}
+
+// The TypeScript wrappers other than `!`, with the parentheses their precedence asks for.
+[[gnu::noinline]] void print_ts_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx) {
+  bool wrap;
+  switch (e.tag) {
+    case Expression::TSAsExpression:
+      wrap = ge(prec, Precedence::Compare);
+      open_paren_if(p, wrap, ctx);
+      print_ts_as_expression(p, *e.as<TSAsExpression>(), ctx);
+      break;
+    case Expression::TSSatisfiesExpression:
+      wrap = ge(prec, Precedence::Compare);
+      open_paren_if(p, wrap, ctx);
+      print_ts_satisfies_expression(p, *e.as<TSSatisfiesExpression>(), ctx);
+      break;
+    case Expression::TSTypeAssertion:
+      wrap = ge(prec, Precedence::Prefix);
+      open_paren_if(p, wrap, ctx);
+      print_ts_type_assertion(p, *e.as<TSTypeAssertion>(), ctx);
+      break;
+    default:
+      wrap = uint8_t(prec) > P(Precedence::Prefix);
+      open_paren_if(p, wrap, ctx);
+      print_ts_instantiation_expression(p, *e.as<TSInstantiationExpression>(), ctx);
+      if (!wrap && p.options.compact_output) p.code.print_ascii_byte(' ');
+      break;
+  }
+  close_paren_if(p, wrap);
 }
 
 // Every kind but the leaves that print_expression handles itself. `kMapped`: a source map is

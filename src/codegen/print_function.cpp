@@ -401,7 +401,6 @@ void print_class_element(CodePrinter& p, ClassElement el) {
 void print_this_and_parameters(CodePrinter& p, const ThisParameter* this_param, const FormalParameters& params,
                                uint8_t ctx) {
   if (this_param) {
-    add_mapping(p, this_param->span);
     p.code.print_str("this");
     if (this_param->type_annotation) print_ts_type_annotation(p, this_param->type_annotation, ctx);
     if (params.parameters.size() > 0 || params.rest) {

@@ -22,21 +22,25 @@ void print_jsx_this(CodePrinter& p, Span span) {
   p.code.print_str("this");
 }
 
-void print_jsx_member_expression(CodePrinter& p, const JSXMemberExpression& m);
-
-void print_jsx_member_base(CodePrinter& p, JSXMemberBase base) {
+// `a.b.c`: the chain is walked to its base first, so that no length of it recurses.
+void print_jsx_member_expression(CodePrinter& p, const JSXMemberExpression& m) {
+  const size_t mark = p.chain_stack.size();
+  JSXMemberBase base = m.object;
+  p.chain_stack.push({&m, 0});
+  while (base.tag == JSXMemberBase::JSXMemberExpression) {
+    p.chain_stack.push({base.node, 0});
+    base = base.as<JSXMemberExpression>()->object;
+  }
   switch (base.tag) {
     case JSXMemberBase::IdentifierReference: print_jsx_reference(p, *base.as<IdentifierReference>()); break;
-    case JSXMemberBase::JSXMemberExpression: print_jsx_member_expression(p, *base.as<JSXMemberExpression>()); break;
     case JSXMemberBase::ThisExpression: print_jsx_this(p, base.span()); break;
     default: fatal("JSX member base without a printer");
   }
-}
-
-void print_jsx_member_expression(CodePrinter& p, const JSXMemberExpression& m) {
-  print_jsx_member_base(p, m.object);
-  p.code.print_ascii_byte('.');
-  print_jsx_identifier(p, m.property);
+  while (p.chain_stack.size() > mark) {
+    const auto* link = static_cast<const JSXMemberExpression*>(p.chain_stack.pop().node);
+    p.code.print_ascii_byte('.');
+    print_jsx_identifier(p, link->property);
+  }
 }
 
 void print_jsx_namespaced_name(CodePrinter& p, const JSXNamespacedName& n) {

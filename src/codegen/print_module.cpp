@@ -264,7 +264,8 @@ void print_export_default_value(CodePrinter& p, ExportDefaultValue v, uint8_t ct
       break;
     }
     case ExportDefaultValue::TSInterfaceDeclaration:
-      print_ts_declaration(p, Statement(Statement::TSInterfaceDeclaration, v.node), ctx);
+      print_ts_interface(p, *v.as<TSInterfaceDeclaration>(), ctx);
+      print_newline(p);
       break;
     default:
       ZEQ_ASSERT(uint8_t(v.tag) < 64, "export default value without a printer");
@@ -315,17 +316,12 @@ void print_exported_declaration(CodePrinter& p, const ExportedDeclaration& d, ui
     case Declaration::ClassDeclaration:
       print_class(p, *decl.as<Class>(), uint8_t(ctx & ~kCtxForbidCall));
       break;
-    default: {
-      // TypeScript declarations print without their own indentation here.
-      uint32_t saved = p.indent_level;
-      p.indent_level = 0;
-      bool saved_space = p.pending_space;
-      p.pending_space = false;
-      print_ts_declaration(p, Statement(Statement::Tag(uint8_t(decl.tag)), decl.node), ctx);
-      p.indent_level = saved;
-      p.pending_space = saved_space;
+    case Declaration::TSTypeAliasDeclaration:
+    case Declaration::TSImportEqualsDeclaration:
+      print_ts_declaration(p, decl, ctx);
+      print_statement_end(p);
       return;
-    }
+    default: print_ts_declaration(p, decl, ctx); break;
   }
   print_newline(p);
   p.owed_semicolon = false;
@@ -364,7 +360,8 @@ void print_module_declaration(CodePrinter& p, Statement s, uint8_t ctx) {
       print_indent(p);
       print_comments_at(p, d->span.start);
       p.code.print_str("export = ");
-      print_expression(p, d->expression, Precedence::Lowest, ctx);
+      // At Comma: `export = (a, b)` without its parentheses would not read back.
+      print_expression(p, d->expression, Precedence::Comma, ctx);
       print_statement_end(p);
       break;
     }

@@ -583,12 +583,28 @@ namespace {
       break;
     }
     case Statement::TSTypeAliasDeclaration:
+    case Statement::TSImportEqualsDeclaration:
+      // The indentation comes before the comments here; after a comment that ends its line the
+      // leading-comment printer indents again.
+      print_indent(p);
+      print_leading_comments(p, s.span().start);
+      print_ts_declaration(p, Declaration(Declaration::Tag(uint8_t(s.tag)), s.node), ctx);
+      print_statement_end(p);
+      break;
     case Statement::TSInterfaceDeclaration:
     case Statement::TSEnumDeclaration:
+      print_indent(p);
+      print_leading_comments(p, s.span().start);
+      print_ts_declaration(p, Declaration(Declaration::Tag(uint8_t(s.tag)), s.node), ctx);
+      print_newline(p);
+      break;
     case Statement::TSAmbientModuleDeclaration:
     case Statement::TSNamespaceDeclaration:
     case Statement::TSGlobalAugmentation:
-    case Statement::TSImportEqualsDeclaration: print_ts_declaration(p, s, ctx); break;
+      open_statement(p, s.span());
+      print_ts_declaration(p, Declaration(Declaration::Tag(uint8_t(s.tag)), s.node), ctx);
+      print_newline(p);
+      break;
     case Statement::ImportDeclaration:
     case Statement::ExportAllDeclaration:
     case Statement::ExportDefaultDeclaration:

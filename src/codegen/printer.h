@@ -88,6 +88,12 @@ struct BinaryFrame {
   uint8_t context;
 };
 
+// One link of a chain of nodes (a node and its slot tag, where it has one).
+struct ChainLink {
+  const void* node;
+  uint8_t tag;
+};
+
 // The leading comments kept for printing, grouped by the offset they are attached to. The
 // groups are gathered once into flat arrays; taking a group out only clears its bit, so most of
 // the printer's many questions ("anything at this offset?") are one bit test.
@@ -123,6 +129,9 @@ struct CodePrinter {
   Stack<uint32_t> class_stack;
   uint32_t class_counter = 0;
   Stack<BinaryFrame> binary_stack;
+  // The links of a chain being printed without recursion (`A[][]`, `A.B.C`, `<a.b.c>`), each
+  // chain above the ones that enclose it.
+  Stack<ChainLink> chain_stack;
   CommentStore comment_map;
   std::unordered_map<uint32_t, Comment> annotation_map;
   std::vector<uint32_t> pending_license_positions;

@@ -289,14 +289,29 @@ void print_module_declaration(CodePrinter& p, Statement s, uint8_t ctx);
 void print_jsx_element(CodePrinter& p, const JSXElement& e, uint8_t ctx);
 void print_jsx_fragment(CodePrinter& p, const JSXFragment& f, uint8_t ctx);
 
-// ---- TypeScript dispatch points
+// ---- TypeScript types (print_ts_type.cpp); each adds the inside-a-type context flag
 void print_ts_type(CodePrinter& p, TSType t, uint8_t ctx);
 void print_ts_type_annotation(CodePrinter& p, const TSTypeAnnotation* annotation, uint8_t ctx);  // ": T"
 void print_ts_type_parameters(CodePrinter& p, const TSTypeParameterDeclaration* params, uint8_t ctx);
 void print_ts_type_arguments(CodePrinter& p, const TSTypeParameterInstantiation* args, uint8_t ctx);
 void print_ts_entity_name(CodePrinter& p, TSEntityName name);
 void print_ts_index_signature(CodePrinter& p, const TSIndexSignature& s, uint8_t ctx);
-void print_ts_declaration(CodePrinter& p, Statement s, uint8_t ctx);  // Declaration tags 35 to 41
-void print_ts_expression(CodePrinter& p, Expression e, Precedence prec, uint8_t ctx);  // tags 35 to 39
+// `{ members }` of a type literal or an interface body, each member on its line ending with `;`.
+void print_ts_type_members(CodePrinter& p, Span span, const ArenaVec<TSTypeElement>& members, uint8_t ctx);
+// The space between a keyword and a type: none in compact output before a punctuator.
+void print_space_before_type(CodePrinter& p, TSType t);
+
+// ---- TypeScript declarations and expressions (print_ts_declaration.cpp)
+// A declaration (tags 35 to 41) without the frame its statement or `export` gives it.
+void print_ts_declaration(CodePrinter& p, Declaration d, uint8_t ctx);
+void print_ts_interface(CodePrinter& p, const TSInterfaceDeclaration& d, uint8_t ctx);
+// The four expression forms; their outer parentheses come from print_expression.
+void print_ts_as_expression(CodePrinter& p, const TSAsExpression& e, uint8_t ctx);
+void print_ts_satisfies_expression(CodePrinter& p, const TSSatisfiesExpression& e, uint8_t ctx);
+void print_ts_type_assertion(CodePrinter& p, const TSTypeAssertion& e, uint8_t ctx);
+void print_ts_instantiation_expression(CodePrinter& p, const TSInstantiationExpression& e, uint8_t ctx);
+
+// ---- literals shared with the type printer
+void print_template_text(CodePrinter& p, std::string_view raw);  // an untagged template's raw text
 
 }  // namespace zeq

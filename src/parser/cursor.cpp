@@ -180,50 +180,6 @@ bool lookahead_two_ahead_from(Parser& p) {
   return result;
 }
 
-bool lookahead_mapped_type_start(Parser& p) {
-  ParserSnapshot snap = checkpoint(p);
-  p.fatal = FatalErrorSlot{};
-  bump(p);  // {
-  bool result;
-  if (at(p, K::Plus) || at(p, K::Minus)) {
-    bump(p);
-    result = at(p, K::Readonly);
-  } else {
-    if (at(p, K::Readonly)) bump(p);
-    if (at(p, K::LBrack)) {
-      bump(p);
-      bump(p);
-      result = at(p, K::In);
-    } else if (is_name_kind(cur_kind(p))) {
-      result = false;
-    } else {
-      bump(p);
-      result = at(p, K::In);
-    }
-  }
-  restore(p, snap);
-  return result;
-}
-
-bool lookahead_function_type_start(Parser& p) {
-  ParserSnapshot snap = checkpoint(p);
-  p.fatal = FatalErrorSlot{};
-  bump(p);  // (
-  TokenKind k = cur_kind(p);
-  bool result;
-  switch (k) {
-    case K::RParen: case K::Dot3: case K::LBrack: case K::LCurly: case K::Ident: case K::PrivateIdentifier:
-    case K::At: case K::Await: case K::Const: case K::Default: case K::Export: case K::In:
-      result = true;
-      break;
-    default:
-      result = kind_in(k, 39, 88) || is_start_of_type(p, false);
-      break;
-  }
-  restore(p, snap);
-  return result;
-}
-
 TokenKind lookahead_two_ahead_kind(Parser& p) {
   ParserSnapshot snap = checkpoint(p);
   p.fatal = FatalErrorSlot{};

@@ -174,10 +174,6 @@ std::vector<Span> lex_irregular_whitespaces(const Parser& p);
 Token peek(Parser& p);
 bool lookahead_two_ahead_from(Parser& p);
 bool lookahead_using_declaration(Parser& p);
-// At `{`: a mapped type `{ [K in T]: U }` (with an optional `readonly`, `+readonly`, `-readonly`).
-bool lookahead_mapped_type_start(Parser& p);
-// At `(`: a function type `(a: T) => U` rather than a parenthesized type.
-bool lookahead_function_type_start(Parser& p);
 // Whether the current token can start a type (the TypeScript grammar answers).
 bool is_start_of_type(Parser& p, bool in_parameter_position);
 // The kind of the token after the next one.

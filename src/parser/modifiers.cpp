@@ -225,7 +225,8 @@ constexpr SiteRule site_rule(ModifierSite site) {
     case ModifierSite::ClassProperty: return {kAll.without(MK::Async), EK::ModifierNotAllowed, false};
     case ModifierSite::TsEnumDeclaration: return {ModifierSet::of({MK::Declare, MK::Const}), EK::ModifierNotAllowed, true};
     case ModifierSite::TsDeclaration: return {ModifierSet::of({MK::Declare}), EK::ModifierNotAllowed, true};
-    case ModifierSite::TsImportEquals: return {ModifierSet::of({MK::Export}), EK::ModifierNotAllowed, true};
+    case ModifierSite::TsInterfaceDeclaration: return {ModifierSet::of({MK::Declare}), EK::None, true};
+    case ModifierSite::TsImportEquals: return {ModifierSet::of({MK::Export}), EK::None, true};
     case ModifierSite::ClassElementInJavaScript:
       return {ModifierSet::of({MK::Static, MK::Async, MK::Default, MK::Accessor, MK::Export}), EK::ModifierInJavaScript,
               false};
@@ -298,6 +299,13 @@ ParseErrorRecord per_modifier_record(ModifierSite site, MK modifier, uint32_t st
         return disallowed_record(EK::AccessorModifierPlacement, modifier, start, false, kNone);
       }
       break;
+    case ModifierSite::TsInterfaceDeclaration:
+    case ModifierSite::TsImportEquals:
+      if (modifier == MK::Abstract) return disallowed_record(EK::AbstractModifierPlacement, modifier, start, false, kNone);
+      if (modifier == MK::Declare && site == ModifierSite::TsImportEquals) {
+        return disallowed_record(EK::DeclareImport, modifier, start, false, kNone);
+      }
+      return disallowed_record(EK::ModifierNotAllowed, modifier, start, true, site_rule(site).allowed);
     case ModifierSite::ClassGetSetAccessor:
       if (modifier == MK::Accessor) {
         return disallowed_record(EK::AccessorModifierPlacement, modifier, start, false, kNone);

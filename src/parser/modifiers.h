@@ -120,8 +120,9 @@ enum class ModifierSite : uint8_t {
   ObjectMethod,
   ClassProperty,
   TsEnumDeclaration,
-  TsDeclaration,  // namespaces, modules, type aliases, interfaces and other declarations
-  TsImportEquals,
+  TsDeclaration,  // namespaces, modules, type aliases and other declarations
+  TsInterfaceDeclaration,
+  TsImportEquals,  // `import x = ...` after modifiers
   ClassElementInJavaScript,
   ClassElement,
   ClassStaticBlock,

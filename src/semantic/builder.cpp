@@ -76,13 +76,19 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
 
   // The walk recurses with the nesting of the source: it starts on the caller's stack and moves
   // to a private one only when its frames pass the budget.
-  SemanticWalk walk{b, b.build_node_table, stack_budget_from_here()};
+  SemanticWalk walk{b,
+                    b.build_node_table,
+                    b.check_syntax_errors,
+                    b.build_class_table,
+                    b.evaluate_enums,
+                    b.build_node_table || b.check_syntax_errors,
+                    stack_budget_from_here()};
   walk.program(program);
 
   SemanticResult result;
   result.nodes = std::move(b.node_table);
   result.scoping = std::move(b.binder.scoping);
-  result.class_table = b.class_table;
+  result.class_table = std::move(b.class_table);
   result.unreferenced_labels = std::move(b.unreferenced_labels);
   result.source_type = b.source_type;
   result.source_text = b.source_text;
@@ -95,6 +101,7 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
 Scoping take_scoping(SemanticResult&& result) {
   Scoping s = std::move(result.scoping);
   result.nodes.reset();
+  result.class_table = ClassTable{};
   result.unreferenced_labels.clear();
   return s;
 }

@@ -12,6 +12,7 @@
 #include "data_structures/stack.h"
 #include "diagnostics/diagnostic.h"
 #include "semantic/binder.h"
+#include "semantic/class.h"
 #include "semantic/resolution.h"
 #include "semantic/scoping.h"
 #include "semantic/stats.h"
@@ -42,9 +43,6 @@ struct LabelRecord {
   bool used;
 };
 
-// Placeholder for the class table, which only the early-error checker needs.
-struct ClassTable {};
-
 struct SemanticBuilder {
   // Settings; the transform driver keeps every default.
   bool check_syntax_errors = false;  // also turns build_class_table on
@@ -70,6 +68,7 @@ struct SemanticBuilder {
   std::vector<PendingReference> pending_references;
   HeapMap<const void*, uint8_t> module_instance_cache;
   ClassTable class_table;
+  ClassId current_class;  // the class whose body is being visited, while the class table is built
   std::vector<ZeqDiagnostic> errors;
 
   SemanticBuilder();

@@ -20,73 +20,14 @@
 #include "conformance/tree_compare.h"
 
 #if ZEQ_CONFORMANCE_ROUND_TRIP
-#include "codegen/printer.h"
-#include "unicode/utf8.h"
+#include "conformance/round_trip.h"
 #include "parser/parser.h"
 
 namespace zeq::conformance {
 namespace {
 
-// The transform's print settings.
-std::string print(const Program& program) {
-  PrintOptions options;
-  options.license_comments = LicenseCommentMode::InPlace;
-  options.keep_plain_comments = true;
-  options.keep_jsdoc_comments = true;
-  options.keep_annotation_comments = true;
-  options.indent_width = 1;
-  options.start_indent_level = 0;
-  options.prefer_single_quote = false;
-  options.compact_output = false;
-  options.escape_non_ascii = false;
-  options.indent_char = '\t';
-  CodePrinter printer = new_code_printer();
-  apply_options(printer, std::move(options));
-  return generate(std::move(printer), program).code;
-}
-
-// A short view of a text around a byte offset, on one line.
-std::string excerpt(std::string_view text, size_t at) {
-  size_t from = at > 30 ? at - 30 : 0;
-  std::string out;
-  for (char c : text.substr(from, 60)) {
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else {
-      out += c;
-    }
-  }
-  return "`" + out + "`";
-}
-
-// Why a file fails the round trip, or "" when it passes.
 std::string round_trip(const CorpusFile& file, std::string& printed, std::optional<SourceType> given = {}) {
-  Arena arena;
-  SourceType type = given ? *given : test262_source_type(file.name);
-  ParseResult first = parse_program(arena, file.text, type, ParseOptions{});
-  printed = print(first.program);
-  ParseResult second = parse_program(arena, printed, type, ParseOptions{});
-  if (has_error_diagnostic(second.errors)) {
-    std::string error = first_error(second.errors);
-    size_t at = 0;
-    for (const ZeqDiagnostic& d : second.errors)
-      if (d.inner && d.inner->severity == Severity::Error && !d.inner->labels.empty()) {
-        at = d.inner->labels[0].span.start;
-        break;
-      }
-    return "printed text does not parse: " + error + " near " + excerpt(printed, at);
-  }
-  if (auto d = compare_trees(first.program, second.program, {.printer_rewrites = true})) return "reparsed tree differs: " + d->to_string();
-  std::string again = print(second.program);
-  if (again != printed) {
-    size_t at = 0;
-    while (at < again.size() && at < printed.size() && again[at] == printed[at]) ++at;
-    return "second print differs at byte " + std::to_string(at) + ": " + excerpt(printed, at) + " then " +
-           excerpt(again, at);
-  }
-  return "";
+  return conformance::round_trip(std::string_view(file.text), given ? *given : test262_source_type(file.name), printed);
 }
 
 // The printer's deliberate rewrites, each printed as its rule says and taken back as the same
@@ -153,15 +94,6 @@ TEST(Test262RoundTrip, PassFilesPrintParseAndPrintAgain) {
     for (const std::string& f : failures) list += "  " + f + "\n";
     EXPECT_TRUE(failures.empty()) << folder << " files failing the round trip:\n" << list;
   }
-}
-
-bool is_utf8(std::string_view text) {
-  for (size_t i = 0; i < text.size();) {
-    Utf8Unit u = decode_utf8(text, i);
-    if (!u.valid) return false;
-    i += u.len;
-  }
-  return true;
 }
 
 // Any folder of JavaScript named by ZEQ_ROUND_TRIP_DIR (for instance an installed package),

@@ -1,8 +1,8 @@
-// The public parser test corpus: every file of pass/ and pass-explicit/ parses without an error
-// and every file of fail/ gives at least one, each parsed as a script or a module as its name
-// says, with the parse settings of the transform and regular-expression patterns validated. The
-// few files whose outcome this system's own rules settle otherwise are listed, with the rule, in
-// corpus.cpp.
+// The public parser test corpus: every file of pass/ and pass-explicit/ parses and is analysed
+// without an error and every file of fail/ and early/ gives at least one, each parsed as a script
+// or a module as its name says, with the parse settings of the transform and regular-expression
+// patterns validated, and analysed with the early-error checks on. The few files whose outcome
+// this system's own rules settle otherwise are listed, with the rule, in corpus.cpp.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 
 #if ZEQ_CONFORMANCE_PARSE
 #include "parser/parser.h"
+#include "semantic/builder.h"
 
 namespace zeq::conformance {
 namespace {
@@ -38,7 +39,13 @@ Tally run_folder(const std::filesystem::path& corpus, std::string_view folder, b
     ParseOptions options;
     options.validate_regexp_patterns = 1;
     ParseResult result = parse_program(arena, file.text, test262_source_type(file.name), options);
-    bool error = has_error_diagnostic(result.errors);
+    std::vector<ZeqDiagnostic> errors = std::move(result.errors);
+    if (!has_error_diagnostic(errors)) {
+      SemanticBuilder builder = new_semantic_builder();
+      builder.check_syntax_errors = true;
+      errors = build_semantic(std::move(builder), result.program).errors;
+    }
+    bool error = has_error_diagnostic(errors);
     if (test262_skip(file)) {
       // A skipped file must still be one the rules decide otherwise; a stale entry hides nothing.
       ++t.skipped;
@@ -48,11 +55,11 @@ Tally run_folder(const std::filesystem::path& corpus, std::string_view folder, b
     if (error == expect_error) {
       ++t.as_expected;
     } else {
-      t.failures.push_back(file.id() + ": " + (error ? first_error(result.errors) : "no error"));
+      t.failures.push_back(file.id() + ": " + (error ? first_error(errors) : "no error"));
     }
   }
   std::printf("[test262] %.*s: %zu files, %zu %s, %zu skipped, %zu failing\n", int(folder.size()), folder.data(),
-              t.total, t.as_expected, expect_error ? "give an error" : "parse without errors", t.skipped,
+              t.total, t.as_expected, expect_error ? "give an error" : "give no error", t.skipped,
               t.failures.size());
   return t;
 }
@@ -78,15 +85,17 @@ TEST_F(Test262, PassFilesParseWithoutErrors) {
 }
 
 TEST_F(Test262, FailFilesGiveAnError) {
-  Tally t = run_folder(*corpus_, "fail", true);
-  ASSERT_GT(t.total, 0u);
-  EXPECT_TRUE(t.failures.empty()) << "fail files accepted:\n" << joined(t.failures);
+  for (std::string_view folder : {"fail", "early"}) {
+    Tally t = run_folder(*corpus_, folder, true);
+    ASSERT_GT(t.total, 0u) << folder;
+    EXPECT_TRUE(t.failures.empty()) << folder << " files accepted:\n" << joined(t.failures);
+  }
 }
 
 // Every entry of the skip list names a file that exists.
 TEST_F(Test262, SkipListNamesCorpusFiles) {
   size_t found = 0;
-  for (std::string_view folder : {"pass", "pass-explicit", "fail"})
+  for (std::string_view folder : {"pass", "pass-explicit", "fail", "early"})
     for (const CorpusFile& file : read_corpus_folder(*corpus_, folder))
       if (test262_skip(file)) ++found;
   EXPECT_EQ(found, test262_skip_count());

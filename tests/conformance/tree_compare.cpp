@@ -462,6 +462,24 @@ int64_t list_index(const ListStorage& storage, const void* at) {
   return int64_t(offset) / int64_t(storage.element_size);
 }
 
+// `| A` and `& A` print as `A`: a union or intersection of one member counts as that member.
+void look_through_single_members(std::vector<Child>& children) {
+  for (Child& c : children) {
+    for (;;) {
+      if (c.ref.kind == NodeKind::TSUnionType || c.ref.kind == NodeKind::TSIntersectionType) {
+        const ArenaVec<TSType>& types = c.ref.kind == NodeKind::TSUnionType
+                                            ? static_cast<const TSUnionType*>(c.ref.node)->types
+                                            : static_cast<const TSIntersectionType*>(c.ref.node)->types;
+        if (types.size() == 1) {
+          c.ref = ref_of(types[0]);
+          continue;
+        }
+      }
+      break;
+    }
+  }
+}
+
 template <typename T>
 void Walk::collect(const T& a, const T& b) {
   if constexpr (std::is_same_v<T, SequenceExpression>) {
@@ -487,6 +505,10 @@ void Walk::collect(const T& a, const T& b) {
   visit_children(b, collect_b);
   if constexpr (std::is_same_v<T, IfStatement>) {
     if (options.printer_rewrites) look_through_added_block(ca, cb);
+  }
+  if (options.printer_rewrites) {
+    look_through_single_members(ca);
+    look_through_single_members(cb);
   }
 }
 

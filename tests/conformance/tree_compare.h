@@ -42,7 +42,8 @@ struct CompareOptions {
   //     of one logical operator counts as its list of operands, whichever way it leans;
   //   - an `if` consequent that ends in an `if` without `else` (through loop, `with` and label
   //     bodies and `else if`s) prints inside a block: such a block of one statement counts as
-  //     that statement.
+  //     that statement;
+  //   - a union or intersection type of one member (`| A`) prints as that member.
   bool printer_rewrites = false;
 };
 

@@ -247,7 +247,7 @@ test('the source type follows lang, the file name and sourceType', () => {
   assertSourceTypeRows(rows);
 });
 
-test('TypeScript syntax follows lang and the file name', { todo: 'TypeScript-only syntax is parsed by a later stage' }, () => {
+test('TypeScript syntax follows lang and the file name', () => {
   const typed = 'let x: number = 1;\n';
   assertSourceTypeRows([
     ['a.ts', undefined, typed, typed, null],

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "parser/ts/type_internal.h"
 #include "tree_dump.h"
 
 namespace zeq::test {
@@ -40,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsingLookahead,
 class MappedTypeLookahead : public ::testing::TestWithParam<LookaheadCase> {};
 TEST_P(MappedTypeLookahead, DecidesFromTheNextTokens) {
   Cursor c(GetParam().source);
-  EXPECT_EQ(lookahead_mapped_type_start(c.p), GetParam().expected) << GetParam().source;
+  EXPECT_EQ(is_mapped_type_start(c.p), GetParam().expected) << GetParam().source;
   EXPECT_EQ(cur_kind(c.p), K::LCurly);
 }
 INSTANTIATE_TEST_SUITE_P(Cases, MappedTypeLookahead,
@@ -48,7 +49,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MappedTypeLookahead,
                                            LookaheadCase{"{ +readonly [K in T]: U }", true},
                                            LookaheadCase{"{ -readonly [K in T]: U }", true},
                                            LookaheadCase{"{ [k: string]: U }", false}, LookaheadCase{"{ a: T }", false},
-                                           LookaheadCase{"{ -x }", false}));
+                                           LookaheadCase{"{ -x }", false},
+                                           // The key must be a name or keyword.
+                                           LookaheadCase{"{ [1 in T]: U }", false},
+                                           LookaheadCase{"{ [in in T]: U }", true}));
 
 TEST(Cursor, TwoAheadFrom) {
   // At `type`: is the token after the next one `from`?

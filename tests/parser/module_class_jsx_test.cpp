@@ -240,18 +240,24 @@ TEST(PureAnnotation, BindsOnlyToCallsAndNew) {
   EXPECT_EQ(only_comment(plain).annotation, CommentAnnotation::Pure);
 }
 
-TEST(TypeScriptEntryPoints, TypeAnnotationEndsInUnexpectedToken) {
-  // The TypeScript grammar is not there yet: a type ends the parse with "Unexpected token".
+TEST(TypeScriptEntryPoints, TypeAnnotationParsesInTypeScriptOnly) {
   SourceType ts = js_source(ModuleKind::Module);
   ts.language = SourceLanguage::TypeScript;
   ts.extension = FileExtension::Ts;
   Parsed p;
   parse_into(p, "let x: number = 1;", ts);
-  ASSERT_EQ(p.errors.size(), 1u);
-  EXPECT_EQ(p.errors[0], "Unexpected token");
+  EXPECT_TRUE(p.errors.empty());
+  EXPECT_EQ(p.tree, "let x:number=1");
   Parsed plain;
   parse_into(plain, "let x = a!.b;", ts);
   EXPECT_TRUE(plain.errors.empty());
+  // In JavaScript the `:` is not an annotation: the declaration ends before it.
+  Parsed js;
+  parse_into(js, "let x: number = 1;", js_source(ModuleKind::Module));
+  ASSERT_EQ(js.errors.size(), 1u);
+  EXPECT_EQ(describe_error(js.result.errors[0]),
+            "Expected a semicolon or an implicit semicolon after a statement, but found none [5..5] help: Try "
+            "inserting a semicolon here");
 }
 
 struct ModifierErrorsCase {

@@ -13,6 +13,7 @@ namespace {
 // thread whose whole stack is a few times the in-place budget still parses any nesting.
 struct ThreadCall {
   std::string source;
+  SourceType type = js_source(ModuleKind::Module, true);
   size_t errors = 0;
   bool panicked = true;
   std::string first_error;
@@ -21,16 +22,17 @@ struct ThreadCall {
 void* parse_on_thread(void* arg) {
   auto* call = static_cast<ThreadCall*>(arg);
   Parsed p;
-  parse_into(p, call->source, js_source(ModuleKind::Module, true), false);
+  parse_into(p, call->source, call->type, false);
   call->errors = p.errors.size();
   call->panicked = p.result.panicked;
   if (!p.errors.empty()) call->first_error = p.errors[0];
   return nullptr;
 }
 
-ThreadCall run_on_small_thread(std::string source) {
+ThreadCall run_on_small_thread(std::string source, SourceType type = js_source(ModuleKind::Module, true)) {
   ThreadCall call;
   call.source = std::move(source);
+  call.type = type;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, 4 * kInPlaceStackBytes + (size_t(128) << 10));
@@ -67,6 +69,24 @@ TEST(SmallStack, DeepSourcesParseOnAThreadWithASmallStack) {
     EXPECT_EQ(call.errors, 0u) << c.open << ": " << call.first_error;
     EXPECT_FALSE(call.panicked) << c.open;
   }
+}
+
+TEST(SmallStack, DeepTypesParseOnAThreadWithASmallStack) {
+  SourceType ts = js_source(ModuleKind::Module);
+  ts.language = SourceLanguage::TypeScript;
+  ts.extension = FileExtension::Ts;
+  const Case cases[] = {
+      {"[", "a", "]"}, {"A<", "b", ">"}, {"(", "a", ")"}, {"{ a: ", "b", " }"}, {"keyof ", "a", ""},
+      {"!", "a", ""}, {"() => ", "a", ""}, {"`${", "a", "}`"}, {"a extends b ? c : ", "d", ""},
+      {"{ [k in ", "a", "] }"},
+  };
+  for (const Case& c : cases) {
+    ThreadCall call = run_on_small_thread("let x: " + nested(c.open, c.middle, c.close, 10000) + ";", ts);
+    EXPECT_EQ(call.errors, 0u) << c.open << ": " << call.first_error;
+    EXPECT_FALSE(call.panicked) << c.open;
+  }
+  ThreadCall deep = run_on_small_thread("let x: " + nested("[", "a", "]", 100000) + ";", ts);
+  EXPECT_EQ(deep.first_error, "Maximum nesting depth exceeded");
 }
 
 TEST(SmallStack, TooDeepStillEndsInTheNestingError) {

@@ -25,6 +25,60 @@ std::string dump_pattern(const BindingPattern& p);
 std::string dump_target(const AssignmentTarget& t);
 std::string dump_function(const Function& f, std::string_view kw);
 std::string dump_class(const Class& c);
+std::string brief_type(const TSType& t);
+
+std::string dump_entity_name(const TSEntityName& n) {
+  switch (n.tag) {
+    case TSEntityName::IdentifierReference: return name_of(n.as<IdentifierReference>()->name);
+    case TSEntityName::TSQualifiedName: {
+      auto* q = n.as<TSQualifiedName>();
+      return dump_entity_name(q->left) + "." + name_of(q->right.name);
+    }
+    case TSEntityName::ThisExpression: return "this";
+  }
+  return "?";
+}
+
+std::string dump_type_arguments(const TSTypeParameterInstantiation* args) {
+  if (!args) return "";
+  std::vector<std::string> parts;
+  for (const TSType& t : args->params) parts.push_back(brief_type(t));
+  return "<" + join(parts, ",") + ">";
+}
+
+// Type names and keywords by their text; every other type by its node kind.
+std::string brief_type(const TSType& t) {
+  switch (t.tag) {
+    case TSType::TSTypeReference: {
+      auto* r = t.as<TSTypeReference>();
+      return dump_entity_name(r->type_name) + dump_type_arguments(r->type_arguments);
+    }
+    case TSType::TSAnyKeyword: return "any";
+    case TSType::TSNumberKeyword: return "number";
+    case TSType::TSStringKeyword: return "string";
+    case TSType::TSBooleanKeyword: return "boolean";
+    case TSType::TSVoidKeyword: return "void";
+    case TSType::TSNeverKeyword: return "never";
+    case TSType::TSUnknownKeyword: return "unknown";
+    case TSType::TSIntrinsicKeyword: return "intrinsic";
+    default: return kind_name(t);
+  }
+}
+
+std::string dump_type_parameters(const TSTypeParameterDeclaration* params) {
+  if (!params) return "";
+  std::vector<std::string> parts;
+  for (const TSTypeParameter& tp : params->params) {
+    std::string s = std::string(tp.in ? "in " : "") + (tp.out ? "out " : "") + (tp.const_ ? "const " : "") +
+                    name_of(tp.name.name);
+    if (tp.constraint.is_present()) s += " extends " + brief_type(tp.constraint);
+    if (tp.default_.is_present()) s += "=" + brief_type(tp.default_);
+    parts.push_back(s);
+  }
+  return "<" + join(parts, ",") + ">";
+}
+
+std::string declare_prefix(bool declare) { return declare ? "declare " : ""; }
 
 std::string dump_key(const PropertyKey& k, bool computed) {
   switch (k.tag) {
@@ -243,17 +297,29 @@ std::string dump_jsx_children(const ArenaVec<JSXChild>& children) {
 std::string dump_function(const Function& f, std::string_view kw) {
   std::string out(kw);
   if (f.async) out = "async " + out;
+  out = declare_prefix(f.declare) + out;
   if (f.generator) out += "*";
   if (f.id) out += " " + name_of(f.id->name);
+  out += dump_type_parameters(f.type_parameters);
   out += dump_params(*f.params);
-  out += f.body ? dump_body(f.body->statements) : ";";
+  if (f.body) out += dump_body(f.body->statements);
   return out;
 }
 
 std::string dump_class(const Class& c) {
-  std::string out = "class";
+  std::string out = declare_prefix(c.declare) + (c.abstract ? "abstract class" : "class");
   if (c.id) out += " " + name_of(c.id->name);
-  if (c.super_class.is_present()) out += " extends " + dump_expression(c.super_class);
+  out += dump_type_parameters(c.type_parameters);
+  if (c.super_class.is_present()) {
+    out += " extends " + dump_expression(c.super_class) + dump_type_arguments(c.super_type_arguments);
+  }
+  if (!c.implements.empty()) {
+    std::vector<std::string> names;
+    for (const TSClassImplements& i : c.implements) {
+      names.push_back(dump_entity_name(i.expression) + dump_type_arguments(i.type_arguments));
+    }
+    out += " implements " + join(names, ",");
+  }
   std::vector<std::string> parts;
   for (const ClassElement& el : c.body->body) {
     switch (el.tag) {
@@ -289,9 +355,102 @@ std::string dump_class(const Class& c) {
 std::string dump_declaration_list(const VariableDeclaration& d) {
   std::vector<std::string> parts;
   for (const VariableDeclarator& decl : d.declarations) {
-    parts.push_back(dump_pattern(decl.id) + (decl.init.is_present() ? "=" + dump_expression(decl.init) : ""));
+    parts.push_back(dump_pattern(decl.id) + (decl.definite ? "!" : "") +
+                    (decl.type_annotation ? ":" + brief_type(decl.type_annotation->type_annotation) : "") +
+                    (decl.init.is_present() ? "=" + dump_expression(decl.init) : ""));
   }
-  return std::string(enum_text(d.kind)) + " " + join(parts, ",");
+  return declare_prefix(d.declare) + std::string(enum_text(d.kind)) + " " + join(parts, ",");
+}
+
+std::string dump_enum_member_name(const TSEnumMemberName& n) {
+  switch (n.tag) {
+    case TSEnumMemberName::Identifier: return name_of(n.as<IdentifierName>()->name);
+    case TSEnumMemberName::String: return std::string(*n.as<StringLiteral>()->raw);
+    case TSEnumMemberName::ComputedString: return "[" + std::string(*n.as<StringLiteral>()->raw) + "]";
+    case TSEnumMemberName::TemplateString: return "[" + dump_template(*n.as<TemplateLiteral>()) + "]";
+  }
+  return "?";
+}
+
+std::string dump_module_block(const TSModuleBlock& b) {
+  std::vector<std::string> parts;
+  for (const Directive& d : b.directives) parts.push_back("directive:" + std::string(d.directive.view()));
+  for (const Statement& st : b.body) parts.push_back(dump_statement(st));
+  return "{" + join(parts, "; ") + "}";
+}
+
+// The TypeScript declarations, or "" for any other statement.
+std::string dump_ts_declaration(const Statement& s) {
+  switch (s.tag) {
+    case Statement::TSTypeAliasDeclaration: {
+      auto* d = s.as<TSTypeAliasDeclaration>();
+      return declare_prefix(d->declare) + "type " + name_of(d->id.name) + dump_type_parameters(d->type_parameters) +
+             "=" + brief_type(d->type_annotation);
+    }
+    case Statement::TSInterfaceDeclaration: {
+      auto* d = s.as<TSInterfaceDeclaration>();
+      std::string out = declare_prefix(d->declare) + "interface " + name_of(d->id.name) +
+                        dump_type_parameters(d->type_parameters);
+      std::vector<std::string> heritage;
+      for (const TSInterfaceHeritage& h : d->extends) {
+        heritage.push_back(dump_entity_name(h.expression) + dump_type_arguments(h.type_arguments));
+      }
+      if (!heritage.empty()) out += " extends " + join(heritage, ",");
+      std::vector<std::string> members;
+      for (const TSTypeElement& m : d->body->body) members.push_back(kind_name(m));
+      return out + "{" + join(members, ";") + "}";
+    }
+    case Statement::TSEnumDeclaration: {
+      auto* d = s.as<TSEnumDeclaration>();
+      std::vector<std::string> members;
+      for (const TSEnumMember& m : d->body.members) {
+        members.push_back(dump_enum_member_name(m.id) +
+                          (m.initializer.is_present() ? "=" + dump_expression(m.initializer) : ""));
+      }
+      return declare_prefix(d->declare) + (d->const_ ? "const enum " : "enum ") + name_of(d->id.name) + "{" +
+             join(members, ",") + "}";
+    }
+    case Statement::TSNamespaceDeclaration: {
+      auto* d = s.as<TSNamespaceDeclaration>();
+      std::string out = declare_prefix(d->declare) +
+                        (d->keyword == TSNamespaceKeyword::Module ? "module " : "namespace ") + name_of(d->id.name);
+      while (d->body.tag == TSNamespaceBody::TSNamespaceDeclaration) {
+        d = d->body.as<TSNamespaceDeclaration>();
+        out += ">" + name_of(d->id.name);
+      }
+      return out + dump_module_block(*d->body.as<TSModuleBlock>());
+    }
+    case Statement::TSAmbientModuleDeclaration: {
+      auto* d = s.as<TSAmbientModuleDeclaration>();
+      std::string out = declare_prefix(d->declare) + "module " + std::string(*d->id.raw);
+      return out + (d->body ? dump_module_block(*d->body) : ";");
+    }
+    case Statement::TSGlobalAugmentation: {
+      auto* d = s.as<TSGlobalAugmentation>();
+      return declare_prefix(d->declare) + "global" + dump_module_block(d->body);
+    }
+    case Statement::TSImportEqualsDeclaration: {
+      auto* d = s.as<TSImportEqualsDeclaration>();
+      std::string out = std::string(d->import_kind == ValueOrType::Type ? "import type " : "import ") +
+                        name_of(d->id.name) + "=";
+      const TSImportEqualsReference& r = d->module_reference;
+      switch (r.tag) {
+        case TSImportEqualsReference::TSExternalModuleReference:
+          return out + "require(" + std::string(*r.as<TSExternalModuleReference>()->expression.raw) + ")";
+        case TSImportEqualsReference::IdentifierReference:
+          return out + name_of(r.as<IdentifierReference>()->name);
+        case TSImportEqualsReference::TSQualifiedName:
+          return out + dump_entity_name(TSEntityName(TSEntityName::TSQualifiedName, r.node));
+      }
+      return out;
+    }
+    case Statement::TSExportAssignment:
+      return "export = " + dump_expression(s.as<TSExportAssignment>()->expression);
+    case Statement::TSNamespaceExportDeclaration:
+      return "export as namespace " + name_of(s.as<TSNamespaceExportDeclaration>()->id.name);
+    default:
+      return "";
+  }
 }
 
 }  // namespace
@@ -368,11 +527,11 @@ std::string dump_expression(const Expression& e) {
     case Expression::CallExpression: {
       auto* c = e.as<CallExpression>();
       return std::string(c->pure ? "pure " : "") + "call " + dump_expression(c->callee) + (c->optional ? "?." : "") +
-             dump_args(c->arguments);
+             dump_type_arguments(c->type_arguments) + dump_args(c->arguments);
     }
     case Expression::NewExpression: {
       auto* n = e.as<NewExpression>();
-      return "new " + dump_expression(n->callee) + dump_args(n->arguments);
+      return "new " + dump_expression(n->callee) + dump_type_arguments(n->type_arguments) + dump_args(n->arguments);
     }
     case Expression::ChainExpression: {
       ChainElement el = e.as<ChainExpression>()->expression;
@@ -399,7 +558,7 @@ std::string dump_expression(const Expression& e) {
     }
     case Expression::TaggedTemplateExpression: {
       auto* t = e.as<TaggedTemplateExpression>();
-      return "tag " + dump_expression(t->tag) + dump_template(t->quasi);
+      return "tag " + dump_expression(t->tag) + dump_type_arguments(t->type_arguments) + dump_template(t->quasi);
     }
     case Expression::UnaryExpression: {
       auto* u = e.as<UnaryExpression>();
@@ -418,6 +577,23 @@ std::string dump_expression(const Expression& e) {
     case Expression::PrivateBrandCheckExpression: {
       auto* b = e.as<PrivateBrandCheckExpression>();
       return "(#" + name_of(b->left.name) + " in " + dump_expression(b->right) + ")";
+    }
+    case Expression::TSAsExpression: {
+      auto* a = e.as<TSAsExpression>();
+      return "(as " + dump_expression(a->expression) + " " + brief_type(a->type_annotation) + ")";
+    }
+    case Expression::TSSatisfiesExpression: {
+      auto* a = e.as<TSSatisfiesExpression>();
+      return "(satisfies " + dump_expression(a->expression) + " " + brief_type(a->type_annotation) + ")";
+    }
+    case Expression::TSTypeAssertion: {
+      auto* a = e.as<TSTypeAssertion>();
+      return "(<" + brief_type(a->type_annotation) + "> " + dump_expression(a->expression) + ")";
+    }
+    case Expression::TSNonNullExpression: return dump_expression(e.as<TSNonNullExpression>()->expression) + "!";
+    case Expression::TSInstantiationExpression: {
+      auto* a = e.as<TSInstantiationExpression>();
+      return dump_expression(a->expression) + dump_type_arguments(a->type_arguments);
     }
     case Expression::JSXElement: return dump_jsx_element(*e.as<JSXElement>());
     case Expression::JSXFragment: return "<>" + dump_jsx_children(e.as<JSXFragment>()->children) + "</>";
@@ -520,7 +696,7 @@ std::string dump_statement(const Statement& s) {
     }
     case Statement::ImportDeclaration: {
       auto* d = s.as<ImportDeclaration>();
-      std::string out = "import";
+      std::string out = d->import_kind == ValueOrType::Type ? "import type" : "import";
       if (d->phase == ImportPhase::Source) out += " source";
       if (d->phase == ImportPhase::Defer) out += " defer";
       if (d->specifiers) {
@@ -535,7 +711,8 @@ std::string dump_statement(const Statement& s) {
               break;
             case ImportClauseItem::ImportSpecifier: {
               auto* sp = item.as<ImportSpecifier>();
-              parts.push_back(dump_export_name(sp->imported) + ":" + name_of(sp->local.name));
+              parts.push_back(std::string(sp->import_kind == ValueOrType::Type ? "type " : "") +
+                              dump_export_name(sp->imported) + ":" + name_of(sp->local.name));
               break;
             }
           }
@@ -548,7 +725,8 @@ std::string dump_statement(const Statement& s) {
     }
     case Statement::ExportAllDeclaration: {
       auto* d = s.as<ExportAllDeclaration>();
-      return "export *" + (d->exported ? " as " + dump_export_name(*d->exported) : std::string()) + " " +
+      return std::string(d->export_kind == ValueOrType::Type ? "export type *" : "export *") +
+             (d->exported ? " as " + dump_export_name(*d->exported) : std::string()) + " " +
              std::string(d->source.value.view());
     }
     case Statement::ExportListDeclaration:
@@ -557,20 +735,31 @@ std::string dump_statement(const Statement& s) {
       const ArenaVec<ExportSpecifier>& list =
           from ? s.as<ExportFromDeclaration>()->specifiers : s.as<ExportListDeclaration>()->specifiers;
       std::vector<std::string> parts;
-      for (const ExportSpecifier& sp : list) parts.push_back(dump_export_name(sp.local) + ":" + dump_export_name(sp.exported));
-      return "export {" + join(parts, ",") + "}" + (from ? " " + std::string(s.as<ExportFromDeclaration>()->source.value.view()) : "");
+      for (const ExportSpecifier& sp : list) {
+        parts.push_back(std::string(sp.export_kind == ValueOrType::Type ? "type " : "") + dump_export_name(sp.local) +
+                        ":" + dump_export_name(sp.exported));
+      }
+      ValueOrType kind = from ? s.as<ExportFromDeclaration>()->export_kind : s.as<ExportListDeclaration>()->export_kind;
+      return std::string(kind == ValueOrType::Type ? "export type {" : "export {") + join(parts, ",") + "}" +
+             (from ? " " + std::string(s.as<ExportFromDeclaration>()->source.value.view()) : "");
     }
     case Statement::ExportDefaultDeclaration: {
       ExportDefaultValue v = s.as<ExportDefaultDeclaration>()->declaration;
       if (v.tag == ExportDefaultValue::FunctionDeclaration) return "export default " + dump_function(*v.as<Function>(), "function");
       if (v.tag == ExportDefaultValue::ClassDeclaration) return "export default " + dump_class(*v.as<Class>());
+      if (v.tag == ExportDefaultValue::TSInterfaceDeclaration) {
+        return "export default " + dump_ts_declaration(Statement(Statement::TSInterfaceDeclaration, v.node));
+      }
       return "export default " + dump_expression(Expression(Expression::Tag(uint8_t(v.tag)), v.node));
     }
     case Statement::ExportedDeclaration: {
       Declaration d = s.as<ExportedDeclaration>()->declaration;
       return "export " + dump_statement(Statement(Statement::Tag(uint8_t(d.tag)), d.node));
     }
-    default: return kind_name(s);
+    default: {
+      std::string ts = dump_ts_declaration(s);
+      return ts.empty() ? kind_name(s) : ts;
+    }
   }
 }
 
@@ -607,6 +796,13 @@ std::string describe_error(const ZeqDiagnostic& d) {
   }
   if (d.inner->help) out += " help: " + std::string(d.inner->help->view());
   return out;
+}
+
+void expect_first_error(std::string_view source, SourceType type, std::string_view error) {
+  Parsed p;
+  parse_into(p, source, type);
+  ASSERT_FALSE(p.result.errors.empty()) << source;
+  EXPECT_EQ(describe_error(p.result.errors[0]), error) << source;
 }
 
 void expect_shape(const ShapeCase& c, SourceType type) {

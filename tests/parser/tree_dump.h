@@ -36,4 +36,7 @@ void expect_shape(const ShapeCase& c, SourceType type);
 // Message, then each label as [start..end label] and the help, in one line.
 std::string describe_error(const ZeqDiagnostic& d);
 
+// The source gives at least one error, and the first is `error` as describe_error writes it.
+void expect_first_error(std::string_view source, SourceType type, std::string_view error);
+
 }  // namespace zeq::test

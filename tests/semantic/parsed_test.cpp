@@ -1,6 +1,5 @@
 // The semantic builder over trees from the parser: redeclaration reports with their exact labels,
-// and the invariants of the tables on every source. (TypeScript declarations are covered by the
-// hand-built trees until the parser reads their grammar.)
+// JavaScript and TypeScript, and the invariants of the tables on every source.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -75,6 +74,17 @@ TEST(ParsedRedeclaration, Table) {
       {"import { x } from \"m\"; let x;", js_module(), {}},
       {"function C(){} class C {}", js_script(), {}},
       {"{ function g(){} } let g;", js_script(), {{"g", {11, 12}, {23, 24}}}},
+      // TypeScript: the type and value spaces, merging kinds, overloads, instantiated namespaces.
+      {"type A = 1; const A = 1;", ts(), {}},
+      {"type A = 1; type A = 2;", ts(), {{"A", {5, 6}, {17, 18}}}},
+      {"interface A {} class A {} namespace A { export type T = 1 }", ts(), {}},
+      {"enum E { A } enum E { B } namespace E {}", ts(), {}},
+      {"function f(): void; function f(a?: number) {}", ts(), {}},
+      {"namespace N { type T = 1 } let N;", ts(), {}},
+      {"namespace M { export const x = 1 } let M;", ts(), {{"M", {10, 11}, {39, 40}}}},
+      {"const C = 1; namespace C { export const x = 1 }", ts(), {{"C", {6, 7}, {23, 24}}}},
+      {"import x = require(\"a\"); import x = require(\"b\");", ts(), {{"x", {7, 8}, {32, 33}}}},
+      {"declare const a: number; declare let a: string;", ts(), {{"a", {14, 15}, {37, 38}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);
@@ -106,6 +116,10 @@ TEST(ParsedInvariants, AssortedSources) {
       {"switch (x) { case 1: let y; break; default: y = 2; }", js_script()},
       {"with (o) { p = q; }", js_script()},
       {"a = b ? c : d; e += f; g ||= h; delete i.j; k?.l?.(m);", js_module()},
+      {"interface I<T> extends J<T> { m(x: T): void; [k: string]: T } type U = { [K in keyof I<1>]: I<1>[K] };", ts()},
+      {"class C<T> implements I<T> { constructor(private p: T) {} m<U>(u: U): T | U { return u; } }", ts()},
+      {"namespace N.M { export const v = 1 } declare module 'm' { export = N; } enum E { A = 1, B = A }", ts()},
+      {"type F = <T>(t: T) => T extends infer R ? R : never; let f: typeof g = (x as any)!;", ts()},
   };
   for (auto& [source, type] : sources) {
     SCOPED_TRACE(source);

@@ -144,7 +144,7 @@ VariableDeclarator parse_variable_declarator(Parser& p, bool check_initializer, 
     push_error_kind(p, EK::OptionalDeclaration, cur_span(p));
     bump(p);
   }
-  if (at(p, K::Colon)) d.type_annotation = parse_type_annotation(p);
+  if (p.is_ts && at(p, K::Colon)) d.type_annotation = parse_type_annotation(p);
   if (at(p, K::Eq)) {
     bump(p);
     d.init = parse_assignment_expression(p, true);

@@ -203,6 +203,8 @@ AssignmentElement expression_to_assignment_element(Parser& p, Expression e);
 Expression parse_literal(Parser& p);
 Expression parse_regexp_literal(Parser& p);
 TemplateLiteral parse_template_literal(Parser& p, bool tagged);
+// One quasi of a template (the current head, middle, tail or whole template token).
+TemplateElement parse_template_element(Parser& p, bool tagged);
 Expression parse_array_literal(Parser& p);
 Expression parse_object_literal(Parser& p);
 struct PropertyKeyResult {
@@ -264,9 +266,6 @@ Statement parse_import_declaration_statement(Parser& p, StatementContext context
 Statement parse_export_declaration(Parser& p, uint32_t start, ArenaVec<Decorator> decorators, StatementContext context);
 Expression parse_dynamic_import(Parser& p, uint32_t start, ImportPhase phase);
 void check_module_placement(Parser& p, StatementContext context, Span keyword);
-// The declaration after `export` (variables, functions, classes; TypeScript declarations).
-Declaration parse_declaration_for_export(Parser& p, uint32_t start, const ModifierList& modifiers,
-                                         ArenaVec<Decorator> decorators);
 
 // --- JSX (jsx/jsx.cpp) ---
 Expression parse_jsx_expression(Parser& p);

@@ -81,6 +81,8 @@ ArenaStr normalize_line_ends(Parser& p, std::string_view text) {
   return b.finish();
 }
 
+}  // namespace
+
 TemplateElement parse_template_element(Parser& p, bool tagged) {
   Token t = p.token;
   uint32_t tail_len = (t.kind == K::NoSubstitutionTemplate || t.kind == K::TemplateTail) ? 1 : 2;
@@ -108,6 +110,8 @@ TemplateElement parse_template_element(Parser& p, bool tagged) {
   if (has_cooked) e.cooked = cooked;
   return e;
 }
+
+namespace {
 
 ArrayLiteralElement parse_array_element(Parser& p) {
   if (at(p, K::Comma)) {

@@ -457,9 +457,11 @@ Statement parse_import_declaration(Parser& p, uint32_t start, bool top_level) {
     }
   } else if (is_binding_kind(k1)) {
     take_default();
-    if (!default_binding->name.view().empty() && at(p, K::Eq)) {
-      return parse_ts_import_equals(p, ValueOrType::Value, default_binding, start);
-    }
+  }
+  // `import type = require("m")`, `import source = A.B`: the marker words are the bound names.
+  if (default_binding && phase == ImportPhase::None && import_kind == ValueOrType::Value && !from_consumed &&
+      !default_binding->name.view().empty() && at(p, K::Eq)) {
+    return parse_ts_import_equals(p, ValueOrType::Value, default_binding, start);
   }
 
   ArenaVec<ImportClauseItem> specifiers(p.arena);
@@ -692,7 +694,7 @@ Statement parse_export_with_declaration(Parser& p, uint32_t start, ArenaVec<Deco
       modifiers = parse_modifiers_until_declaration(p);
       if (modifiers.contains(ModifierKind::Declare)) p.set_ctx(kCtxAmbient, true);
     }
-    d = parse_declaration_for_export(p, decl_start, modifiers, decorators);
+    d = parse_ts_declaration(p, decl_start, modifiers, decorators);
   }
   auto* n = new_node<ExportedDeclaration>(p, span_from(p, start));
   n->declaration = d;
@@ -835,67 +837,6 @@ Expression parse_dynamic_import(Parser& p, uint32_t start, ImportPhase phase) {
   n->options = options;
   add_dynamic_import(p.module_record, n->span, slot_span(source));
   return mk_expr(Expression::ImportExpression, n);
-}
-
-}  // namespace zeq
-
-namespace zeq {
-
-Declaration parse_declaration_for_export(Parser& p, uint32_t start, const ModifierList& modifiers,
-                                         ArenaVec<Decorator> decorators) {
-  if (p.is_ts && !modifiers.present.empty()) return parse_ts_declaration(p, start, modifiers, decorators);
-  switch (cur_kind(p)) {
-    case K::Var:
-      advance_keyword(p);
-      return mk<Declaration>(Declaration::VariableDeclaration,
-                             parse_variable_declaration(p, start, VariableKind::Var, true, false, true));
-    case K::Const:
-      if (p.is_ts && peek(p).kind == K::Enum) break;
-      advance_keyword(p);
-      return mk<Declaration>(Declaration::VariableDeclaration,
-                             parse_variable_declaration(p, start, VariableKind::Const, true, false, true));
-    case K::Let:
-      advance_keyword(p);
-      return mk<Declaration>(Declaration::VariableDeclaration,
-                             parse_variable_declaration(p, start, VariableKind::Let, true, false, true));
-    case K::Using:
-    case K::Await:
-      if ((at(p, K::Using) && is_using_binding_start(p)) || (at(p, K::Await) && is_await_using_start(p))) {
-        VariableDeclaration* d = parse_using_declaration(p, kStmtTopLevel);
-        check_semicolon(p);
-        d->span = span_from(p, start);
-        ArenaStr name;
-        if (!d->declarations.empty() && d->declarations[0].id.tag == BindingPattern::BindingIdentifier) {
-          name = as<BindingIdentifier>(d->declarations[0].id)->name.text;
-        }
-        push_error(p, parse_error(ParseErrorKind::ExportUsing, d->span, name));
-        return mk<Declaration>(Declaration::VariableDeclaration, d);
-      }
-      break;
-    case K::Function: {
-      Statement s = parse_function_declaration(p, start, false, kStmtTopLevel);
-      return mk<Declaration>(Declaration::FunctionDeclaration, s.node);
-    }
-    case K::Async: {
-      Token next = peek(p);
-      if (next.kind == K::Function && !next.is_on_new_line) {
-        advance_keyword(p);
-        Statement s = parse_function_declaration(p, start, true, kStmtTopLevel);
-        return mk<Declaration>(Declaration::FunctionDeclaration, s.node);
-      }
-      break;
-    }
-    case K::Class: {
-      ModifierList none{};
-      return mk<Declaration>(Declaration::ClassDeclaration,
-                             parse_class(p, start, ClassForm::ClassDeclaration, none, decorators));
-    }
-    default:
-      break;
-  }
-  if (p.is_ts) return parse_ts_declaration(p, start, modifiers, decorators);
-  report_unexpected(p);
-  return placeholder_declaration(p);
 }
 
 }  // namespace zeq

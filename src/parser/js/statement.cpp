@@ -491,7 +491,8 @@ Statement parse_statement(Parser& p, StatementContext context) {
                        parse_variable_declaration(p, start, VariableKind::Var, true, false, true));
       case K::Const:
         if (p.is_ts && peek(p).kind == K::Enum) {
-          ModifierList modifiers = parse_modifiers(p, true, false);
+          // `const` before `enum` is a modifier even across a line break.
+          ModifierList modifiers = parse_modifiers_until_declaration(p);
           Declaration d = parse_ts_enum(p, start, modifiers);
           return Statement(Statement::Tag(uint8_t(d.tag)), d.node);
         }

@@ -1,6 +1,5 @@
-// Entry points of the TypeScript grammar that the JavaScript grammar calls. The TypeScript
-// constructs themselves are not parsed yet: each entry reports an unexpected token and returns a
-// placeholder, so a TypeScript-only construct ends the parse with "Unexpected token".
+// Entry points of the TypeScript grammar that the JavaScript grammar calls: types, type
+// parameters and arguments, type members, and the TypeScript declarations.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +34,9 @@ struct TypeParameterList {
 };
 TypeParameterList parse_ts_type_parameters(Parser& p, bool allow_in_out);
 void check_reserved_arrow_type_parameters(Parser& p, TSTypeParameterDeclaration* params);
+// Type arguments after a type name: none when a line break comes first.
+TSTypeParameterInstantiation* parse_type_reference_arguments(Parser& p);
+// Type arguments after a heritage expression, a `typeof` name or a JSX tag name.
 TSTypeParameterInstantiation* parse_type_arguments(Parser& p);
 // Speculative `<...>` after an expression; null (and rewound) when it is not a type argument list.
 TSTypeParameterInstantiation* try_parse_type_arguments_in_expression(Parser& p);

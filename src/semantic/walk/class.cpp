@@ -25,14 +25,26 @@ void SemanticWalk::class_node(Class& c) {
   for (TSClassImplements& i : c.implements) heritage(i);
   ClassBody& body = *c.body;
   enter(body);
+  ClassId id;
+  if (class_table) [[unlikely]] {
+    id = declare_class(b.class_table, c.node_id, b.current_class);
+    add_class_elements(b.class_table, id, body);
+    b.current_class = id;
+  }
   for (uint32_t i = 0; i < body.body.len; ++i) {
     prefetch_next(body.body, i);
     class_element(body.body.ptr[i]);
   }
   leave();
   leave_scope();
+  if (checks) [[unlikely]] {
+    check_class(b, c);
+    if (!typescript()) check_class_function_redeclaration(b, c);
+    check_ts_class(b, c);
+  }
   if (c.declare) --b.ambient_depth;
   leave();
+  if (class_table) [[unlikely]] b.current_class = b.class_table.enclosing[id.index()];
 }
 
 void SemanticWalk::class_element(ClassElement e) {
@@ -60,6 +72,7 @@ void SemanticWalk::class_element(ClassElement e) {
         default: break;
       }
       function(*m.value, flags);
+      if (checks) [[unlikely]] check_ts_method(b, m);
       leave();
       return;
     }

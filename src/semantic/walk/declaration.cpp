@@ -23,6 +23,7 @@ void SemanticWalk::variable_declaration(VariableDeclaration& n) {
   enter(n);
   if (n.declare) ++b.ambient_depth;
   for (VariableDeclarator& d : n.declarations) variable_declarator(d, n);
+  if (checks) [[unlikely]] check_using_declaration(b, n);
   if (n.declare) --b.ambient_depth;
   leave();
 }
@@ -46,6 +47,7 @@ void SemanticWalk::variable_declarator(VariableDeclarator& d, VariableDeclaratio
   binding_pattern(d.id);
   if (d.type_annotation) type_annotation(*d.type_annotation);
   if (d.init.is_present()) operand(d.init);
+  if (checks && !typescript()) [[unlikely]] check_var_declarator(b, parent, d);
   leave();
 }
 

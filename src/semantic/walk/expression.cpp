@@ -9,13 +9,18 @@ void SemanticWalk::expression(Expression e) {
   switch (e.tag) {
     case Expression::BooleanLiteral: leaf(*e.as<BooleanLiteral>()); return;
     case Expression::NullLiteral: leaf(*e.as<NullLiteral>()); return;
-    case Expression::NumericLiteral: leaf(*e.as<NumericLiteral>()); return;
+    case Expression::NumericLiteral: numeric_literal(*e.as<NumericLiteral>()); return;
     case Expression::BigIntLiteral: leaf(*e.as<BigIntLiteral>()); return;
     case Expression::RegExpLiteral: leaf(*e.as<RegExpLiteral>()); return;
-    case Expression::StringLiteral: leaf(*e.as<StringLiteral>()); return;
+    case Expression::StringLiteral: string_literal(*e.as<StringLiteral>()); return;
     case Expression::TemplateLiteral: template_literal(*e.as<TemplateLiteral>()); return;
     case Expression::IdentifierReference: reference(*e.as<IdentifierReference>()); return;
-    case Expression::Super: leaf(*e.as<Super>()); return;
+    case Expression::Super: {
+      Super& n = *e.as<Super>();
+      leaf(n);
+      if (checks) [[unlikely]] check_super(b, n);
+      return;
+    }
     case Expression::ArrayExpression: {
       ArrayExpression& n = *e.as<ArrayExpression>();
       enter(n);
@@ -46,7 +51,14 @@ void SemanticWalk::expression(Expression e) {
       leave();
       return;
     }
-    case Expression::AwaitExpression: node_children<&AwaitExpression::argument>(*e.as<AwaitExpression>()); return;
+    case Expression::AwaitExpression: {
+      AwaitExpression& n = *e.as<AwaitExpression>();
+      enter(n);
+      if (checks) [[unlikely]] check_await_expression(b, n);
+      operand(n.argument);
+      leave();
+      return;
+    }
     case Expression::BinaryExpression:
       node_children<&BinaryExpression::left, &BinaryExpression::right>(*e.as<BinaryExpression>());
       return;
@@ -124,6 +136,7 @@ void SemanticWalk::expression(Expression e) {
       } else {
         operand(n.argument);
       }
+      if (checks) [[unlikely]] check_delete(b, n);
       leave();
       return;
     }
@@ -136,11 +149,18 @@ void SemanticWalk::expression(Expression e) {
       leave();
       return;
     }
-    case Expression::YieldExpression: node_optional_child<&YieldExpression::argument>(*e.as<YieldExpression>()); return;
+    case Expression::YieldExpression: {
+      YieldExpression& n = *e.as<YieldExpression>();
+      enter(n);
+      if (checks) [[unlikely]] check_yield_expression(b, n);
+      if (n.argument.is_present()) operand(n.argument);
+      leave();
+      return;
+    }
     case Expression::PrivateBrandCheckExpression: {
       PrivateBrandCheckExpression& n = *e.as<PrivateBrandCheckExpression>();
       enter(n);
-      leaf(n.left);
+      private_name_use(n.left);
       operand(n.right);
       leave();
       return;
@@ -204,7 +224,7 @@ void SemanticWalk::named_member(N& n) {
   enter(n);
   member_object(n.object);
   b.pending_reference_flags = RF::None;
-  leaf(n.*Name);
+  member_name(n.*Name);
   leave();
 }
 
@@ -257,6 +277,7 @@ void SemanticWalk::object_expression(ObjectExpression& o) {
     }
     leave();
   }
+  if (checks) [[unlikely]] check_duplicate_proto(b, o);
   leave();
 }
 

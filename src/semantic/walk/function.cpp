@@ -41,6 +41,7 @@ void SemanticWalk::function(Function& f, ScopeFlags flags) {
   resolve_early(m);
   if (f.body) function_body(*f.body);
   leave_scope();
+  if (checks && !typescript()) [[unlikely]] check_function_declaration(b, f);
   if (f.declare) --b.ambient_depth;
   leave();
 }
@@ -83,6 +84,7 @@ void SemanticWalk::formal_parameters(FormalParameters& params) {
     if (r.type_annotation) type_annotation(*r.type_annotation);
     leave();
   }
+  if (checks) [[unlikely]] check_signature_parameter_names(b, params);
   leave();
 }
 

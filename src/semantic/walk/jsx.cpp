@@ -55,6 +55,7 @@ void SemanticWalk::jsx_element(JSXElement& el) {
     else namespaced_name(*attr.name.as<JSXNamespacedName>());
     if (attr.value.is_present()) {
       switch (attr.value.tag) {
+        // Attribute strings hold JSX text, which has no escapes to check.
         case JSXAttributeValue::StringLiteral: leaf(*attr.value.as<StringLiteral>()); break;
         case JSXAttributeValue::JSXExpressionContainer: container(*attr.value.as<JSXExpressionContainer>()); break;
         case JSXAttributeValue::JSXElement: jsx_element(*attr.value.as<JSXElement>()); break;

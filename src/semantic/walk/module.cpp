@@ -7,7 +7,7 @@ void SemanticWalk::module_export_name(ModuleExportName& name) {
   switch (name.tag) {
     case ModuleExportName::IdentifierName: leaf(name.identifier_name); return;
     case ModuleExportName::IdentifierReference: reference(name.identifier_reference); return;
-    case ModuleExportName::StringLiteral: leaf(name.string_literal); return;
+    case ModuleExportName::StringLiteral: string_literal(name.string_literal); return;
     default: fatal("union without a member: ModuleExportName");
   }
 }
@@ -17,8 +17,8 @@ void SemanticWalk::with_clause(WithClause& w) {
   for (ImportAttribute& a : w.with_entries) {
     enter(a);
     if (a.key.tag == AttributeKey::IdentifierName) leaf(a.key.identifier_name);
-    else leaf(a.key.string_literal);
-    leaf(a.value);
+    else string_literal(a.key.string_literal);
+    string_literal(a.value);
     leave();
   }
   leave();
@@ -63,7 +63,7 @@ void SemanticWalk::import_declaration(ImportDeclaration& n) {
       }
     }
   }
-  leaf(n.source);
+  string_literal(n.source);
   if (n.with_clause) with_clause(*n.with_clause);
   leave();
 }
@@ -89,7 +89,7 @@ void SemanticWalk::export_default(ExportDefaultDeclaration& n) {
 void SemanticWalk::export_all(ExportAllDeclaration& n) {
   enter(n);
   if (n.exported) module_export_name(*n.exported);
-  leaf(n.source);
+  string_literal(n.source);
   if (n.with_clause) with_clause(*n.with_clause);
   leave();
 }
@@ -124,7 +124,7 @@ void SemanticWalk::export_from(ExportFromDeclaration& n) {
     module_export_name(specifier.exported);
     leave();
   }
-  leaf(n.source);
+  string_literal(n.source);
   if (n.with_clause) with_clause(*n.with_clause);
   leave();
 }

@@ -1,5 +1,7 @@
 // Statements: the program and its statement lists, the statement dispatcher, blocks, loops,
 // labels and jumps, and `catch` clauses.
+#include <type_traits>
+
 #include "semantic/walk/walk.h"
 
 namespace zeq {
@@ -17,6 +19,12 @@ void SemanticWalk::program(Program& p) {
   for (Directive& d : p.directives) directive(d);
   statements(p.body);
   resolve_all_references(scoping(), b.pending_references);
+  if (checks) [[unlikely]] {
+    check_private_names(b);
+    check_module_exports(b, p);
+    check_import_redeclaration(b);
+    if (typescript()) check_export_assignment(b, p.body);
+  }
   leave();
   if (b.source_type.is_typescript_definition()) --b.ambient_depth;
 }
@@ -29,9 +37,15 @@ void SemanticWalk::statement(Statement s) {
     case Statement::BreakStatement: jump(*s.as<BreakStatement>()); return;
     case Statement::ContinueStatement: jump(*s.as<ContinueStatement>()); return;
     case Statement::DebuggerStatement: leaf(*s.as<DebuggerStatement>()); return;
-    case Statement::DoWhileStatement:
-      node_children<&DoWhileStatement::body, &DoWhileStatement::test>(*s.as<DoWhileStatement>());
+    case Statement::DoWhileStatement: {
+      DoWhileStatement& n = *s.as<DoWhileStatement>();
+      enter(n);
+      statement(n.body);
+      if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
+      operand(n.test);
+      leave();
       return;
+    }
     case Statement::EmptyStatement: leaf(*s.as<EmptyStatement>()); return;
     case Statement::ExpressionStatement:
       node_children<&ExpressionStatement::expression>(*s.as<ExpressionStatement>());
@@ -52,6 +66,7 @@ void SemanticWalk::statement(Statement s) {
       if (n.test.is_present()) operand(n.test);
       if (n.update.is_present()) operand(n.update);
       statement(n.body);
+      if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
       leave_scope();
       leave();
       return;
@@ -61,7 +76,11 @@ void SemanticWalk::statement(Statement s) {
       enter(n);
       operand(n.test);
       statement(n.consequent);
-      if (n.alternate.is_present()) statement(n.alternate);
+      if (checks) [[unlikely]] check_function_statement_body(b, n.consequent, true);
+      if (n.alternate.is_present()) {
+        statement(n.alternate);
+        if (checks) [[unlikely]] check_function_statement_body(b, n.alternate, true);
+      }
       leave();
       return;
     }
@@ -69,8 +88,12 @@ void SemanticWalk::statement(Statement s) {
       LabeledStatement& n = *s.as<LabeledStatement>();
       enter(n);
       b.labels.push_back(LabelRecord{n.label.name, b.current_node_id, false});
-      leaf(n.label);
+      label_identifier(n.label);
       statement(n.body);
+      if (checks) [[unlikely]] {
+        check_labeled_statement(b, n);
+        check_labeled_function(b, n);
+      }
       LabelRecord record = b.labels.back();
       b.labels.pop_back();
       if (!record.used) b.unreferenced_labels.push_back(record.node);
@@ -103,15 +126,23 @@ void SemanticWalk::statement(Statement s) {
       leave();
       return;
     }
-    case Statement::WhileStatement:
-      node_children<&WhileStatement::test, &WhileStatement::body>(*s.as<WhileStatement>());
+    case Statement::WhileStatement: {
+      WhileStatement& n = *s.as<WhileStatement>();
+      enter(n);
+      operand(n.test);
+      statement(n.body);
+      if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
+      leave();
       return;
+    }
     case Statement::WithStatement: {
       WithStatement& n = *s.as<WithStatement>();
       enter(n);
+      if (checks) [[unlikely]] check_with_statement(b, n);
       expression(n.object);
       open_scope(n.scope_id, ScopeFlags::With);
       statement(n.body);
+      if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
       leave_scope();
       leave();
       return;
@@ -150,7 +181,11 @@ void SemanticWalk::jump(J& n) {
         break;
       }
     }
-    leaf(*n.label);
+    label_identifier(*n.label);
+  }
+  if (checks) [[unlikely]] {
+    if constexpr (std::is_same_v<J, BreakStatement>) check_break(b, n);
+    else check_continue(b, n);
   }
   leave();
 }
@@ -169,6 +204,12 @@ void SemanticWalk::block(BlockStatement& n) {
 template <typename F>
 void SemanticWalk::for_in_of(F& n) {
   enter(n);
+  if (checks) [[unlikely]] {
+    constexpr bool of = std::is_same_v<F, ForOfStatement>;
+    if constexpr (of) check_for_of_head(b, n);
+    else check_for_in_head(b, n);
+    check_for_head_annotations(b, n.left, of);
+  }
   open_scope(n.scope_id, ScopeFlags::None);
   if (n.left.tag == ForInOfLeft::VariableDeclaration) {
     variable_declaration(*n.left.template as<VariableDeclaration>());
@@ -179,6 +220,7 @@ void SemanticWalk::for_in_of(F& n) {
   }
   operand(n.right);
   statement(n.body);
+  if (checks) [[unlikely]] check_function_statement_body(b, n.body, false);
   leave_scope();
   leave();
 }

@@ -1,5 +1,6 @@
 // TypeScript declarations: type aliases, interfaces, enums, namespaces, ambient modules, global
 // augmentations and import-equals declarations.
+#include "semantic/enum_evaluation.h"
 #include "semantic/module_instance.h"
 #include "semantic/walk/walk.h"
 
@@ -68,14 +69,15 @@ void SemanticWalk::enum_declaration(TSEnumDeclaration& n) {
     switch (m.id.tag) {
       case TSEnumMemberName::Identifier: leaf(*m.id.as<IdentifierName>()); break;
       case TSEnumMemberName::TemplateString: template_literal(*m.id.as<TemplateLiteral>()); break;
-      default: leaf(*m.id.as<StringLiteral>()); break;
+      default: string_literal(*m.id.as<StringLiteral>()); break;
     }
     if (m.initializer.is_present()) expression(m.initializer);
     leave();
   }
   leave_scope();
   leave();
-  // With evaluate_enums the member values are computed here; that evaluator is not built yet.
+  if (enums && n.id.symbol_id.is_some()) [[unlikely]] evaluate_enum(scoping(), n);
+  if (checks) [[unlikely]] check_enum_members(b, n);
   if (n.declare) --b.ambient_depth;
   leave();
 }
@@ -90,12 +92,13 @@ void SemanticWalk::module_block(TSModuleBlock& block) {
 void SemanticWalk::ambient_module(TSAmbientModuleDeclaration& n) {
   enter(n);
   if (n.declare) ++b.ambient_depth;
-  leaf(n.id);
+  string_literal(n.id);
   ScopeFlags flags = ScopeFlags::TsModuleBlock;
   if (n.body && has_use_strict_directive(n.body->directives)) flags |= ScopeFlags::StrictMode;
   open_scope(n.scope_id, flags);
   if (n.body) module_block(*n.body);
   leave_scope();
+  if (checks) [[unlikely]] check_ambient_module(b, n);
   if (n.declare) --b.ambient_depth;
   leave();
 }
@@ -116,6 +119,7 @@ void SemanticWalk::namespace_declaration(TSNamespaceDeclaration& n) {
   if (n.body.tag == TSNamespaceBody::TSNamespaceDeclaration) namespace_declaration(*n.body.as<TSNamespaceDeclaration>());
   else module_block(*n.body.as<TSModuleBlock>());
   leave_scope();
+  if (checks) [[unlikely]] check_namespace(b, n);
   if (n.declare) --b.ambient_depth;
   leave();
 }
@@ -126,6 +130,7 @@ void SemanticWalk::global_augmentation(TSGlobalAugmentation& n) {
   open_scope(n.scope_id, ScopeFlags::TsModuleBlock);
   module_block(n.body);
   leave_scope();
+  if (checks) [[unlikely]] check_global_augmentation(b, n);
   if (n.declare) --b.ambient_depth;
   leave();
 }
@@ -140,7 +145,7 @@ void SemanticWalk::import_equals(TSImportEqualsDeclaration& n) {
     case TSImportEqualsReference::TSExternalModuleReference: {
       TSExternalModuleReference& r = *n.module_reference.as<TSExternalModuleReference>();
       enter(r);
-      leaf(r.expression);
+      string_literal(r.expression);
       leave();
       break;
     }

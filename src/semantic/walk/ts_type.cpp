@@ -61,7 +61,7 @@ void SemanticWalk::import_qualifier(TSImportQualifier q) {
 
 void SemanticWalk::import_type(TSImportType& t) {
   enter(t);
-  leaf(t.argument);
+  string_literal(t.argument);
   if (t.options) object_expression(*t.options);
   if (t.qualifier.is_present()) import_qualifier(t.qualifier);
   if (t.type_arguments) type_arguments(*t.type_arguments);
@@ -154,6 +154,7 @@ void SemanticWalk::ts_type(TSType t) {
     case TSType::TSInferType: {
       TSInferType& n = *t.as<TSInferType>();
       enter(n);
+      if (checks) [[unlikely]] check_infer_type(b, n);
       type_parameter(*n.type_parameter, infer_scope());
       leave();
       return;
@@ -165,9 +166,9 @@ void SemanticWalk::ts_type(TSType t) {
       enter(n);
       switch (n.literal.tag) {
         case TSLiteralTypeValue::BooleanLiteral: leaf(*n.literal.as<BooleanLiteral>()); break;
-        case TSLiteralTypeValue::NumericLiteral: leaf(*n.literal.as<NumericLiteral>()); break;
+        case TSLiteralTypeValue::NumericLiteral: numeric_literal(*n.literal.as<NumericLiteral>()); break;
         case TSLiteralTypeValue::BigIntLiteral: leaf(*n.literal.as<BigIntLiteral>()); break;
-        case TSLiteralTypeValue::StringLiteral: leaf(*n.literal.as<StringLiteral>()); break;
+        case TSLiteralTypeValue::StringLiteral: string_literal(*n.literal.as<StringLiteral>()); break;
         case TSLiteralTypeValue::TemplateLiteral: template_literal(*n.literal.as<TemplateLiteral>()); break;
         case TSLiteralTypeValue::UnaryExpression: expression(Expression::from(n.literal.as<UnaryExpression>())); break;
         default: fatal("literal type without a node");
@@ -223,6 +224,7 @@ void SemanticWalk::ts_type(TSType t) {
     case TSType::TSTypePredicate: {
       TSTypePredicate& n = *t.as<TSTypePredicate>();
       enter(n);
+      if (checks) [[unlikely]] check_type_predicate(b, n);
       if (n.parameter_name.tag == TSTypePredicateSubject::Identifier) leaf(*n.parameter_name.as<IdentifierName>());
       else leaf(*n.parameter_name.as<TSThisType>());
       if (n.type_annotation) type_annotation(*n.type_annotation);

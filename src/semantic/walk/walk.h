@@ -13,6 +13,7 @@
 #include "base/fatal.h"
 #include "parser/stack_runner.h"
 #include "semantic/builder.h"
+#include "semantic/checker/checker.h"
 
 namespace zeq {
 
@@ -50,6 +51,11 @@ struct SemanticWalk {
 
   SemanticBuilder& b;
   const bool node_table;
+  // The optional work of the walk: early-error checks, the class table, enum values.
+  const bool checks;
+  const bool class_table;
+  const bool enums;
+  const bool leaf_extras;  // node_table || checks
   StackBudget stack;
   bool too_deep_reported = false;
 
@@ -243,12 +249,32 @@ struct SemanticWalk {
   // ------------------------------------------------------------ references
 
   void reference(IdentifierReference& id) {
-    NodeId node = leaf(id);
+    NodeId node = next_node_id();
+    id.node_id = node;
     RF flags = b.pending_reference_flags == RF::None ? RF::Read : b.pending_reference_flags;
     b.pending_reference_flags = RF::None;
     ReferenceId r = create_reference(scoping(), node, b.current_scope_id, SymbolId::none(), flags);
     b.pending_references.push_back(PendingReference{id.name, r, b.current_scope_id});
     id.reference_id = r;
+    // With the checks on, only a few names go further: the test stays inline.
+    if (leaf_extras) [[unlikely]]
+      if (node_table || is_checked_name(id.name)) reference_extras(id);
+  }
+
+  // The node-table row and the checks of a name, off the common path.
+  [[gnu::noinline]] void reference_extras(IdentifierReference& id) {
+    if (node_table) record_node(NodeKind::IdentifierReference, &id, id.node_id, b.current_node_id);
+    if (checks && is_checked_name(id.name)) {
+      check_reserved_identifier(b, id.name.view(), id.span);
+      check_identifier_reference(b, id);
+    }
+  }
+  [[gnu::noinline]] void binding_extras(BindingIdentifier& id) {
+    if (node_table) record_node(NodeKind::BindingIdentifier, &id, id.node_id, b.current_node_id);
+    if (checks && is_checked_name(id.name)) {
+      check_reserved_identifier(b, id.name.view(), id.span);
+      check_binding_identifier(b, id);
+    }
   }
 
   uint32_t mark() const { return uint32_t(b.pending_references.size()); }
@@ -264,8 +290,39 @@ struct SemanticWalk {
 
   void directive(Directive& d) {
     enter(d);
-    leaf(d.expression);
+    string_literal(d.expression);
+    if (checks) [[unlikely]] check_use_strict_directive(b, d);
     leave();
+  }
+
+  // Literals and names that some checks look at.
+  void string_literal(StringLiteral& s) {
+    s.node_id = next_node_id();
+    if (leaf_extras) [[unlikely]] string_extras(s);
+  }
+  void numeric_literal(NumericLiteral& n) {
+    n.node_id = next_node_id();
+    // Only a literal of two digits or more that starts with 0 can be refused.
+    if (leaf_extras) [[unlikely]]
+      if (node_table || (n.raw && n.raw->len >= 2 && n.raw->ptr[0] == '0')) numeric_extras(n);
+  }
+  [[gnu::noinline]] void string_extras(StringLiteral& s) {
+    if (node_table) record_node(NodeKind::StringLiteral, &s, s.node_id, b.current_node_id);
+    if (checks) check_string_literal(b, s);
+  }
+  [[gnu::noinline]] void numeric_extras(NumericLiteral& n) {
+    if (node_table) record_node(NodeKind::NumericLiteral, &n, n.node_id, b.current_node_id);
+    if (checks && n.raw && n.raw->len >= 2 && n.raw->ptr[0] == '0') check_numeric_literal(b, n);
+  }
+  void label_identifier(LabelIdentifier& l) {
+    leaf(l);
+    if (checks && is_checked_name(l.name)) [[unlikely]] check_reserved_identifier(b, l.name.view(), l.span);
+  }
+  // A private name used in an expression (`a.#x`, `#x in a`): recorded in the class table.
+  void private_name_use(PrivateIdentifier& p) {
+    leaf(p);
+    if (class_table && b.current_class.is_some()) [[unlikely]] add_private_name_use(b.class_table, b.current_class, p);
+    if (checks && b.current_class.is_none()) [[unlikely]] check_private_identifier_outside_class(b, p);
   }
 
   // The walk waits on each node's first touch: the next entry of a list is fetched while the
@@ -300,7 +357,11 @@ struct SemanticWalk {
 
   // ------------------------------------------------------------ patterns
 
-  void binding_identifier(BindingIdentifier& id) { leaf(id); }
+  void binding_identifier(BindingIdentifier& id) {
+    id.node_id = next_node_id();
+    if (leaf_extras) [[unlikely]]
+      if (node_table || is_checked_name(id.name)) binding_extras(id);
+  }
 
   void binding_pattern(BindingPattern p);
   void binding_rest(BindingRestElement& r);
@@ -341,7 +402,12 @@ struct SemanticWalk {
   void property_key(PropertyKey key) {
     switch (key.tag) {
       case PropertyKey::IdentifierName: leaf(*key.as<IdentifierName>()); return;
-      case PropertyKey::PrivateIdentifier: leaf(*key.as<PrivateIdentifier>()); return;
+      case PropertyKey::PrivateIdentifier: {
+        PrivateIdentifier& p = *key.as<PrivateIdentifier>();
+        leaf(p);
+        if (checks && b.current_class.is_none()) [[unlikely]] check_private_identifier_outside_class(b, p);
+        return;
+      }
       default: expression(Expression(Expression::Tag(uint8_t(key.tag)), key.node)); return;
     }
   }
@@ -380,6 +446,8 @@ struct SemanticWalk {
   template <auto Name, typename N>
   [[gnu::always_inline]] inline void named_member(N& n);
 
+  void member_name(IdentifierName& n) { leaf(n); }
+  void member_name(PrivateIdentifier& n) { private_name_use(n); }
   void non_null(TSNonNullExpression& n) { node_children<&TSNonNullExpression::expression>(n); }
   void spread(SpreadElement& s) { node_children<&SpreadElement::argument>(s); }
 
@@ -410,6 +478,10 @@ struct SemanticWalk {
   void type_annotation(TSTypeAnnotation& a) {
     enter(a);
     ts_type(a.type_annotation);
+    // Only the JSDoc forms `?T`, `T?`, `!T` and `T!` are refused.
+    if (checks && (a.type_annotation.tag == TSType::TSNullableType || a.type_annotation.tag == TSType::TSNonNullableType))
+        [[unlikely]]
+      check_jsdoc_type(b, a);
     leave();
   }
 
