@@ -1,12 +1,14 @@
 // Output fingerprints, to show that a change meant only for speed changes no result: for every
-// .js/.mjs/.cjs/.jsx file under the folders named on the command line, one line with a hash of
+// JavaScript, JSX and TypeScript file under the folders named on the command line, one line with a
+// hash of
 //
 //   - the raw token stream: every token the lexer reads in a plain left-to-right loop (with
 //     regular expressions and template continuations re-read the way the grammar would ask), its
 //     decoded text and numeric value, the lexer's errors and comments;
 //   - the parse result: the comment list with its attachment, the irregular whitespace, the errors;
 //   - the transform result with a source map (code, mappings, names, errors with code frames),
-//     under the file's own name and, for a .js file, under its .jsx name as well;
+//     under the file's own name and, for a .js file, under its .jsx name as well (the raw token
+//     stream of a TypeScript file is read as if it were JavaScript);
 //   - the same for prefixes of the file cut at `--cuts N` evenly spaced points and at each of the
 //     last `--tail N` bytes, so that every scanner also meets the end of the input mid-token.
 //
@@ -171,7 +173,7 @@ int main(int argc, char** argv) {
   Hash total;
   size_t files = 0;
   for (const char* dir : dirs) {
-    for (const bench::CorpusFile& f : bench::read_corpus(dir, size_t(1) << 40, true)) {
+    for (const bench::CorpusFile& f : bench::read_corpus(dir, size_t(1) << 40, true, true)) {
       Hash h;
       hash_one(h, f.name, f.text);
       std::string_view text = f.text;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fingerprints of every result over the bench corpus and the test262 parser tests (and prefixes of
-# each file), from build-bench/bench/bench_result_hash: run before and after a change that must not
+# Fingerprints of every result over the bench corpus, the test262 parser tests and the TypeScript
+# sources of the development dependencies (and prefixes of each file), from
+# build-bench/bench/bench_result_hash: run before and after a change that must not
 # change any output, and compare the two files. The corpus folder is the one `npm run bench`
 # fetches (ZEQ_BENCH_CORPUS names another).
 #
@@ -16,5 +17,8 @@ tool=build-bench/bench/bench_result_hash
 {
   "$tool" --cuts 3 --tail 40 "$corpus"
   "$tool" --cuts 16 --tail 64 "$t262/pass" "$t262/pass-explicit" "$t262/fail" "$t262/early"
+  for pkg in typescript @types/node rxjs; do
+    if [ -d "node_modules/$pkg" ]; then "$tool" --cuts 1 --tail 8 "node_modules/$pkg"; fi
+  done
 } | sed "s#$corpus#corpus#" > "$out"
 grep '^total' "$out"
