@@ -12,6 +12,7 @@
 #include "allocator/arena.h"
 #include "lex_util.h"
 #include "parser/lexer/lexer.h"
+#include "parser/lexer/lexer_internal.h"
 #include "parser/lexer/scan.h"
 
 namespace zeq {
@@ -74,6 +75,33 @@ TEST(BlockScan, EveryFormAgrees) {
       }
     }
 #endif
+  }
+}
+
+// Every search for the close of a comment finds the first `*/` wherever it falls, in buffers of
+// every length up to past two 32-byte rounds, among lone `*` and `/` bytes.
+TEST(BlockScan, CommentCloseAtEveryOffset) {
+  std::vector<CommentCloseFinder> finders = {lex::find_block_comment_close};
+#if ZEQ_LEXER_SSE2
+  if (__builtin_cpu_supports("avx2")) finders.push_back(lex::find_block_comment_close_avx2);
+#endif
+  for (size_t len = 0; len <= 70; ++len) {
+    for (size_t at = 0; at <= len; ++at) {
+      std::string text;
+      for (size_t i = 0; i < len; ++i) text += "* /x/*"[i % 3 == 0 ? 0 : i % 5 == 0 ? 2 : 3];
+      // No `*/` in the noise: a `*` is never followed by `/` in it.
+      for (size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == '*' && text[i + 1] == '/') text[i + 1] = 'x';
+      if (at + 2 <= len) text.replace(at, 2, "*/");
+      const size_t expected = std::string_view(text).find("*/");
+      std::unique_ptr<uint8_t[]> buffer(new uint8_t[len ? len : 1]);
+      std::copy(text.begin(), text.end(), buffer.get());
+      const uint8_t* end = buffer.get() + len;
+      for (CommentCloseFinder find : finders) {
+        const uint8_t* found = find(buffer.get(), end);
+        EXPECT_EQ(found == end ? std::string_view::npos : size_t(found - buffer.get()), expected) << len << ' ' << at;
+      }
+    }
   }
 }
 
@@ -284,6 +312,15 @@ TEST(BlockScan, TriviaAtEveryOffset) {
       EXPECT_EQ(block.tokens[pad].kind, TokenKind::Ident) << len << ' ' << pad;
       EXPECT_EQ(block.tokens[pad].start, uint32_t(pad + len + 4)) << len << ' ' << pad;
       EXPECT_FALSE(block.tokens[pad].is_on_new_line);
+      // A block comment over lines, closed or cut by the end.
+      Lexed lines = lex_exact(lead + "/*\n" + flat + "*/x");
+      EXPECT_EQ(lines.tokens[pad].kind, TokenKind::Ident) << len << ' ' << pad;
+      EXPECT_EQ(lines.tokens[pad].start, uint32_t(pad + len + 5)) << len << ' ' << pad;
+      EXPECT_TRUE(lines.tokens[pad].is_on_new_line);
+      Lexed open = lex_exact(lead + "/*\n" + flat + (len % 2 ? "*" : ""));
+      EXPECT_EQ(open.errors, std::to_string(int(ParseErrorKind::UnterminatedMultilineComment)) + "@" +
+                                 span_text(p, uint32_t(pad + 3 + len + len % 2)))
+          << len << ' ' << pad;
       // Indentation after a line break, then a token or the end.
       std::string indent;
       for (size_t i = 0; i < len; ++i) indent += " \t \r\n"[i % 5];

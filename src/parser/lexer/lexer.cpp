@@ -486,9 +486,11 @@ void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType sour
   L.source_type = source_type;
   L.arena = &arena;
   L.token_readers = kTokenReaders.data();
+  L.find_comment_close = find_block_comment_close;
 #if ZEQ_LEXER_SSSE3
   // The processor's features are read by the runtime before any code of ours runs.
   if (scanners == LexerScanners::Best && __builtin_cpu_supports("ssse3")) L.token_readers = kTokenReadersSsse3.data();
+  if (scanners == LexerScanners::Best && __builtin_cpu_supports("avx2")) L.find_comment_close = find_block_comment_close_avx2;
 #else
   (void)scanners;
 #endif

@@ -34,6 +34,8 @@ using ByteHandler = TokenKind (*)(Lexer&);
 // of these, each of which reads the whole token and finishes it: no frame stays open around the
 // read.
 using TokenReader = TokenWords (*)(Lexer&);
+// The search for the `*/` of a comment that spans lines (the first at or after p, or end).
+using CommentCloseFinder = const uint8_t* (*)(const uint8_t* p, const uint8_t* end);
 
 // Lexer errors are plain records (the lexer never makes one that owns a diagnostic), kept in
 // the arena so that the lexer and its snapshots stay trivially copyable and destructible.
@@ -112,6 +114,7 @@ struct Lexer {
   Arena* arena = nullptr;
   // The table of token readers: the one whose scanners suit the machine, chosen at `lexer_init`.
   const TokenReader* token_readers = nullptr;
+  CommentCloseFinder find_comment_close = nullptr;  // chosen with the readers
   uint32_t token_start = 0;
 
   uint32_t offset(const uint8_t* p) const { return uint32_t(p - source_start); }

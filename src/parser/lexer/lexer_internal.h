@@ -257,6 +257,10 @@ TokenKind handle_template(Lexer& L);
 TokenKind read_template_text(Lexer& L, bool from_backquote);
 
 TokenKind handle_slash(Lexer& L);
+const uint8_t* find_block_comment_close(const uint8_t* p, const uint8_t* end);
+#if ZEQ_LEXER_SSE2
+const uint8_t* find_block_comment_close_avx2(const uint8_t* p, const uint8_t* end);
+#endif
 TokenKind read_line_comment(Lexer& L, uint32_t start, CommentKind kind);
 void on_line_break_with_comments(Lexer& L);
 

@@ -14,6 +14,7 @@
 #if defined(__SSE2__) && !defined(ZEQ_LEXER_PORTABLE)
 #define ZEQ_LEXER_SSE2 1
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <tmmintrin.h>
 #endif
 

@@ -89,6 +89,10 @@ TokenKind unterminated_block(Lexer& L, uint32_t start) {
   return TokenKind::Eof;
 }
 
+}  // namespace
+
+namespace lex {
+
 // The first `*/` at or after p, or end. Documentation comments have a `*` on every line, so a
 // search that stops at each `*` would stop once a line; pairs are matched 16 at a time instead.
 const uint8_t* find_block_comment_close(const uint8_t* p, const uint8_t* end) {
@@ -106,6 +110,26 @@ const uint8_t* find_block_comment_close(const uint8_t* p, const uint8_t* end) {
     if (p[0] == '*' && p[1] == '/') return p;
   return end;
 }
+
+#if ZEQ_LEXER_SSE2
+// The same 32 pairs at a time, for machines with AVX2: long documentation comments are most of
+// the bytes of definition files.
+[[gnu::target("avx2")]] const uint8_t* find_block_comment_close_avx2(const uint8_t* p, const uint8_t* end) {
+  const __m256i star = _mm256_set1_epi8('*'), slash = _mm256_set1_epi8('/');
+  while (end - p >= 33) {
+    __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), star);
+    __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), slash);
+    const uint32_t mask = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(a, b)));
+    if (mask) return p + __builtin_ctz(mask);
+    p += 32;
+  }
+  return find_block_comment_close(p, end);
+}
+#endif
+
+}  // namespace lex
+
+namespace {
 
 TokenKind read_block_comment(Lexer& L, uint32_t start) {
   const uint8_t* end = L.source_end;
@@ -129,7 +153,7 @@ TokenKind read_block_comment(Lexer& L, uint32_t start) {
     break;  // a line break
   }
   L.token_flags |= kTokenFlagNewLine;
-  const uint8_t* close = find_block_comment_close(p, end);
+  const uint8_t* close = L.find_comment_close(p, end);
   if (close == end) return unterminated_block(L, start);
   L.cur = close + 2;
   record_comment(L, Comment{start, L.offset(), 0, CommentKind::BlockMultiline});
