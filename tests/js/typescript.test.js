@@ -83,6 +83,22 @@ test('type parameter lists', () => {
   ]);
 });
 
+// After an expression, `<...>` is a type argument list only when the token after `>` allows it;
+// otherwise `<` and `>` are comparisons. The printed code reads back the same way.
+test('type arguments after expressions, by the token that follows', () => {
+  const rows = [
+    ['f<T>(x);', 'f<T>(x);\n'],
+    ['f<T>`x`;', 'f<T>`x`;\n'],
+    ['a < b > c;', 'a < b > c;\n'],
+    ['a<b>=c;', 'a < b >= c;\n'],
+    ['x<T>>y;', 'x < T >> y;\n'],
+    ['f<T> in o;', 'f<T> in o;\n'],
+    ['f<T>\ng;', 'f<T>;\ng;\n'],
+  ];
+  assertPrints(rows.map(([source, expected]) => ['a.ts', source, expected]));
+  for (const [, expected] of rows) assertPrints([['a.ts', expected, expected]]);
+});
+
 test('declarations', () => {
   const same = (s) => ['a.ts', s, s + '\n'];
   assertPrints([

@@ -72,6 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SourceCase{"function f<>() {}", "Type parameter list cannot be empty. [10..12]"},
         SourceCase{"class C<> {}", "Type parameter list cannot be empty. [7..9]"},
+        SourceCase{"type T<> = X;", "Type parameter list cannot be empty. [6..8]"},
         SourceCase{"function f<T U>() {}",
                    "Expected `,` or `>` but found `Identifier` [13..14 `,` or `>` expected] [10..11 Opened here]"},
         SourceCase{"function f<string>() {}", "Type parameter name cannot be 'string' [11..17]"},

@@ -153,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"let x: readonly string;",
                   "'readonly' type modifier is only permitted on array and tuple literal types. [7..15]"},
+        ErrorCase{"type T = readonly string;",
+                  "'readonly' type modifier is only permitted on array and tuple literal types. [9..17]"},
         ErrorCase{"let x: readonly (string[]);",
                   "'readonly' type modifier is only permitted on array and tuple literal types. [7..15]"},
         ErrorCase{"let x: readonly string[] | readonly [a];", ""},
