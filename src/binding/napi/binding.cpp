@@ -74,12 +74,12 @@ struct ArgumentText {
   std::unique_ptr<char16_t[]> units;
   size_t unit_count = 0;
 
-  // The UTF-8 bytes from the units, which are then released; the room is as `read_text` gives it.
+  // The UTF-8 bytes from the units; the room is as `read_text` gives it. The units stay: they are
+  // released with the call, on the thread that made them (see `execute_task`).
   void encode() {
     if (!units) return;
     bytes = std::make_unique_for_overwrite<char[]>(unit_count * 3 + 1);
     size = utf16_to_utf8(units.get(), unit_count, bytes.get());
-    units.reset();
   }
   std::string_view view() const { return {bytes.get(), size}; }
 };
@@ -562,10 +562,11 @@ void execute_task(napi_env, void* data) {
   item->task.options.reset();
   item->result = transform_file(item->task.file_name.view(), item->task.source_text.view(), std::move(options));
   prepare_result(item->result, item->texts);
-  // Released here rather than in the complete step: the JavaScript thread, which every task's
-  // complete step shares, then has the result to convert and nothing more to free.
-  item->task.source_text = {};
-  item->task.file_name = {};
+  // Each thread frees what it allocated: the system allocator locks a block's own arena to take it
+  // back, so a block freed by another thread contends with every allocation its owner makes. The
+  // source's bytes go here; its units and the file name, made by the JavaScript thread, go with the
+  // item there.
+  item->task.source_text.bytes.reset();
 }
 
 void complete_task(napi_env env, napi_status status, void* data) {
