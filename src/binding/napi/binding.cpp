@@ -2,6 +2,7 @@
 // asynchronous task and the conversion of results into JavaScript values.
 #include <node_api.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -547,25 +548,66 @@ napi_value transform_sync(napi_env env, napi_callback_info info) {
   return out;
 }
 
-struct WorkItem {
-  CallArguments task;
+struct ReturnedResults;
+
+// A call's result, made by the worker thread that ran it and freed there too: the JavaScript thread
+// converts it and then gives it back instead of freeing it. The system allocator locks a block's own
+// arena to take it back, so blocks freed by another thread contend with every allocation their
+// owner makes; the JavaScript thread, which every call shares, would wait on each worker in turn.
+struct ResultBlock {
   TransformResult result;
   ResultTexts texts;
+  ResultBlock* next = nullptr;
+  ReturnedResults* home = nullptr;
+};
+
+// Per worker thread: the results the JavaScript thread gave back, freed when the thread next runs a
+// call and when it ends. It holds at most the results of its calls completed since its last one
+// began. The host ends its pool threads only once no loop can complete a call any more.
+struct ReturnedResults {
+  std::atomic<ResultBlock*> head{nullptr};
+
+  ReturnedResults() = default;
+  ReturnedResults(const ReturnedResults&) = delete;
+  ReturnedResults& operator=(const ReturnedResults&) = delete;
+  ~ReturnedResults() { release(); }
+
+  void give_back(ResultBlock* block) {
+    block->next = head.load(std::memory_order_relaxed);
+    while (!head.compare_exchange_weak(block->next, block, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+  }
+  void release() {
+    for (ResultBlock* b = head.exchange(nullptr, std::memory_order_acquire); b != nullptr;) {
+      ResultBlock* next = b->next;
+      delete b;
+      b = next;
+    }
+  }
+};
+
+thread_local ReturnedResults returned_results;
+
+struct WorkItem {
+  CallArguments task;
+  ResultBlock* out = nullptr;  // made by the worker; given back by the complete step
   napi_deferred deferred = nullptr;
   napi_async_work work = nullptr;
 };
 
 void execute_task(napi_env, void* data) {
   auto* item = static_cast<WorkItem*>(data);
+  returned_results.release();
   item->task.source_text.encode();
   std::optional<TransformOptions> options = std::move(item->task.options);
   item->task.options.reset();
-  item->result = transform_file(item->task.file_name.view(), item->task.source_text.view(), std::move(options));
-  prepare_result(item->result, item->texts);
-  // Each thread frees what it allocated: the system allocator locks a block's own arena to take it
-  // back, so a block freed by another thread contends with every allocation its owner makes. The
-  // source's bytes go here; its units and the file name, made by the JavaScript thread, go with the
-  // item there.
+  auto* out = new ResultBlock;
+  out->home = &returned_results;
+  out->result = transform_file(item->task.file_name.view(), item->task.source_text.view(), std::move(options));
+  prepare_result(out->result, out->texts);
+  item->out = out;
+  // Likewise the source's bytes are freed here; its units and the file name, made by the
+  // JavaScript thread, go with the item there.
   item->task.source_text.bytes.reset();
 }
 
@@ -580,7 +622,7 @@ void complete_task(napi_env env, napi_status status, void* data) {
       throw_failure(env, fail(napi_generic_failure, "Reject AbortError failed"));
   } else {
     napi_value out;
-    Failure f = result_to_js(env, item->result, item->texts, out);
+    Failure f = result_to_js(env, item->out->result, item->out->texts, out);
     if (!f.failed()) {
       if (fn.napi_resolve_deferred(env, item->deferred, out) != napi_ok)
         throw_failure(env, fail(napi_generic_failure, "Resolve promise failed"));
@@ -592,6 +634,7 @@ void complete_task(napi_env env, napi_status status, void* data) {
   }
   if (fn.napi_delete_async_work(env, item->work) != napi_ok)
     throw_failure(env, fail(napi_generic_failure, "Delete async work failed"));
+  if (item->out) item->out->home->give_back(item->out);
   delete item;
 }
 
@@ -615,7 +658,7 @@ napi_value transform_async(napi_env env, napi_callback_info info) {
     throw_failure(env, fail(s, "Create promise failed in async_work::run"));
     return nullptr;
   }
-  auto* item = new (std::nothrow) WorkItem{std::move(args), {}, {}, deferred, nullptr};
+  auto* item = new (std::nothrow) WorkItem{std::move(args), nullptr, deferred, nullptr};
   if (item == nullptr) fatal("out of memory");
   napi_value resource_name;
   s = fn.napi_create_string_utf8(env, "transform", 9, &resource_name);
