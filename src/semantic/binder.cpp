@@ -21,11 +21,15 @@ void remember_hoisted(BinderState& b, ScopeId scope, const HashedName& name, Sym
 
 namespace {
 
-// Inlined into the declarations, which call it once per name.
+// Inlined into the declarations, which call it once per name. `empty` receives the slot of the
+// scope's map where the name would be bound when it binds none.
 [[gnu::always_inline]] inline SymbolId lookup_conflicting(BinderState& b, ScopeId scope, Span span,
-                                                          const HashedName& name, SymbolFlags excludes) {
+                                                          const HashedName& name, SymbolFlags excludes,
+                                                          NameBindings::Slot** empty = nullptr) {
   Scoping& s = b.scoping;
-  SymbolId found = get_binding(s, scope, name);
+  NameBindings::Slot* slot = s.cell->bindings.ptr[checked_scope(s, scope)].find_slot(name);
+  SymbolId found = slot != nullptr ? slot->symbol : SymbolId::none();
+  if (empty != nullptr) *empty = slot;
   if (found.is_none()) {
     uint32_t i = scope.index();
     if (i < b.hoisted_through.size() && b.hoisted_through[i] != 0) {
@@ -49,13 +53,17 @@ SymbolId lookup_conflicting_symbol(BinderState& b, ScopeId scope, Span span, con
 SymbolId declare_symbol(BinderState& b, ScopeId scope, Span span, const HashedName& name, SymbolFlags flags,
                         SymbolFlags excludes, NodeId declaration) {
   Scoping& s = b.scoping;
-  SymbolId existing = lookup_conflicting(b, scope, span, name, excludes);
+  NameBindings::Slot* empty = nullptr;
+  SymbolId existing = lookup_conflicting(b, scope, span, name, excludes, &empty);
   if (existing.is_some()) {
     record_redeclaration(s, existing, flags, declaration, span);
     set_symbol_flags(s, existing, symbol_flags(s, existing) | flags);
     return existing;
   }
-  return insert_symbol(s, span, name, flags, scope, declaration);
+  // The name may be bound in the scope after all (a function expression's own name, which never
+  // conflicts): then the slot is not empty and insertion replaces the binding.
+  if (empty != nullptr && empty->symbol.is_some()) empty = nullptr;
+  return insert_symbol_at(s, span, name, flags, scope, declaration, empty);
 }
 
 SymbolId declare_var(BinderState& b, ScopeId current, Span span, const HashedName& name, SymbolFlags flags,

@@ -68,6 +68,26 @@ struct NameBindings {
     }
   }
 
+  // The slot that binds `name`, or else the empty slot where it would be bound; null in a map
+  // that has no slots yet.
+  Slot* find_slot(const HashedName& name) {
+    if (capacity == 0) return nullptr;
+    uint32_t mask = capacity - 1;
+    for (uint32_t i = name_key_hash(name.hash, name.text.len) & mask;; i = (i + 1) & mask) {
+      Slot& s = slots[i];
+      if (s.symbol.is_none() || same_name(s.ptr, s.len, s.hash, name)) return &s;
+    }
+  }
+
+  // Binds `name`, which the map does not bind, to `symbol` in `empty`, the slot find_slot gave
+  // for it (null, or a map too full to take it without growing: the way insert does).
+  void insert_at(Arena& arena, Slot* empty, const HashedName& name, SymbolId symbol) {
+    if (empty == nullptr || (count + 1) * 4 > capacity * 3) [[unlikely]] return insert(arena, name, symbol);
+    ZEQ_ASSERT(symbol.is_some() && empty->symbol.is_none(), "binding into a taken slot");
+    *empty = Slot{name.text.ptr, name.text.len, name.hash, symbol};
+    ++count;
+  }
+
   // Binds `name` (whose text must already live as long as the map) to `symbol`, replacing an
   // existing binding of the same name.
   void insert(Arena& arena, const HashedName& name, SymbolId symbol) {

@@ -199,13 +199,18 @@ SymbolId create_symbol(Scoping& s, Span span, const HashedName& name, SymbolFlag
   return append_symbol(s, span, copy_name(s, name), flags, scope, node);
 }
 
-SymbolId insert_symbol(Scoping& s, Span span, const HashedName& name, SymbolFlags flags, ScopeId scope, NodeId node) {
+SymbolId insert_symbol_at(Scoping& s, Span span, const HashedName& name, SymbolFlags flags, ScopeId scope, NodeId node,
+                          NameBindings::Slot* empty) {
   const uint32_t scope_index = checked_scope(s, scope);
   HashedName copied = copy_name(s, name);
   SymbolId id = append_symbol(s, span, copied, flags, scope, node);
   ScopingCell& c = *s.cell;
-  c.bindings.ptr[scope_index].insert(c.arena, copied, id);
+  c.bindings.ptr[scope_index].insert_at(c.arena, empty, copied, id);
   return id;
+}
+
+SymbolId insert_symbol(Scoping& s, Span span, const HashedName& name, SymbolFlags flags, ScopeId scope, NodeId node) {
+  return insert_symbol_at(s, span, name, flags, scope, node, nullptr);
 }
 
 void insert_name_binding(Scoping& s, ScopeId scope, const HashedName& name, SymbolId symbol) {

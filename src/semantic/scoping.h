@@ -108,6 +108,9 @@ void reserve_scoping(Scoping& s, uint32_t symbols, uint32_t references, uint32_t
 
 ScopeId add_scope(Scoping& s, ScopeId parent, NodeId node, ScopeFlags flags);
 SymbolId insert_symbol(Scoping& s, Span span, const HashedName& name, SymbolFlags flags, ScopeId scope, NodeId node);
+// The same, where `empty` is the slot of the scope's map that find_slot gave for the name.
+SymbolId insert_symbol_at(Scoping& s, Span span, const HashedName& name, SymbolFlags flags, ScopeId scope, NodeId node,
+                          NameBindings::Slot* empty);
 SymbolId create_symbol(Scoping& s, Span span, const HashedName& name, SymbolFlags flags, ScopeId scope, NodeId node);
 void add_binding(Scoping& s, ScopeId scope, const HashedName& name, SymbolId symbol);
 // The map insertion of add_binding; `name` must already live in the scoping arena.

@@ -111,6 +111,31 @@ TEST(Scoping, ManyBindingsSurviveRemovalsInOneMap) {
   EXPECT_EQ(scope_bindings(s, other).size(), 100u);
 }
 
+// A declaration probes its scope's map once: the slot found for a new name takes it, unless the
+// map must grow first; names of equal hash still find their own slots.
+TEST(Scoping, ASlotFoundForANewNameTakesIt) {
+  Scoping s;
+  ScopeId root = add_scope(s, ScopeId::none(), node(0), ScopeFlags::Top);
+  NameBindings& map = s.cell->bindings[0];
+  EXPECT_EQ(map.find_slot(name("a")), nullptr);  // no slots yet
+  std::vector<SymbolId> ids;
+  for (int i = 0; i < 40; ++i) {
+    std::string text = "v" + std::to_string(i);
+    HashedName same_hash{name(text).text, 5};  // every name in one cluster
+    NameBindings::Slot* slot = map.find_slot(same_hash);
+    ASSERT_TRUE(slot == nullptr || slot->symbol.is_none()) << i;
+    ids.push_back(insert_symbol_at(s, {}, same_hash, SymbolFlags::Class, root, node(1), slot));
+  }
+  for (int i = 0; i < 40; ++i) {
+    std::string text = "v" + std::to_string(i);
+    HashedName same_hash{name(text).text, 5};
+    NameBindings::Slot* slot = map.find_slot(same_hash);
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->symbol, ids[i]) << i;
+  }
+  EXPECT_EQ(map.size(), 40u);
+}
+
 TEST(Scoping, NamesWithEqualHashDifferByText) {
   Scoping s;
   ScopeId root = add_scope(s, ScopeId::none(), node(0), ScopeFlags::Top);
