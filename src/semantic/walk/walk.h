@@ -280,11 +280,13 @@ struct SemanticWalk {
   }
 
   // The tables were sized from the length of the source, which dense code outgrows: they grow
-  // to the count the walk so far projects over the whole source.
+  // to the count the walk so far projects over the whole source (at least twice and at most
+  // eight times what they hold: a node may carry no position).
   [[gnu::noinline]] void grow_and_reference(IdentifierReference& id) {
-    const uint32_t made = b.pending_references.len;
-    const uint64_t projected = uint64_t(made) * b.source_text.size() / (uint64_t(id.span.start) + 1) + made / 8 + 16;
-    const uint32_t more = uint32_t(std::min<uint64_t>(projected > made ? projected - made : 16, 0x7FFFFFFFu));
+    const uint64_t made = b.pending_references.len;
+    const uint64_t projected = made * b.source_text.size() / (uint64_t(id.span.start) + 1) + made / 8;
+    const uint64_t total = std::clamp<uint64_t>(projected, made * 2 + 16, made * 8 + 16);
+    const uint32_t more = uint32_t(std::min<uint64_t>(total - made, 0x7FFFFFFFu));
     b.pending_references.reserve(more);
     reserve_scoping(scoping(), 0, more, 0);
     reference(id);
