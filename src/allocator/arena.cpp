@@ -51,12 +51,13 @@ void* chunk_cache_take(ArenaChunkCache& cache, uint32_t size, uint32_t align) {
 
 void* chunk_cache_take_fitting(ArenaChunkCache& cache, uint32_t min_size, uint32_t max_size, uint32_t align,
                                uint32_t* size) {
-  // Newest first among equals: its pages are the likeliest to be warm.
+  // The newest: its pages are the likeliest to be warm.
   uint32_t best = ArenaChunkCache::kSlots;
   for (uint32_t i = cache.count; i-- > 0;) {
     const ArenaChunkCache::Block& b = cache.blocks[i];
     if (b.align != align || b.size < min_size || b.size > max_size) continue;
-    if (best == ArenaChunkCache::kSlots || b.size < cache.blocks[best].size) best = i;
+    best = i;
+    break;
   }
   if (best == ArenaChunkCache::kSlots) return nullptr;
   ArenaChunkCache::Block b = cache.blocks[best];
@@ -123,17 +124,16 @@ void Arena::release() {
 namespace {
 
 // The block size of a chunk that holds `s` bytes: whole pages less the system allocator's
-// header. In a steady arena the page count is rounded up to eight steps per doubling, and from
-// three quarters of a huge page on to whole huge pages: memory faulted in 4 KiB at a time costs
-// more than filling it.
+// header. In a steady arena the page count is rounded up to eight steps per doubling, or to whole
+// huge pages where that adds at most an eighth: memory faulted in 4 KiB at a time costs more
+// than filling it.
 size_t chunk_block_size(size_t s, bool steady) {
   constexpr size_t kPagesPerHugePage = kHugePageBytes / 4096;
   size_t pages = (s + kChunkOverhead + 4095) / 4096;
-  if (steady && pages >= kPagesPerHugePage * 3 / 4) {
-    pages = (pages + kPagesPerHugePage - 1) & ~(kPagesPerHugePage - 1);
-  } else if (steady && pages > 16) {
+  if (steady && pages > 16) {
+    size_t huge = (pages + kPagesPerHugePage - 1) & ~(kPagesPerHugePage - 1);
     size_t step = size_t(1) << (std::bit_width(pages) - 4);
-    pages = (pages + step - 1) & ~(step - 1);
+    pages = huge - pages <= pages / 8 ? huge : (pages + step - 1) & ~(step - 1);
   }
   return pages * 4096 - kMallocHeader;
 }

@@ -64,8 +64,9 @@ struct Arena {
   // page), and each later chunk grows the arena by an eighth of what it holds instead of
   // doubling (by at least a huge page once it holds one), so that the free room of the last
   // chunk stays a small part of the whole. Chunk sizes are rounded up to eight steps per
-  // doubling, so that arenas of similar size share chunks through the chunk cache, and large
-  // ones to whole huge pages. An arena that already has a chunk keeps its growth.
+  // doubling, so that arenas of similar size share chunks through the chunk cache, or to whole
+  // huge pages where that adds at most an eighth. An arena that already has a chunk keeps its
+  // growth.
   void expect(size_t bytes);
 
   // Grows (or moves) a block; the latest block grows in place downwards when the chunk has room.
@@ -106,8 +107,8 @@ struct ArenaChunkCache {
 
 // A kept block of exactly this size and alignment, or null.
 void* chunk_cache_take(ArenaChunkCache& cache, uint32_t size, uint32_t align);
-// The smallest kept block of this alignment whose size is in [min_size, max_size] (the newest of
-// equals), with its size in `size`; null when there is none.
+// The newest kept block of this alignment whose size is in [min_size, max_size], with its size in
+// `size`; null when there is none.
 void* chunk_cache_take_fitting(ArenaChunkCache& cache, uint32_t min_size, uint32_t max_size, uint32_t align,
                                uint32_t* size);
 // Keeps a block; false (and the block stays the caller's) when every slot is taken.

@@ -47,8 +47,8 @@ TEST(Arena, RequestsJustBelowAPageMultipleStayInsideTheirChunk) {
 }
 
 // An arena sized for its workload: the first chunk holds it (whole pages, eight steps per
-// doubling, whole huge pages from three quarters of one on), later chunks add an eighth of the
-// arena instead of doubling, and at least a huge page once the arena holds one.
+// doubling, or whole huge pages where they add at most an eighth), later chunks add an eighth of
+// the arena instead of doubling, and at least a huge page once the arena holds one.
 TEST(Arena, ExpectSizesTheFirstChunkAndGrowsByAnEighth) {
   struct Case {
     size_t expected;
@@ -60,8 +60,9 @@ TEST(Arena, ExpectSizesTheFirstChunkAndGrowsByAnEighth) {
       {40000, 40944},             // 10 pages: exact below 16
       {100000, 26 * 4096 - 16},   // 25 pages rounds up to a step of 2
       {1 << 20, 288 * 4096 - 16}, // 257 pages rounds up to a step of 32
-      {1600000, 512 * 4096 - 16}, // 391 pages: one whole huge page
-      {3000000, 1024 * 4096 - 16},
+      {1600000, 416 * 4096 - 16},  // 391 pages: a whole huge page would add more than an eighth
+      {1950000, 512 * 4096 - 16},  // 477 pages: one whole huge page
+      {3000000, 768 * 4096 - 16},  // 733 pages round up to a step of 64
   };
   for (const Case& c : cases) {
     Arena a;
@@ -84,7 +85,7 @@ TEST(Arena, ExpectSizesTheFirstChunkAndGrowsByAnEighth) {
   Arena large;
   large.expect(3000000);
   while (large.chunk_count() < 2) large.allocate(100000, 8);
-  EXPECT_EQ(chunk_sizes(large), (std::vector<uint32_t>{1024 * 4096 - 16, 512 * 4096 - 16}));
+  EXPECT_EQ(chunk_sizes(large), (std::vector<uint32_t>{768 * 4096 - 16, 512 * 4096 - 16}));
 }
 
 TEST(Arena, AlignmentIsHonoured) {

@@ -66,10 +66,10 @@ TEST(ArenaChunkCache, OnlyAnExactSizeAndAlignmentIsTaken) {
   std::free(block);
 }
 
-TEST(ArenaChunkCache, TheSmallestFittingBlockIsTakenTheNewestOfEquals) {
+TEST(ArenaChunkCache, TheNewestFittingBlockIsTaken) {
   ArenaChunkCache cache;
   void* blocks[4];
-  const uint32_t sizes[4] = {40944, 24560, 24560, 20464};
+  const uint32_t sizes[4] = {24560, 40944, 24560, 20464};
   for (int i = 0; i < 4; ++i) {
     blocks[i] = std::malloc(sizes[i]);
     ASSERT_TRUE(chunk_cache_put(cache, blocks[i], sizes[i], 16));
@@ -79,8 +79,9 @@ TEST(ArenaChunkCache, TheSmallestFittingBlockIsTakenTheNewestOfEquals) {
   EXPECT_EQ(chunk_cache_take_fitting(cache, 22000, 50000, 16, &size), blocks[2]);
   EXPECT_EQ(size, 24560u);
   EXPECT_EQ(chunk_cache_take_fitting(cache, 22000, 50000, 16, &size), blocks[1]);
-  EXPECT_EQ(chunk_cache_take_fitting(cache, 22000, 50000, 16, &size), blocks[0]);
   EXPECT_EQ(size, 40944u);
+  EXPECT_EQ(chunk_cache_take_fitting(cache, 22000, 30000, 16, &size), blocks[0]);
+  EXPECT_EQ(size, 24560u);
   EXPECT_EQ(cache.count, 1u);
   EXPECT_EQ(cache.bytes, size_t(20464));
   chunk_cache_trim(cache, 0);
