@@ -15,6 +15,7 @@
 #include "allocator/arena.h"
 #include "corpus.h"
 #include "parser/lexer/lexer.h"
+#include "token_loop.h"
 
 namespace {
 
@@ -36,70 +37,13 @@ const std::vector<std::string>& corpus() {
   return files;
 }
 
-// After these a `/` is division; elsewhere it starts a regular expression.
-constexpr bool ends_operand_kind(TokenKind k) {
-  switch (k) {
-    case TokenKind::Ident:
-    case TokenKind::This:
-    case TokenKind::Super:
-    case TokenKind::RParen:
-    case TokenKind::RBrack:
-    case TokenKind::RCurly:
-    case TokenKind::Str:
-    case TokenKind::RegExp:
-    case TokenKind::NoSubstitutionTemplate:
-    case TokenKind::TemplateTail:
-    case TokenKind::PrivateIdentifier:
-    case TokenKind::True:
-    case TokenKind::False:
-    case TokenKind::Null:
-    case TokenKind::Plus2:
-    case TokenKind::Minus2:
-      return true;
-    default:
-      return is_numeric_kind(k) || is_contextual_keyword(k);
-  }
-}
-
-struct KindTable {
-  bool ends_operand[256] = {};
-  constexpr KindTable() {
-    for (int k = 0; k < int(kTokenKindCount); ++k) ends_operand[k] = ends_operand_kind(TokenKind(k));
-  }
-};
-constexpr KindTable kKinds;
-
 size_t lex_file(const std::string& text) {
   Arena arena;
   Lexer lexer;
   SourceType st;
   st.module_kind = ModuleKind::Module;
   lexer_init(lexer, arena, text, st);
-  size_t count = 0;
-  TokenKind prev = TokenKind::Semicolon;
-  // Brace depth inside each open template substitution.
-  uint32_t depth[256];
-  int open = 0;
-  for (;;) {
-    Token t = next_token(lexer);
-    if ((t.kind == TokenKind::Slash || t.kind == TokenKind::SlashEq) && !kKinds.ends_operand[kind_value(prev)]) {
-      read_regexp(lexer, t);
-    } else if (t.kind == TokenKind::LCurly && open > 0) {
-      ++depth[open - 1];
-    } else if (t.kind == TokenKind::RCurly && open > 0) {
-      if (depth[open - 1] == 0) {
-        --open;
-        read_template_continuation(lexer, t);
-      } else {
-        --depth[open - 1];
-      }
-    }
-    if ((t.kind == TokenKind::TemplateHead || t.kind == TokenKind::TemplateMiddle) && open < 256) depth[open++] = 0;
-    ++count;
-    if (t.kind == TokenKind::Eof) break;
-    prev = t.kind;
-  }
-  return count;
+  return bench::for_each_token(lexer, [](const Token&, const RegExpToken*) {});
 }
 
 void BM_LexCorpus(benchmark::State& state) {

@@ -86,11 +86,11 @@ bool relex_left_angle(Parser& p) {
   return relex_left_angle(lx(p), p.token);
 }
 
-double lex_number_value(Parser& p, const Token& t) {
+double lex_number_value_of(Parser& p, const Token& t) {
   return number_value(p.source.substr(t.start, t.end - t.start), t.kind, t.has_separator);
 }
 
-bool lex_float_value(Parser& p, const Token& t, double* out) {
+bool lex_float_value_of(Parser& p, const Token& t, double* out) {
   return float_value(p.source.substr(t.start, t.end - t.start), t.has_separator, out);
 }
 

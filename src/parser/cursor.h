@@ -99,10 +99,43 @@ void relex_right_angle(Parser& p);
 bool relex_left_angle(Parser& p);
 
 // Lexer services for literal tokens.
-double lex_number_value(Parser& p, const Token& token);
+double lex_number_value_of(Parser& p, const Token& token);
+// Short decimal integers, most of the numbers in real code, are converted in place.
+inline double lex_number_value(Parser& p, const Token& token) {
+  const uint32_t n = token.end - token.start;
+  if (token.kind != K::Decimal || token.has_separator || n > 9) return lex_number_value_of(p, token);
+  const char* digits = p.source.data() + token.start;
+  uint32_t value = 0;
+  for (uint32_t i = 0; i < n; ++i) value = value * 10 + uint32_t(digits[i] - '0');
+  return double(value);
+}
 ArenaStr lex_bigint_value(Parser& p, const Token& token);
 // Decimal text of a float token to the nearest double; false when it does not convert.
-bool lex_float_value(Parser& p, const Token& token, double* out);
+bool lex_float_value_of(Parser& p, const Token& token, double* out);
+// Short fractions without an exponent, the common float, are converted in place: their digits
+// and the power of ten they are divided by are exact doubles, so the one division rounds right.
+inline bool lex_float_value(Parser& p, const Token& token, double* out) {
+  static constexpr double kPowersOfTen[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const uint32_t n = token.end - token.start;
+  if (token.kind != K::Float || token.has_separator || n > 16) return lex_float_value_of(p, token, out);
+  const char* text = p.source.data() + token.start;
+  uint64_t digits = 0;
+  uint32_t point = n;
+  for (uint32_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      point = i;
+    } else if (c >= '0' && c <= '9') {
+      digits = digits * 10 + uint64_t(c - '0');
+    } else {
+      return lex_float_value_of(p, token, out);  // an exponent
+    }
+  }
+  if (point >= n) return lex_float_value_of(p, token, out);
+  *out = double(digits) / kPowersOfTen[n - 1 - point];
+  return true;
+}
 struct RegExpRead {
   ArenaStr pattern;
   ArenaStr flags_text;

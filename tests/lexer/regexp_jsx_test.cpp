@@ -152,6 +152,34 @@ TEST(Jsx, AttributeValues) {
   EXPECT_EQ(test::errors_of(r.lexer), "20@25-30");
 }
 
+// Whatever whitespace or comments come between `=` and the quote, the value is read without escapes.
+TEST(Jsx, AttributeValueAfterTrivia) {
+  struct Case {
+    const char* source;  // `a=` then the value
+    uint32_t start, end;
+    const char* text;
+    bool new_line;
+  } const cases[] = {
+      {"a=  'x\\n'", 4, 9, "x\\n", false},
+      {"a=\n'x\\n'", 3, 8, "x\\n", true},
+      {"a=\r\n\t\"x\\u0041\"", 5, 14, "x\\u0041", true},
+      {"a=/* c */'x\\t'", 9, 14, "x\\t", false},
+      {"a=// c\n  'x\\t'", 9, 14, "x\\t", true},
+  };
+  for (const Case& c : cases) {
+    Reader r(c.source);
+    r.next();  // a
+    r.next();  // =
+    Token s = read_jsx_attribute_value(r.lexer);
+    EXPECT_EQ(s.kind, TokenKind::Str) << c.source;
+    EXPECT_EQ(s.start, c.start) << c.source;
+    EXPECT_EQ(s.end, c.end) << c.source;
+    EXPECT_FALSE(s.escaped) << c.source;
+    EXPECT_EQ(s.is_on_new_line, c.new_line) << c.source;
+    EXPECT_EQ(token_string_value(r.lexer, s), c.text) << c.source;
+  }
+}
+
 TEST(Jsx, DashedNames) {
   Reader r("<data-x-1 />");
   r.next();

@@ -175,6 +175,43 @@ TEST(Expression, NumericLiteralValues) {
   EXPECT_EQ(std::string(number(4)->raw->view()), "1_000");
 }
 
+// Short integers and fractions take a shorter conversion than long ones and exponents: both
+// give the nearest double.
+TEST(Expression, ShortAndLongNumberValues) {
+  struct Case {
+    const char* text;
+    double value;
+  } const cases[] = {
+      {"0", 0},
+      {"7", 7},
+      {"123456789", 123456789},
+      {"1234567890", 1234567890},
+      {"12345678901234567890", 12345678901234567890.0},
+      {"09", 9},
+      {"0.25", 0.25},
+      {".5", 0.5},
+      {"1.", 1},
+      {"3.14159", 3.14159},
+      {"0.1", 0.1},
+      {"0.000001", 0.000001},
+      {"08.5", 8.5},
+      {"123456789012.5", 123456789012.5},
+      {"1234567890123.45", 1234567890123.45},
+      {"12345678901234.56", 12345678901234.56},
+      {"0.30000000000000004", 0.30000000000000004},
+      {"2.5e-3", 0.0025},
+  };
+  for (const Case& c : cases) {
+    Parsed p;
+    std::string source = std::string(c.text) + ";";
+    parse_into(p, source, js_source(ModuleKind::Script));
+    ASSERT_EQ(p.result.program.body.size(), 1u) << c.text;
+    const auto* n = p.result.program.body[0].as<ExpressionStatement>()->expression.as<NumericLiteral>();
+    EXPECT_EQ(n->value, c.value) << c.text;
+    EXPECT_EQ(std::string(n->raw->view()), c.text);
+  }
+}
+
 TEST(Expression, SpansRunFromFirstToLastToken) {
   Parsed p;
   parse_into(p, "  a + b * c ;", js_source(ModuleKind::Script));

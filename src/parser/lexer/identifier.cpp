@@ -176,27 +176,94 @@ ArenaStr identifier_escape_path(Lexer& L, const uint8_t* text_start) {
 
 }  // namespace
 
-TokenKind handle_keyword_letter(Lexer& L) {
-  const uint8_t* start = L.cur;
-  const uint8_t* end = L.source_end;
-  const uint8_t* p = skip_ascii_ident_part(start + 1, end);
-  L.cur = p;
-  if (p == end || (*p != '\\' && *p < 0x80)) [[likely]]
-    return keyword_kind(start, size_t(p - start));
-  return keyword_letter_slow(L, start);
+namespace {
+
+// The kind of a name of n bytes (n < 16) that starts the block b: only its n bytes are compared.
+inline TokenKind keyword_kind_in_block(const scan::Block& b, const uint8_t* s, uint32_t n) {
+  const KeywordSlot& k = kKeywordSlots[keyword_hash(s[0], s[1], s[n - 1], n)];
+  const uint32_t want = (1u << n) - 1;
+  const bool same = k.len == n && (scan::equal_bytes(b, k.text) & want) == want;
+  return same ? k.kind : TokenKind::Ident;
 }
 
-TokenKind handle_identifier_plain(Lexer& L) {
+// Past the ASCII run at p: a backslash or a non-ASCII byte.
+template <bool Keywords>
+[[gnu::noinline]] TokenWords read_name_slow(Lexer& L, const uint8_t* start, const uint8_t* p) {
+  L.cur = p;
+  if constexpr (Keywords) {
+    return finish_words(L, keyword_letter_slow(L, start));
+  } else {
+    ArenaStr decoded;
+    scan_identifier_slow(L, start, &decoded);
+    return finish_words(L, TokenKind::Ident);
+  }
+}
+
+// A name of 16 bytes or more: longer than any keyword.
+template <bool Keywords>
+[[gnu::noinline]] TokenWords read_long_name(Lexer& L) {
   const uint8_t* start = L.cur;
   const uint8_t* end = L.source_end;
-  const uint8_t* p = skip_ascii_ident_part(start + 1, end);
+  const uint8_t* p = skip_ascii_ident_part(start + kBlockBytes, end);
+  if (p != end && (*p == '\\' || *p >= 0x80)) return read_name_slow<Keywords>(L, start, p);
   L.cur = p;
-  if (p == end || (*p != '\\' && *p < 0x80)) [[likely]]
-    return TokenKind::Ident;
-  ArenaStr decoded;
-  scan_identifier_slow(L, start, &decoded);
-  return TokenKind::Ident;
+  return finish_words(L, TokenKind::Ident);
 }
+
+// The first block of the name decides: it holds the end of every name shorter than 16 bytes, and
+// the whole of every keyword. `s` holds the block's bytes and `stops` marks its bytes that are
+// not name bytes; only near the end can the name stop at the end of the source.
+template <bool Keywords, bool NearEnd>
+[[gnu::always_inline]] inline TokenWords read_name_in_block(Lexer& L, const scan::Block& b, const uint8_t* s,
+                                                             uint32_t stops) {
+  const uint8_t* start = L.cur;
+  if (stops == 0) [[unlikely]]
+    return read_long_name<Keywords>(L);
+  const uint32_t n = uint32_t(__builtin_ctz(stops));
+  const uint8_t* p = start + n;
+  if ((!NearEnd || p != L.source_end) && (*p == '\\' || *p >= 0x80)) [[unlikely]]
+    return read_name_slow<Keywords>(L, start, p);
+  L.cur = p;
+  return finish_words(L, Keywords ? keyword_kind_in_block(b, s, n) : TokenKind::Ident);
+}
+
+// Fewer than 16 bytes left: they are read from a zero-filled copy, where the zeros stop the name.
+template <bool Keywords>
+[[gnu::noinline]] TokenWords read_name_near_end(Lexer& L) {
+  uint8_t copy[kBlockBytes] = {};
+  std::memcpy(copy, L.cur, size_t(L.source_end - L.cur));
+  const scan::Block b = scan::load_block(copy);
+  return read_name_in_block<Keywords, true>(L, b, copy, scan::name_stops(b));
+}
+
+template <bool Keywords>
+[[gnu::always_inline]] inline TokenWords read_name(Lexer& L) {
+  const uint8_t* start = L.cur;
+  if (L.source_end - start < kBlockBytes) [[unlikely]]
+    return read_name_near_end<Keywords>(L);
+  const scan::Block b = scan::load_block(start);
+  return read_name_in_block<Keywords, false>(L, b, start, scan::name_stops(b));
+}
+
+#if ZEQ_LEXER_SSSE3
+template <bool Keywords>
+[[gnu::target("ssse3"), gnu::always_inline]] inline TokenWords read_name_ssse3(Lexer& L) {
+  const uint8_t* start = L.cur;
+  if (L.source_end - start < kBlockBytes) [[unlikely]]
+    return read_name_near_end<Keywords>(L);
+  const scan::Block b = scan::load_block(start);
+  return read_name_in_block<Keywords, false>(L, b, start, ssse3::name_stops(b));
+}
+#endif
+
+}  // namespace
+
+TokenWords read_keyword_letter_token(Lexer& L) { return read_name<true>(L); }
+TokenWords read_identifier_plain_token(Lexer& L) { return read_name<false>(L); }
+#if ZEQ_LEXER_SSSE3
+[[gnu::target("ssse3")]] TokenWords read_keyword_letter_token_ssse3(Lexer& L) { return read_name_ssse3<true>(L); }
+[[gnu::target("ssse3")]] TokenWords read_identifier_plain_token_ssse3(Lexer& L) { return read_name_ssse3<false>(L); }
+#endif
 
 TokenKind handle_identifier_escape_start(Lexer& L) {
   ArenaStr decoded = identifier_escape_path(L, L.cur);

@@ -48,11 +48,7 @@ TokenKind handle_line_break(Lexer& L) {
   ++L.cur;
   on_line_break(L);
   skip_after_break(L);
-  // A line break is mostly followed by a token: read it at once (what the next-token loop would
-  // do next) instead of going back through the loop.
-  if (L.cur == L.source_end) return TokenKind::Skip;
-  L.token_start = L.offset();
-  return dispatch_byte(L, *L.cur);
+  return TokenKind::Skip;
 }
 
 constexpr bool is_irregular_whitespace_cp(uint32_t cp) {
@@ -222,115 +218,209 @@ TokenKind handle_caret(Lexer& L) {
   return one_byte(L, TokenKind::Caret);
 }
 
-TokenKind handle_dot(Lexer& L) {
-  if (next_is(L, 1, '.') && next_is(L, 2, '.')) return L.cur += 3, TokenKind::Dot3;
-  if (uint32_t(L.source_end - L.cur) > 1 && is_digit(L.cur[1])) {
-    L.cur += 1;
-    return read_fraction(L);
-  }
-  return one_byte(L, TokenKind::Dot);
+[[gnu::noinline]] TokenWords read_fraction_after_dot(Lexer& L) {
+  L.cur += 1;
+  return finish_words(L, read_fraction(L));
 }
 
-#define ONE_BYTE_HANDLER(name, kind) \
-  TokenKind name(Lexer& L) { return one_byte(L, TokenKind::kind); }
-ONE_BYTE_HANDLER(handle_lparen, LParen)
-ONE_BYTE_HANDLER(handle_rparen, RParen)
-ONE_BYTE_HANDLER(handle_lbrack, LBrack)
-ONE_BYTE_HANDLER(handle_rbrack, RBrack)
-ONE_BYTE_HANDLER(handle_lcurly, LCurly)
-ONE_BYTE_HANDLER(handle_rcurly, RCurly)
-ONE_BYTE_HANDLER(handle_colon, Colon)
-ONE_BYTE_HANDLER(handle_semicolon, Semicolon)
-ONE_BYTE_HANDLER(handle_comma, Comma)
-ONE_BYTE_HANDLER(handle_tilde, Tilde)
-ONE_BYTE_HANDLER(handle_at, At)
-#undef ONE_BYTE_HANDLER
-
-constexpr std::array<ByteHandler, 256> make_byte_handlers() {
-  std::array<ByteHandler, 256> t{};
-  for (int b = 0; b < 256; ++b) {
-    ByteHandler h = handle_invalid_byte;
-    if (b >= 0x80) h = (b >= 0xC2 && b <= 0xF4) ? handle_unicode : handle_unreachable;
-    else if (b >= 'a' && b <= 'z') h = handle_keyword_letter;  // every keyword is lowercase
-    else if (ascii_id_start(b)) h = handle_identifier_plain;
-    else if (b >= '1' && b <= '9') h = handle_decimal;
-    t[size_t(b)] = h;
+// `...`, a number such as `.5`, else `.`, which mostly comes before a name.
+TokenWords read_dot_token(Lexer& L) {
+  const uint8_t* p = L.cur;
+  const ptrdiff_t left = L.source_end - p;
+  if (left > 1) {
+    if (is_digit(p[1])) return read_fraction_after_dot(L);
+    if (p[1] == '.' && left > 2 && p[2] == '.') {
+      L.cur = p + 3;
+      return finish_words(L, TokenKind::Dot3);
+    }
   }
+  L.cur = p + 1;
+  return finish_words(L, TokenKind::Dot);
+}
+
+template <TokenKind Kind>
+TokenWords read_single_byte_token(Lexer& L) {
+  ++L.cur;
+  return finish_words(L, Kind);
+}
+
+template <TokenKind (*Read)(Lexer&)>
+TokenWords read_token_with(Lexer& L) {
+  return finish_words(L, Read(L));
+}
+
+// Bytes that may start whitespace or a comment instead of a token.
+constexpr bool may_start_trivia(int b) {
+  switch (b) {
+    case ' ':
+    case '\t':
+    case 0x0B:
+    case 0x0C:
+    case '\n':
+    case '\r':
+    case '/':
+    case '-':  // `-->`
+    case '<':  // `<!--`
+      return true;
+    default:
+      return b >= 0xC2 && b <= 0xF4;  // Unicode spaces and line breaks
+  }
+}
+
+constexpr std::array<bool, 256> make_trivia_starts() {
+  std::array<bool, 256> t{};
+  for (int b = 0; b < 256; ++b) t[size_t(b)] = may_start_trivia(b);
+  return t;
+}
+constexpr std::array<bool, 256> kMayStartTrivia = make_trivia_starts();
+
+// The loop's handlers for those bytes: each reads the whitespace or comment (`Skip`) or the token.
+constexpr std::array<ByteHandler, 256> make_trivia_handlers() {
+  std::array<ByteHandler, 256> t{};
+  for (int b = 0; b < 256; ++b) t[size_t(b)] = b >= 0xC2 && b <= 0xF4 ? handle_unicode : handle_unreachable;
   t['\t'] = handle_space;
   t[' '] = handle_space;
   t[0x0B] = handle_vt_ff;
   t[0x0C] = handle_vt_ff;
   t['\n'] = handle_line_break;
   t['\r'] = handle_line_break;
-  t['\\'] = handle_identifier_escape_start;
-  t['#'] = handle_private_name;
-  t['0'] = handle_zero;
-  t['.'] = handle_dot;
-  t['"'] = handle_string;
-  t['\''] = handle_string;
-  t['`'] = handle_template;
   t['/'] = handle_slash;
-  t['&'] = handle_amp;
-  t['*'] = handle_star;
-  t['|'] = handle_pipe;
-  t['='] = handle_eq;
-  t['!'] = handle_bang;
-  t['+'] = handle_plus;
   t['-'] = handle_minus;
   t['<'] = handle_lt;
-  t['>'] = handle_gt;
-  t['?'] = handle_question;
-  t['%'] = handle_percent;
-  t['^'] = handle_caret;
-  t['('] = handle_lparen;
-  t[')'] = handle_rparen;
-  t['['] = handle_lbrack;
-  t[']'] = handle_rbrack;
-  t['{'] = handle_lcurly;
-  t['}'] = handle_rcurly;
-  t[':'] = handle_colon;
-  t[';'] = handle_semicolon;
-  t[','] = handle_comma;
-  t['~'] = handle_tilde;
-  t['@'] = handle_at;
   return t;
 }
+constexpr std::array<ByteHandler, 256> kTriviaHandlers = make_trivia_handlers();
+
+// Their table entries: after whitespace or a comment the general loop goes on.
+template <TokenKind (*Read)(Lexer&)>
+TokenWords read_token_or_trivia_with(Lexer& L) {
+  TokenKind kind = Read(L);
+  if (kind == TokenKind::Skip) return next_token_after_trivia(L);
+  return finish_words(L, kind);
+}
+
+// The entries whose scanners differ between the tables.
+struct ScannerReaders {
+  TokenReader keyword_letter;
+  TokenReader identifier_plain;
+  TokenReader string;
+  TokenReader line_break;
+};
+
+// The entries of the bytes that may start whitespace or a comment: each goes on to the loop after
+// one.
+constexpr TokenReader trivia_or_token_reader(int b, const ScannerReaders& r) {
+  switch (b) {
+    case ' ':
+    case '\t':
+      return read_token_or_trivia_with<handle_space>;
+    case 0x0B:
+    case 0x0C:
+      return read_token_or_trivia_with<handle_vt_ff>;
+    case '\n':
+    case '\r':
+      return r.line_break;
+    case '/':
+      return read_slash_token;
+    case '-':
+      return read_token_or_trivia_with<handle_minus>;
+    case '<':
+      return read_token_or_trivia_with<handle_lt>;
+    default:
+      return read_token_or_trivia_with<handle_unicode>;
+  }
+}
+
+constexpr std::array<TokenReader, 256> make_token_readers(const ScannerReaders& readers) {
+  std::array<TokenReader, 256> t{};
+  for (int b = 0; b < 256; ++b) {
+    TokenReader r = read_token_with<handle_invalid_byte>;
+    if (b >= 0x80) r = read_token_with<handle_unreachable>;
+    else if (b >= 'a' && b <= 'z') r = readers.keyword_letter;  // every keyword is lowercase
+    else if (ascii_id_start(b)) r = readers.identifier_plain;
+    else if (b >= '1' && b <= '9') r = read_decimal_token;
+    t[size_t(b)] = r;
+  }
+  t['\\'] = read_token_with<handle_identifier_escape_start>;
+  t['#'] = read_token_with<handle_private_name>;
+  t['0'] = read_zero_token;
+  t['"'] = readers.string;
+  t['\''] = readers.string;
+  t['`'] = read_token_with<handle_template>;
+  t['.'] = read_dot_token;
+  t['='] = read_token_with<handle_eq>;
+  t['&'] = read_token_with<handle_amp>;
+  t['*'] = read_token_with<handle_star>;
+  t['|'] = read_token_with<handle_pipe>;
+  t['!'] = read_token_with<handle_bang>;
+  t['+'] = read_token_with<handle_plus>;
+  t['>'] = read_token_with<handle_gt>;
+  t['?'] = read_token_with<handle_question>;
+  t['%'] = read_token_with<handle_percent>;
+  t['^'] = read_token_with<handle_caret>;
+  t['('] = read_single_byte_token<TokenKind::LParen>;
+  t[')'] = read_single_byte_token<TokenKind::RParen>;
+  t['['] = read_single_byte_token<TokenKind::LBrack>;
+  t[']'] = read_single_byte_token<TokenKind::RBrack>;
+  t['{'] = read_single_byte_token<TokenKind::LCurly>;
+  t['}'] = read_single_byte_token<TokenKind::RCurly>;
+  t[':'] = read_single_byte_token<TokenKind::Colon>;
+  t[';'] = read_single_byte_token<TokenKind::Semicolon>;
+  t[','] = read_single_byte_token<TokenKind::Comma>;
+  t['~'] = read_single_byte_token<TokenKind::Tilde>;
+  t['@'] = read_single_byte_token<TokenKind::At>;
+  // Last, so that no other entry takes their place.
+  for (int b = 0; b < 256; ++b)
+    if (may_start_trivia(b)) t[size_t(b)] = trivia_or_token_reader(b, readers);
+  return t;
+}
+
+TokenWords read_line_break_token(Lexer& L);
+#if ZEQ_LEXER_SSSE3
+TokenWords read_line_break_token_ssse3(Lexer& L);
+#endif
+
+constexpr std::array<TokenReader, 256> kTokenReaders = make_token_readers(
+    {read_keyword_letter_token, read_identifier_plain_token, read_string_token, read_line_break_token});
+#if ZEQ_LEXER_SSSE3
+constexpr std::array<TokenReader, 256> kTokenReadersSsse3 =
+    make_token_readers({read_keyword_letter_token_ssse3, read_identifier_plain_token_ssse3, read_string_token_ssse3,
+                        read_line_break_token_ssse3});
+#endif
+
+// The token at the cursor, read by the entry of its first byte. The loop and the line-break
+// entry come here only with a byte that cannot start whitespace or a comment, whose entry never
+// comes back to the loop: the nesting stays bounded even where calls are not turned into jumps.
+[[gnu::always_inline]] inline TokenWords read_token_at(Lexer& L, const uint8_t* c) {
+  L.token_start = L.offset(c);
+  return L.token_readers[*c](L);
+}
+
+// After a line break and the indentation that follows it, the token that mostly follows is read
+// at once.
+[[gnu::always_inline]] inline TokenWords read_after_indentation(Lexer& L) {
+  const uint8_t* c = L.cur;
+  if (c == L.source_end || kMayStartTrivia[*c]) return next_token_after_trivia(L);
+  return read_token_at(L, c);
+}
+
+TokenWords read_line_break_token(Lexer& L) {
+  ++L.cur;
+  on_line_break(L);
+  skip_after_break(L);
+  return read_after_indentation(L);
+}
+
+#if ZEQ_LEXER_SSSE3
+[[gnu::target("ssse3")]] TokenWords read_line_break_token_ssse3(Lexer& L) {
+  ++L.cur;
+  on_line_break(L);
+  L.cur = ssse3::skip_blanks(L.cur, L.source_end);
+  return read_after_indentation(L);
+}
+#endif
 
 }  // namespace
-
-constexpr std::array<ByteHandler, 256> kByteHandlers = make_byte_handlers();
-
-// Bytes that are a whole token by themselves whatever follows: the loop reads them without a
-// handler call. `Skip` marks every other byte.
-constexpr std::array<TokenKind, 256> make_single_byte_kinds() {
-  std::array<TokenKind, 256> t{};
-  for (auto& k : t) k = TokenKind::Skip;
-  t['('] = TokenKind::LParen;
-  t[')'] = TokenKind::RParen;
-  t['['] = TokenKind::LBrack;
-  t[']'] = TokenKind::RBrack;
-  t['{'] = TokenKind::LCurly;
-  t['}'] = TokenKind::RCurly;
-  t[':'] = TokenKind::Colon;
-  t[';'] = TokenKind::Semicolon;
-  t[','] = TokenKind::Comma;
-  t['~'] = TokenKind::Tilde;
-  t['@'] = TokenKind::At;
-  return t;
-}
-constexpr std::array<TokenKind, 256> kSingleByteKinds = make_single_byte_kinds();
-
-// The token (or `Skip`) at the cursor, whose byte is b.
-[[gnu::always_inline]] inline TokenKind read_at_byte(Lexer& L, uint8_t b) {
-  TokenKind kind = kSingleByteKinds[b];
-  if (kind != TokenKind::Skip) {
-    ++L.cur;
-    return kind;
-  }
-  return kByteHandlers[b](L);
-}
-
-TokenKind dispatch_byte(Lexer& L, uint8_t b) { return read_at_byte(L, b); }
 
 void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
   auto& list = L.trivia.irregular_whitespaces;
@@ -338,27 +428,49 @@ void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len) {
   list.push(Span{start, start + len});
 }
 
-[[gnu::always_inline]] inline TokenWords finish_token_inline(Lexer& L, TokenKind kind) {
-  // Assembled in registers from the start and the flag word: the flag word lays out the four
-  // flag bytes of the token, so one shift places them all.
-  const TokenWords w{uint64_t(L.token_start) | (uint64_t(L.offset()) << 32),
-                     uint64_t(kind_value(kind)) | (uint64_t(L.token_flags) << 8)};
-  TriviaBuilder& tb = L.trivia;
-  if (tb.attached_count < tb.comments.size()) [[unlikely]]
-    attach_pending(L, tb.previous_token.end, tb.previous_token.kind, L.token_start, kind);
-  std::memcpy(static_cast<void*>(&tb.previous_token), &w, sizeof w);
-  tb.line_break_since_token = false;
-  tb.line_break_before_next_comment = false;
-  L.token_start = 0;
-  L.token_flags = 0;
-  return w;
+Token finish_token(Lexer& L, TokenKind kind) { return token_from_words(finish_words(L, kind)); }
+
+[[gnu::noinline]] TokenWords finish_words_attaching(Lexer& L, TokenKind kind) {
+  const Token& prev = L.trivia.previous_token;
+  attach_pending(L, prev.end, prev.kind, L.token_start, kind);
+  return finish_words(L, kind);
 }
 
-Token finish_token(Lexer& L, TokenKind kind) { return token_from_words(finish_token_inline(L, kind)); }
+namespace {
+
+template <bool AttributeValue>
+TokenWords read_after_trivia(Lexer& L) {
+  const uint8_t* end = L.source_end;
+  for (;;) {
+    const uint8_t* c = L.cur;
+    if (c == end) [[unlikely]] {
+      L.token_start = L.offset(end);
+      return finish_words(L, TokenKind::Eof);
+    }
+    uint8_t b = *c;
+    if (AttributeValue && (b == '"' || b == '\'')) {
+      L.token_start = L.offset(c);
+      return finish_words(L, read_jsx_attribute_string(L));
+    }
+    if (b == ' ') {
+      L.cur = c + 1;
+      continue;
+    }
+    if (!kMayStartTrivia[b]) return read_token_at(L, c);
+    L.token_start = L.offset(c);
+    TokenKind kind = kTriviaHandlers[b](L);
+    if (kind != TokenKind::Skip) return finish_words(L, kind);
+  }
+}
+
+}  // namespace
+
+TokenWords next_token_after_trivia(Lexer& L) { return read_after_trivia<false>(L); }
+TokenWords next_attribute_value_after_trivia(Lexer& L) { return read_after_trivia<true>(L); }
 
 }  // namespace lex
 
-void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType source_type) {
+void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType source_type, LexerScanners scanners) {
   L.source_start = reinterpret_cast<const uint8_t*>(source.data());
   L.source_end = L.source_start + source.size();
   L.cur = L.source_start;
@@ -373,29 +485,33 @@ void lexer_init(Lexer& L, Arena& arena, std::string_view source, SourceType sour
   L.templates = ArenaVec<TemplateCooked>(arena);
   L.source_type = source_type;
   L.arena = &arena;
+  L.token_readers = kTokenReaders.data();
+  L.find_comment_close = find_block_comment_close;
+#if ZEQ_LEXER_SSSE3
+  // The processor's features are read by the runtime before any code of ours runs.
+  if (scanners == LexerScanners::Best && __builtin_cpu_supports("ssse3")) L.token_readers = kTokenReadersSsse3.data();
+  if (scanners == LexerScanners::Best && __builtin_cpu_supports("avx2")) L.find_comment_close = find_block_comment_close_avx2;
+#else
+  (void)scanners;
+#endif
 }
 
 TokenWords next_token_words(Lexer& L) {
   L.trivia.pending_pure = CommentRange{};
   L.trivia.pending_no_side_effects = CommentRange{};
+  // Most tokens follow another directly or after one space: that case reaches the token's table
+  // entry without a loop.
+  const uint8_t* c = L.cur;
   const uint8_t* end = L.source_end;
-  TokenKind kind;
-  for (;;) {
-    const uint8_t* c = L.cur;
-    if (c == end) [[unlikely]] {
-      L.token_start = L.offset(end);
-      kind = TokenKind::Eof;
-      break;
-    }
-    if (*c == ' ') {
-      L.cur = c + 1;
-      continue;
-    }
-    L.token_start = L.offset(c);
-    kind = read_at_byte(L, *c);
-    if (kind != TokenKind::Skip) break;
+  if (c == end) [[unlikely]]
+    return next_token_after_trivia(L);
+  if (*c == ' ') {
+    ++c;
+    L.cur = c;
+    if (c == end) [[unlikely]]
+      return next_token_after_trivia(L);
   }
-  return finish_token_inline(L, kind);
+  return read_token_at(L, c);
 }
 
 Token next_token(Lexer& L) { return token_from_words(next_token_words(L)); }

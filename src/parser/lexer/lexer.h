@@ -16,15 +16,26 @@
 
 namespace zeq {
 
-inline constexpr uint32_t kTokenFlagNewLine = 1u << 0;
-inline constexpr uint32_t kTokenFlagEscaped = 1u << 8;
-inline constexpr uint32_t kTokenFlagLoneSurrogates = 1u << 16;
-inline constexpr uint32_t kTokenFlagSeparator = 1u << 24;
-static_assert(offsetof(Token, is_on_new_line) == 9 && offsetof(Token, escaped) == 10 &&
+// The token's flag bytes where they sit in its second word, above the kind byte: handlers set
+// them there, and finishing the token ors in the kind.
+inline constexpr uint64_t kTokenFlagNewLine = uint64_t(1) << 8;
+inline constexpr uint64_t kTokenFlagEscaped = uint64_t(1) << 16;
+inline constexpr uint64_t kTokenFlagLoneSurrogates = uint64_t(1) << 24;
+inline constexpr uint64_t kTokenFlagSeparator = uint64_t(1) << 32;
+static_assert(offsetof(Token, kind) == 8 && offsetof(Token, is_on_new_line) == 9 && offsetof(Token, escaped) == 10 &&
               offsetof(Token, lone_surrogates) == 11 && offsetof(Token, has_separator) == 12);
+// Not a token flag: comments were recorded since the last token and wait to be attached. It is the
+// top bit, so that finishing a token finds it with one sign test, and it never reaches a token.
+inline constexpr uint64_t kLexerCommentsToAttach = uint64_t(1) << 63;
 
 struct Lexer;
 using ByteHandler = TokenKind (*)(Lexer&);
+// The next-token loop's fast path reads the token's first byte and jumps to its entry in a table
+// of these, each of which reads the whole token and finishes it: no frame stays open around the
+// read.
+using TokenReader = TokenWords (*)(Lexer&);
+// The search for the `*/` of a comment that spans lines (the first at or after p, or end).
+using CommentCloseFinder = const uint8_t* (*)(const uint8_t* p, const uint8_t* end);
 
 // Lexer errors are plain records (the lexer never makes one that owns a diagnostic), kept in
 // the arena so that the lexer and its snapshots stay trivially copyable and destructible.
@@ -90,10 +101,10 @@ struct Lexer {
   const uint8_t* source_start = nullptr;
   const uint8_t* source_end = nullptr;
   const uint8_t* cur = nullptr;
-  // The token being built: its start, and its flags laid out as the token's four flag bytes
-  // (little-endian), so that handlers set them with one word and the loop moves them at once.
-  uint32_t token_start = 0;
-  uint32_t token_flags = 0;
+  // The token being built: its flags laid out as the token's second word without its kind
+  // (little-endian), so that handlers set them with one word and finishing moves them at once;
+  // its start is at the end.
+  uint64_t token_flags = 0;
   LexErrorList errors;
   LexErrorList deferred_errors;
   TriviaBuilder trivia;
@@ -101,6 +112,10 @@ struct Lexer {
   ArenaVec<TemplateCooked> templates;
   SourceType source_type;
   Arena* arena = nullptr;
+  // The table of token readers: the one whose scanners suit the machine, chosen at `lexer_init`.
+  const TokenReader* token_readers = nullptr;
+  CommentCloseFinder find_comment_close = nullptr;  // chosen with the readers
+  uint32_t token_start = 0;
 
   uint32_t offset(const uint8_t* p) const { return uint32_t(p - source_start); }
   uint32_t offset() const { return uint32_t(cur - source_start); }
@@ -112,7 +127,12 @@ struct Lexer {
 
 static_assert(std::is_trivially_destructible_v<Lexer> && std::is_trivially_copyable_v<LexerSnapshot>);
 
-void lexer_init(Lexer& lexer, Arena& arena, std::string_view source, SourceType source_type);
+// Which block scanners the lexer runs: the best the machine has, or the baseline ones every
+// machine of the build's target has (for tests that compare the two).
+enum class LexerScanners : uint8_t { Best, Baseline };
+
+void lexer_init(Lexer& lexer, Arena& arena, std::string_view source, SourceType source_type,
+                LexerScanners scanners = LexerScanners::Best);
 
 // The next-token loop; returns the finished token.
 Token next_token(Lexer& lexer);

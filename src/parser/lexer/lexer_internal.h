@@ -3,12 +3,11 @@
 
 #include <array>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 #include "base/fatal.h"
 #include "parser/lexer/lexer.h"
+#include "parser/lexer/scan.h"
 #include "parser/lexer/unicode_classes.h"
 #include "parser/errors/parse_error.h"
 
@@ -48,7 +47,7 @@ inline const uint8_t* scan_until(const ByteClass& cls, const uint8_t* p, const u
 // 16 bytes at once where the vector unit allows it; `cls` must hold exactly those bytes.
 template <uint8_t A, uint8_t B, uint8_t C, uint8_t D>
 inline const uint8_t* scan_until_any(const ByteClass& cls, const uint8_t* p, const uint8_t* end) {
-#if defined(__SSE2__)
+#if ZEQ_LEXER_SSE2
   const __m128i va = _mm_set1_epi8(char(A)), vb = _mm_set1_epi8(char(B));
   const __m128i vc = _mm_set1_epi8(char(C)), vd = _mm_set1_epi8(char(D));
   while (end - p >= 16) {
@@ -66,7 +65,7 @@ inline const uint8_t* scan_until_any(const ByteClass& cls, const uint8_t* p, con
 
 // First byte at or after p that is not tab, LF, CR or space.
 inline const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
-#if defined(__SSE2__)
+#if ZEQ_LEXER_SSE2
   while (end - p >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))),
@@ -80,9 +79,39 @@ inline const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
   return p;
 }
 
+#if ZEQ_LEXER_SSSE3
+namespace ssse3 {
+
+inline constexpr MemberTable kBlanks = member_table(' ', '\t', '\n', '\r');
+
+// skip_blanks and scan_until_any with a shuffle in place of the four compares.
+[[gnu::target("ssse3")]] inline const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
+  while (end - p >= kBlockBytes) {
+    const uint32_t stops = members(sse2::load_block(p), kBlanks) ^ kBlockAll;
+    if (stops) return p + __builtin_ctz(stops);
+    p += kBlockBytes;
+  }
+  while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+  return p;
+}
+
+[[gnu::target("ssse3")]] inline const uint8_t* scan_until_member(const MemberTable& set, const ByteClass& cls,
+                                                                const uint8_t* p, const uint8_t* end) {
+  while (end - p >= kBlockBytes) {
+    const uint32_t hits = members(sse2::load_block(p), set);
+    if (hits) return p + __builtin_ctz(hits);
+    p += kBlockBytes;
+  }
+  while (p < end && !cls[*p]) ++p;
+  return p;
+}
+
+}  // namespace ssse3
+#endif
+
 // First byte at or after p that is not `$`, `_`, an ASCII letter or digit.
 inline const uint8_t* skip_ascii_ident_part(const uint8_t* p, const uint8_t* end) {
-#if defined(__SSE2__)
+#if ZEQ_LEXER_SSE2
   while (end - p >= 16) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
@@ -218,22 +247,20 @@ inline void record_decoded_text(ArenaVec<DecodedText>& map, uint32_t start, Aren
 }
 
 // Handlers implemented across the lexer's files.
-TokenKind handle_identifier_plain(Lexer& L);
 TokenKind handle_identifier_escape_start(Lexer& L);
 TokenKind handle_private_name(Lexer& L);
 TokenKind identifier_from_unicode_start(Lexer& L, uint32_t first_len);
-// A name starting with a lowercase letter, which may be a keyword.
-TokenKind handle_keyword_letter(Lexer& L);
 
-TokenKind handle_zero(Lexer& L);
-TokenKind handle_decimal(Lexer& L);
 TokenKind read_fraction(Lexer& L);  // cursor just after the `.`
 
-TokenKind handle_string(Lexer& L);
 TokenKind handle_template(Lexer& L);
 TokenKind read_template_text(Lexer& L, bool from_backquote);
 
 TokenKind handle_slash(Lexer& L);
+const uint8_t* find_block_comment_close(const uint8_t* p, const uint8_t* end);
+#if ZEQ_LEXER_SSE2
+const uint8_t* find_block_comment_close_avx2(const uint8_t* p, const uint8_t* end);
+#endif
 TokenKind read_line_comment(Lexer& L, uint32_t start, CommentKind kind);
 void on_line_break_with_comments(Lexer& L);
 
@@ -241,7 +268,7 @@ void on_line_break_with_comments(Lexer& L);
 inline void on_line_break(Lexer& L) {
   L.token_flags |= kTokenFlagNewLine;
   TriviaBuilder& tb = L.trivia;
-  if (tb.attached_count < tb.comments.size()) [[unlikely]]
+  if (L.token_flags & kLexerCommentsToAttach) [[unlikely]]
     on_line_break_with_comments(L);
   tb.line_break_since_token = true;
   tb.line_break_before_next_comment = true;
@@ -251,10 +278,45 @@ void record_irregular_whitespace(Lexer& L, uint32_t start, uint32_t len);
 // Consumes tab/LF/CR/space after a line break.
 inline void skip_after_break(Lexer& L) { L.cur = skip_blanks(L.cur, L.source_end); }
 
-// Runs the table entry of byte b (the byte at the cursor).
-TokenKind dispatch_byte(Lexer& L, uint8_t b);
+// Attaches the comments met since the last token, then finishes the token.
+TokenWords finish_words_attaching(Lexer& L, TokenKind kind);
+
+// The token being built, finished: its two words, assembled in registers from the start, the
+// cursor and the flag word (which already holds the flag bytes where the token has them).
+[[gnu::always_inline]] inline TokenWords finish_words(Lexer& L, TokenKind kind) {
+  const uint64_t flags = L.token_flags;
+  if (int64_t(flags) < 0) [[unlikely]]  // kLexerCommentsToAttach
+    return finish_words_attaching(L, kind);
+  const TokenWords w{uint64_t(L.token_start) | (uint64_t(L.offset()) << 32), flags | kind_value(kind)};
+  TriviaBuilder& tb = L.trivia;
+  std::memcpy(static_cast<void*>(&tb.previous_token), &w, sizeof w);
+  tb.line_break_since_token = false;
+  tb.line_break_before_next_comment = false;
+  L.token_flags = 0;
+  return w;
+}
 
 // Finishes the token being built into `out` the way the next-token loop does.
 Token finish_token(Lexer& L, TokenKind kind);
+
+// The general loop, from the cursor: whitespace and comments first, then the token. Entries of
+// the table that meet whitespace or a comment go on here, so the nesting stays bounded.
+TokenWords next_token_after_trivia(Lexer& L);
+// The same after `=` in a JSX attribute, where a quote starts a string without escapes.
+TokenWords next_attribute_value_after_trivia(Lexer& L);
+TokenKind read_jsx_attribute_string(Lexer& L);  // at the opening quote
+
+// Table entries defined with the handlers they share code with.
+TokenWords read_keyword_letter_token(Lexer& L);
+TokenWords read_identifier_plain_token(Lexer& L);
+#if ZEQ_LEXER_SSSE3
+TokenWords read_keyword_letter_token_ssse3(Lexer& L);
+TokenWords read_identifier_plain_token_ssse3(Lexer& L);
+TokenWords read_string_token_ssse3(Lexer& L);
+#endif
+TokenWords read_decimal_token(Lexer& L);
+TokenWords read_zero_token(Lexer& L);
+TokenWords read_string_token(Lexer& L);
+TokenWords read_slash_token(Lexer& L);
 
 }  // namespace zeq::lex

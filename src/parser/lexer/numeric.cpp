@@ -169,7 +169,7 @@ TokenKind read_fraction(Lexer& L) {
   return end_check(L, TokenKind::Float);
 }
 
-TokenKind handle_decimal(Lexer& L) {
+[[gnu::always_inline]] inline TokenKind scan_decimal(Lexer& L) {
   ++L.cur;
   if (decimal_digits(L) == DigitsResult::Failed) return TokenKind::Decimal;
   if (L.cur == L.source_end) return TokenKind::Decimal;
@@ -188,7 +188,7 @@ TokenKind handle_decimal(Lexer& L) {
   }
 }
 
-TokenKind handle_zero(Lexer& L) {
+[[gnu::always_inline]] inline TokenKind scan_zero(Lexer& L) {
   ++L.cur;
   if (L.cur == L.source_end) return TokenKind::Decimal;
   switch (*L.cur) {
@@ -214,6 +214,57 @@ TokenKind handle_zero(Lexer& L) {
       if (is_digit(*L.cur)) return legacy_octal_or_decimal(L);
       return end_check(L, TokenKind::Decimal);
   }
+}
+
+namespace {
+
+// Bytes after the digits of an integer that need the general reading: a fraction, an exponent,
+// `n`, a separator, a prefix letter, and anything else that may continue a name.
+constexpr ByteClass kIntegerEndCheck = make_class([](int c) { return ascii_id_part(c) || c == '.' || c >= 0x80; });
+
+// From the token start, the number in full.
+[[gnu::noinline]] TokenWords read_number_general(Lexer& L) {
+  return finish_words(L, *L.cur == '0' ? scan_zero(L) : scan_decimal(L));
+}
+
+// Bytes after the digits of a fraction that need the general reading: an exponent, a separator,
+// and anything else that may continue a name.
+constexpr ByteClass kFractionEndCheck = make_class([](int c) { return ascii_id_part(c) || c >= 0x80; });
+
+// The number whose integer digits end at p (before the end): most are integers or short
+// fractions followed by punctuation, read here from one block each.
+[[gnu::always_inline]] inline TokenWords read_number_after_digits(Lexer& L, const uint8_t* p) {
+  if (!kIntegerEndCheck[*p]) [[likely]] {
+    L.cur = p;
+    return finish_words(L, TokenKind::Decimal);
+  }
+  const uint8_t* fraction = p + 1;
+  if (*p != '.' || L.source_end - fraction < kBlockBytes) return read_number_general(L);
+  const uint32_t stops = scan::digit_stops(scan::load_block(fraction));
+  if (stops == 0) return read_number_general(L);
+  const uint8_t* q = fraction + __builtin_ctz(stops);
+  if (kFractionEndCheck[*q]) return read_number_general(L);
+  L.cur = q;
+  return finish_words(L, TokenKind::Float);
+}
+
+}  // namespace
+
+TokenWords read_decimal_token(Lexer& L) {
+  const uint8_t* start = L.cur;
+  if (L.source_end - start < kBlockBytes) [[unlikely]]
+    return read_number_general(L);
+  const uint32_t stops = scan::digit_stops(scan::load_block(start));
+  if (stops == 0) [[unlikely]]
+    return read_number_general(L);
+  return read_number_after_digits(L, start + __builtin_ctz(stops));
+}
+
+TokenWords read_zero_token(Lexer& L) {
+  const uint8_t* p = L.cur + 1;
+  if (p == L.source_end || is_digit(*p)) [[unlikely]]
+    return read_number_general(L);
+  return read_number_after_digits(L, p);
 }
 
 }  // namespace lex

@@ -116,36 +116,28 @@ Token read_jsx_child(Lexer& L) {
   return finish_token(L, TokenKind::Eof);
 }
 
+namespace lex {
+
+TokenKind read_jsx_attribute_string(Lexer& L) {
+  const uint8_t* end = L.source_end;
+  const uint8_t* c = L.cur;
+  const uint8_t* p = c + 1;
+  while (p < end && *p != *c) ++p;
+  if (p == end) {
+    push_error(L, ParseErrorKind::UnterminatedString, Span{L.token_start, L.source_length()});
+    L.cur = end;
+    return TokenKind::Eof;
+  }
+  L.cur = p + 1;
+  return TokenKind::Str;
+}
+
+}  // namespace lex
+
 Token read_jsx_attribute_value(Lexer& L) {
   L.trivia.pending_pure = CommentRange{};
   L.trivia.pending_no_side_effects = CommentRange{};
-  const uint8_t* end = L.source_end;
-  TokenKind kind;
-  for (;;) {
-    const uint8_t* c = L.cur;
-    if (c == end) {
-      L.token_start = L.offset(end);
-      kind = TokenKind::Eof;
-      break;
-    }
-    L.token_start = L.offset(c);
-    if (*c == '"' || *c == '\'') {
-      const uint8_t* p = c + 1;
-      while (p < end && *p != *c) ++p;
-      if (p == end) {
-        push_error(L, ParseErrorKind::UnterminatedString, Span{L.token_start, L.source_length()});
-        L.cur = end;
-        kind = TokenKind::Eof;
-      } else {
-        L.cur = p + 1;
-        kind = TokenKind::Str;
-      }
-      break;
-    }
-    kind = dispatch_byte(L, *c);
-    if (kind != TokenKind::Skip) break;
-  }
-  return finish_token(L, kind);
+  return token_from_words(next_attribute_value_after_trivia(L));
 }
 
 void read_jsx_identifier(Lexer& L, Token& current) {

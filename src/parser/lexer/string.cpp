@@ -272,12 +272,9 @@ TokenKind template_slow_path(Lexer& L, bool from_backquote, const uint8_t* body,
 
 }  // namespace
 
-TokenKind handle_string(Lexer& L) {
-  uint8_t quote = *L.cur;
-  const uint8_t* body = L.cur + 1;
+// The string whose body's first stop byte (or the end) is at p.
+[[gnu::always_inline]] inline TokenKind string_from_stop(Lexer& L, uint8_t quote, const uint8_t* body, const uint8_t* p) {
   const uint8_t* end = L.source_end;
-  const uint8_t* p = quote == '"' ? scan_until_any<'\n', '\r', '\\', '"'>(kDoubleQuoteStop, body, end)
-                                  : scan_until_any<'\n', '\r', '\\', '\''>(kSingleQuoteStop, body, end);
   if (p == end) return unterminated_to_end(L);
   if (*p == quote) {
     L.cur = p + 1;
@@ -286,6 +283,29 @@ TokenKind handle_string(Lexer& L) {
   if (*p == '\\') return string_escape_path(L, quote, body, p);
   return unterminated_at_break(L, p);
 }
+
+TokenWords read_string_token(Lexer& L) {
+  const uint8_t quote = *L.cur;
+  const uint8_t* body = L.cur + 1;
+  const uint8_t* p = quote == '"' ? scan_until_any<'\n', '\r', '\\', '"'>(kDoubleQuoteStop, body, L.source_end)
+                                  : scan_until_any<'\n', '\r', '\\', '\''>(kSingleQuoteStop, body, L.source_end);
+  return finish_words(L, string_from_stop(L, quote, body, p));
+}
+
+#if ZEQ_LEXER_SSSE3
+namespace {
+constexpr ssse3::MemberTable kDoubleQuoteMembers = ssse3::member_table('\n', '\r', '\\', '"');
+constexpr ssse3::MemberTable kSingleQuoteMembers = ssse3::member_table('\n', '\r', '\\', '\'');
+}  // namespace
+
+[[gnu::target("ssse3")]] TokenWords read_string_token_ssse3(Lexer& L) {
+  const uint8_t quote = *L.cur;
+  const uint8_t* body = L.cur + 1;
+  const uint8_t* p = quote == '"' ? ssse3::scan_until_member(kDoubleQuoteMembers, kDoubleQuoteStop, body, L.source_end)
+                                  : ssse3::scan_until_member(kSingleQuoteMembers, kSingleQuoteStop, body, L.source_end);
+  return finish_words(L, string_from_stop(L, quote, body, p));
+}
+#endif
 
 TokenKind read_template_text(Lexer& L, bool from_backquote) {
   const uint8_t* body = L.cur;

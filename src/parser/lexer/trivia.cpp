@@ -68,6 +68,7 @@ void record_comment(Lexer& L, Comment c) {
     tb.line_break_before_next_comment = false;
     enter_pending(tb, c.annotation, index);
     list.push(c);
+    L.token_flags |= kLexerCommentsToAttach;
     return;
   }
   c.line_breaks |= 2;
@@ -78,6 +79,7 @@ void record_comment(Lexer& L, Comment c) {
   tb.line_break_before_next_comment = true;
   if (!trailing) enter_pending(tb, c.annotation, index);
   list.push(c);
+  L.token_flags |= kLexerCommentsToAttach;
   if (trailing) force_trailing(L);
 }
 
@@ -87,10 +89,14 @@ TokenKind unterminated_block(Lexer& L, uint32_t start) {
   return TokenKind::Eof;
 }
 
+}  // namespace
+
+namespace lex {
+
 // The first `*/` at or after p, or end. Documentation comments have a `*` on every line, so a
 // search that stops at each `*` would stop once a line; pairs are matched 16 at a time instead.
 const uint8_t* find_block_comment_close(const uint8_t* p, const uint8_t* end) {
-#if defined(__SSE2__)
+#if ZEQ_LEXER_SSE2
   const __m128i star = _mm_set1_epi8('*'), slash = _mm_set1_epi8('/');
   while (end - p >= 17) {
     __m128i a = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), star);
@@ -104,6 +110,26 @@ const uint8_t* find_block_comment_close(const uint8_t* p, const uint8_t* end) {
     if (p[0] == '*' && p[1] == '/') return p;
   return end;
 }
+
+#if ZEQ_LEXER_SSE2
+// The same 32 pairs at a time, for machines with AVX2: long documentation comments are most of
+// the bytes of definition files.
+[[gnu::target("avx2")]] const uint8_t* find_block_comment_close_avx2(const uint8_t* p, const uint8_t* end) {
+  const __m256i star = _mm256_set1_epi8('*'), slash = _mm256_set1_epi8('/');
+  while (end - p >= 33) {
+    __m256i a = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), star);
+    __m256i b = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1)), slash);
+    const uint32_t mask = uint32_t(_mm256_movemask_epi8(_mm256_and_si256(a, b)));
+    if (mask) return p + __builtin_ctz(mask);
+    p += 32;
+  }
+  return find_block_comment_close(p, end);
+}
+#endif
+
+}  // namespace lex
+
+namespace {
 
 TokenKind read_block_comment(Lexer& L, uint32_t start) {
   const uint8_t* end = L.source_end;
@@ -127,7 +153,7 @@ TokenKind read_block_comment(Lexer& L, uint32_t start) {
     break;  // a line break
   }
   L.token_flags |= kTokenFlagNewLine;
-  const uint8_t* close = find_block_comment_close(p, end);
+  const uint8_t* close = L.find_comment_close(p, end);
   if (close == end) return unterminated_block(L, start);
   L.cur = close + 2;
   record_comment(L, Comment{start, L.offset(), 0, CommentKind::BlockMultiline});
@@ -291,7 +317,7 @@ TokenKind read_line_comment(Lexer& L, uint32_t start, CommentKind kind) {
   return TokenKind::Skip;
 }
 
-TokenKind handle_slash(Lexer& L) {
+[[gnu::always_inline]] inline TokenKind scan_slash(Lexer& L) {
   uint32_t start = L.offset();
   if (L.source_end - L.cur >= 2) {
     switch (L.cur[1]) {
@@ -312,6 +338,13 @@ TokenKind handle_slash(Lexer& L) {
   return TokenKind::Slash;
 }
 
+TokenKind handle_slash(Lexer& L) { return scan_slash(L); }
+TokenWords read_slash_token(Lexer& L) {
+  TokenKind kind = scan_slash(L);
+  if (kind == TokenKind::Skip) return next_token_after_trivia(L);
+  return finish_words(L, kind);
+}
+
 void on_line_break_with_comments(Lexer& L) {
   TriviaBuilder& tb = L.trivia;
   Comment& last = tb.comments.back();
@@ -328,6 +361,7 @@ void force_trailing(Lexer& L) {
     tb.comments[i].position = CommentPosition::Trailing;
   }
   tb.attached_count = tb.comments.size();
+  L.token_flags &= ~kLexerCommentsToAttach;
 }
 
 namespace {
@@ -416,6 +450,7 @@ void attach_pending(Lexer& L, uint32_t previous_end, TokenKind previous_kind, ui
     }
   }
   tb.attached_count = tb.comments.size();
+  L.token_flags &= ~kLexerCommentsToAttach;
 }
 
 void bind_pure(Lexer& L, CommentRange range) {
