@@ -42,53 +42,59 @@ constexpr auto kBinaryPrecedence = [] {
 uint8_t precedence_of(TokenKind k) { return kBinaryPrecedence.v[uint8_t(k)]; }
 
 // Tokens after an operand that no expression level goes on with.
-constexpr auto kEndsOperand = [] {
-  struct Table {
-    bool v[256];
-  } t{};
-  for (K k : {K::Comma, K::RParen, K::Semicolon, K::RBrack, K::RCurly, K::Colon}) t.v[uint8_t(k)] = true;
-  return t;
-}();
+constexpr TokenSet kEndsOperand = token_set({K::Comma, K::RParen, K::Semicolon, K::RBrack, K::RCurly, K::Colon});
 
 // First tokens of operands that are one primary-expression token: names and literals.
-constexpr auto kPlainOperandStart = [] {
-  struct Table {
-    bool v[256];
-  } t{};
-  for (K k : {K::Ident, K::Str, K::True, K::False, K::Null, K::This}) t.v[uint8_t(k)] = true;
+constexpr TokenSet kPlainOperandStart = [] {
+  TokenSet t = token_set({K::Ident, K::Str, K::True, K::False, K::Null, K::This});
   for (uint8_t k = uint8_t(K::Decimal); k <= uint8_t(K::HexBigInt); ++k) t.v[k] = true;
   return t;
 }();
 
-BinaryOperator binary_operator_from_token(TokenKind k) {
-  switch (k) {
-    case K::Eq2: return BinaryOperator::Equality;
-    case K::Neq: return BinaryOperator::Inequality;
-    case K::Eq3: return BinaryOperator::StrictEquality;
-    case K::Neq2: return BinaryOperator::StrictInequality;
-    case K::LAngle: return BinaryOperator::LessThan;
-    case K::LtEq: return BinaryOperator::LessEqualThan;
-    case K::RAngle: return BinaryOperator::GreaterThan;
-    case K::GtEq: return BinaryOperator::GreaterEqualThan;
-    case K::Plus: return BinaryOperator::Addition;
-    case K::Minus: return BinaryOperator::Subtraction;
-    case K::Star: return BinaryOperator::Multiplication;
-    case K::Slash: return BinaryOperator::Division;
-    case K::Percent: return BinaryOperator::Remainder;
-    case K::Star2: return BinaryOperator::Exponential;
-    case K::ShiftLeft: return BinaryOperator::ShiftLeft;
-    case K::ShiftRight: return BinaryOperator::ShiftRight;
-    case K::ShiftRight3: return BinaryOperator::ShiftRightZeroFill;
-    case K::Pipe: return BinaryOperator::BitwiseOR;
-    case K::Caret: return BinaryOperator::BitwiseXOR;
-    case K::Amp: return BinaryOperator::BitwiseAnd;
-    case K::In: return BinaryOperator::In;
-    case K::Instanceof: return BinaryOperator::Instanceof;
-    default: break;
-  }
+// Operator kinds by token; kNoOperator marks the tokens that are none.
+constexpr uint8_t kNoOperator = 0xFF;
+
+constexpr auto kBinaryOperators = [] {
+  struct Table {
+    uint8_t v[256];
+  } t{};
+  for (auto& b : t.v) b = kNoOperator;
+  auto set = [&](K k, BinaryOperator op) { t.v[uint8_t(k)] = uint8_t(op); };
+  set(K::Eq2, BinaryOperator::Equality);
+  set(K::Neq, BinaryOperator::Inequality);
+  set(K::Eq3, BinaryOperator::StrictEquality);
+  set(K::Neq2, BinaryOperator::StrictInequality);
+  set(K::LAngle, BinaryOperator::LessThan);
+  set(K::LtEq, BinaryOperator::LessEqualThan);
+  set(K::RAngle, BinaryOperator::GreaterThan);
+  set(K::GtEq, BinaryOperator::GreaterEqualThan);
+  set(K::Plus, BinaryOperator::Addition);
+  set(K::Minus, BinaryOperator::Subtraction);
+  set(K::Star, BinaryOperator::Multiplication);
+  set(K::Slash, BinaryOperator::Division);
+  set(K::Percent, BinaryOperator::Remainder);
+  set(K::Star2, BinaryOperator::Exponential);
+  set(K::ShiftLeft, BinaryOperator::ShiftLeft);
+  set(K::ShiftRight, BinaryOperator::ShiftRight);
+  set(K::ShiftRight3, BinaryOperator::ShiftRightZeroFill);
+  set(K::Pipe, BinaryOperator::BitwiseOR);
+  set(K::Caret, BinaryOperator::BitwiseXOR);
+  set(K::Amp, BinaryOperator::BitwiseAnd);
+  set(K::In, BinaryOperator::In);
+  set(K::Instanceof, BinaryOperator::Instanceof);
+  return t;
+}();
+
+[[noreturn, gnu::cold]] void unreachable_binary_operator(TokenKind k) {
   std::string msg = "internal error: entered unreachable code: Binary Operator: ";
   msg += to_str(k);
   fatal(msg);
+}
+
+inline BinaryOperator binary_operator_from_token(TokenKind k) {
+  const uint8_t op = kBinaryOperators.v[uint8_t(k)];
+  if (op == kNoOperator) [[unlikely]] unreachable_binary_operator(k);
+  return BinaryOperator(op);
 }
 
 bool is_logical_token(TokenKind k) { return k == K::Pipe2 || k == K::Amp2 || k == K::Question2; }
@@ -101,27 +107,30 @@ LogicalOperator logical_operator_from_token(TokenKind k) {
   }
 }
 
-bool assignment_operator_from_token(TokenKind k, AssignmentOperator* out) {
-  switch (k) {
-    case K::Eq: *out = AssignmentOperator::Assign; return true;
-    case K::PlusEq: *out = AssignmentOperator::Addition; return true;
-    case K::MinusEq: *out = AssignmentOperator::Subtraction; return true;
-    case K::StarEq: *out = AssignmentOperator::Multiplication; return true;
-    case K::SlashEq: *out = AssignmentOperator::Division; return true;
-    case K::PercentEq: *out = AssignmentOperator::Remainder; return true;
-    case K::Star2Eq: *out = AssignmentOperator::Exponential; return true;
-    case K::ShiftLeftEq: *out = AssignmentOperator::ShiftLeft; return true;
-    case K::ShiftRightEq: *out = AssignmentOperator::ShiftRight; return true;
-    case K::ShiftRight3Eq: *out = AssignmentOperator::ShiftRightZeroFill; return true;
-    case K::PipeEq: *out = AssignmentOperator::BitwiseOR; return true;
-    case K::CaretEq: *out = AssignmentOperator::BitwiseXOR; return true;
-    case K::AmpEq: *out = AssignmentOperator::BitwiseAnd; return true;
-    case K::Pipe2Eq: *out = AssignmentOperator::LogicalOr; return true;
-    case K::Amp2Eq: *out = AssignmentOperator::LogicalAnd; return true;
-    case K::Question2Eq: *out = AssignmentOperator::LogicalNullish; return true;
-    default: return false;
-  }
-}
+constexpr auto kAssignmentOperators = [] {
+  struct Table {
+    uint8_t v[256];
+  } t{};
+  for (auto& b : t.v) b = kNoOperator;
+  auto set = [&](K k, AssignmentOperator op) { t.v[uint8_t(k)] = uint8_t(op); };
+  set(K::Eq, AssignmentOperator::Assign);
+  set(K::PlusEq, AssignmentOperator::Addition);
+  set(K::MinusEq, AssignmentOperator::Subtraction);
+  set(K::StarEq, AssignmentOperator::Multiplication);
+  set(K::SlashEq, AssignmentOperator::Division);
+  set(K::PercentEq, AssignmentOperator::Remainder);
+  set(K::Star2Eq, AssignmentOperator::Exponential);
+  set(K::ShiftLeftEq, AssignmentOperator::ShiftLeft);
+  set(K::ShiftRightEq, AssignmentOperator::ShiftRight);
+  set(K::ShiftRight3Eq, AssignmentOperator::ShiftRightZeroFill);
+  set(K::PipeEq, AssignmentOperator::BitwiseOR);
+  set(K::CaretEq, AssignmentOperator::BitwiseXOR);
+  set(K::AmpEq, AssignmentOperator::BitwiseAnd);
+  set(K::Pipe2Eq, AssignmentOperator::LogicalOr);
+  set(K::Amp2Eq, AssignmentOperator::LogicalAnd);
+  set(K::Question2Eq, AssignmentOperator::LogicalNullish);
+  return t;
+}();
 
 bool unary_operator_from_token(TokenKind k, UnaryOperator* out) {
   switch (k) {
@@ -203,44 +212,19 @@ Expression parse_sequence_expression(Parser& p, uint32_t start, Expression first
   return mk_expr(Expression::SequenceExpression, n);
 }
 
-Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) {
-  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_assignment_expression(p, allow_return_type_arrow); });
-  DepthGuard guard(p);
-  if (has_fatal(p)) return placeholder_expression(p);
-  AnnotationRange nse = pending_no_side_effects(p);
+namespace {
 
-  if (is_yield_expression_start(p)) return parse_yield_expression(p);
+// A name, literal or `this`: the operands that are one token, and the most common ones.
+[[gnu::always_inline]] inline Expression plain_operand(Parser& p, TokenKind k) {
+  if (k == K::Ident) return parse_identifier_reference_expr(p);
+  if (k == K::This) return parse_primary_expression(p);
+  return parse_literal(p);
+}
 
-  TokenKind first_kind = cur_kind(p);
-  uint32_t start = cur_start(p);
-  if (first_kind == K::LParen || first_kind == K::LAngle || first_kind == K::Async) {
-    Expression arrow;
-    if (try_parse_arrow(p, allow_return_type_arrow, &arrow)) {
-      apply_no_side_effects(p, arrow, nse);
-      return arrow;
-    }
-    if (first_kind == K::Async && try_parse_async_simple_arrow(p, allow_return_type_arrow, &arrow)) {
-      apply_no_side_effects(p, arrow, nse);
-      return arrow;
-    }
-  }
-
-  Expression left;
-  if (kPlainOperandStart.v[uint8_t(first_kind)]) {
-    // Names and literals are the most common operands: read here, and when the next token
-    // continues none of the levels (member, call, update, operators, arrow, assignment,
-    // conditional) the operand is the whole expression, which no annotation before it can mark.
-    AnnotationRange pure = pending_pure(p);
-    left = first_kind == K::Ident ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
-    if (kEndsOperand.v[uint8_t(cur_kind(p))]) return left;
-    left = update_postfix(p, start, parse_call_expression_from(p, start, left), pure);
-    // The same for a call or member chain on it (`f(x);`, `a.b,`).
-    if (kEndsOperand.v[uint8_t(cur_kind(p))]) return left;
-    left = binary_operators(p, 1, start, first_kind, left);
-  } else {
-    left = parse_binary_expression_rest(p, 1);
-  }
-
+// The assignment level after its conditional-or-lower operand `left`, which began at `start`
+// with a `first_kind` token: a simple arrow, an assignment or a conditional.
+[[gnu::always_inline]] inline Expression assignment_rest(Parser& p, uint32_t start, TokenKind first_kind, Expression left, AnnotationRange nse,
+                           bool allow_return_type_arrow) {
   if (at(p, K::Arrow) && is_expr(left, Expression::IdentifierReference)) {
     Expression arrow =
         parse_simple_arrow(p, start, as<IdentifierReference>(left), false, allow_return_type_arrow);
@@ -248,8 +232,8 @@ Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) 
     return arrow;
   }
 
-  AssignmentOperator op;
-  if (assignment_operator_from_token(cur_kind(p), &op)) {
+  if (const uint8_t code = kAssignmentOperators.v[uint8_t(cur_kind(p))]; code != kNoOperator) {
+    const AssignmentOperator op = AssignmentOperator(code);
     if (is_expr(left, Expression::ArrayExpression) || is_expr(left, Expression::ObjectExpression)) {
       Span ls = slot_span(left);
       if (first_kind == K::LParen) push_error_kind(p, EK::CannotAssign, Span{start, ls.end});
@@ -272,6 +256,63 @@ Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) 
   Expression result = parse_conditional_rest(p, start, left, allow_return_type_arrow);
   apply_no_side_effects(p, result, nse);
   return result;
+}
+
+// A one-token operand `left` that some level goes on with (`a.b`, `f(x)`, `a + b`, `a = b`).
+[[gnu::noinline]] Expression assignment_after_plain_operand(Parser& p, uint32_t start, TokenKind first_kind,
+                                                           Expression left, AnnotationRange pure, AnnotationRange nse,
+                                                           bool allow_return_type_arrow) {
+  DepthGuard guard(p);
+  left = update_postfix(p, start, call_suffixes_from(p, start, left), pure);
+  // The same for a call or member chain on it (`f(x);`, `a.b,`).
+  if (kEndsOperand.has(cur_kind(p))) return left;
+  left = binary_operators(p, 1, start, first_kind, left);
+  return assignment_rest(p, start, first_kind, left, nse, allow_return_type_arrow);
+}
+
+// Every other first token: yield, arrows, unary operators, brackets, keywords.
+[[gnu::noinline]] Expression assignment_general(Parser& p, bool allow_return_type_arrow) {
+  DepthGuard guard(p);
+  if (has_fatal(p)) return placeholder_expression(p);
+  AnnotationRange nse = pending_no_side_effects(p);
+
+  if (is_yield_expression_start(p)) return parse_yield_expression(p);
+
+  TokenKind first_kind = cur_kind(p);
+  uint32_t start = cur_start(p);
+  if (first_kind == K::LParen || first_kind == K::LAngle || first_kind == K::Async) {
+    Expression arrow;
+    if (try_parse_arrow(p, allow_return_type_arrow, &arrow)) {
+      apply_no_side_effects(p, arrow, nse);
+      return arrow;
+    }
+    if (first_kind == K::Async && try_parse_async_simple_arrow(p, allow_return_type_arrow, &arrow)) {
+      apply_no_side_effects(p, arrow, nse);
+      return arrow;
+    }
+  }
+  Expression left = parse_binary_expression_rest(p, 1);
+  return assignment_rest(p, start, first_kind, left, nse, allow_return_type_arrow);
+}
+
+}  // namespace
+
+Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_assignment_expression(p, allow_return_type_arrow); });
+  TokenKind first_kind = cur_kind(p);
+  // Names and literals are the most common operands: read here, and when the next token
+  // continues none of the levels (member, call, update, operators, arrow, assignment,
+  // conditional) the operand is the whole expression, which no annotation before it can mark.
+  // A one-token operand nests nothing, so the depth is only counted once something goes on.
+  if (kPlainOperandStart.has(first_kind) && p.depth < kMaxNestingDepth && !has_fatal(p)) [[likely]] {
+    uint32_t start = cur_start(p);
+    AnnotationRange nse = pending_no_side_effects(p);
+    AnnotationRange pure = pending_pure(p);
+    Expression left = plain_operand(p, first_kind);
+    if (kEndsOperand.has(cur_kind(p))) return left;
+    return assignment_after_plain_operand(p, start, first_kind, left, pure, nse, allow_return_type_arrow);
+  }
+  return assignment_general(p, allow_return_type_arrow);
 }
 
 Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bool allow_return_type_arrow) {
@@ -302,17 +343,11 @@ namespace {
 
 // Tokens that need the unary level (`await`, the unary operators, `<`): every other operand goes
 // straight to the update level, which is what the unary level would hand it to.
-constexpr auto kUnaryLevelStart = [] {
-  struct Table {
-    bool v[256];
-  } t{};
-  for (K k : {K::Await, K::Delete, K::Typeof, K::Void, K::Bang, K::Minus, K::Plus, K::Tilde, K::LAngle})
-    t.v[uint8_t(k)] = true;
-  return t;
-}();
+constexpr TokenSet kUnaryLevelStart =
+    token_set({K::Await, K::Delete, K::Typeof, K::Void, K::Bang, K::Minus, K::Plus, K::Tilde, K::LAngle});
 
 inline Expression parse_operand(Parser& p, uint32_t start) {
-  if (kUnaryLevelStart.v[uint8_t(cur_kind(p))]) return parse_unary_or_higher(p, start);
+  if (kUnaryLevelStart.has(cur_kind(p))) return parse_unary_or_higher(p, start);
   return update_expression(p, start);
 }
 
@@ -339,12 +374,12 @@ Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
     n->left = name;
     n->right = right;
     left = mk_expr(Expression::PrivateBrandCheckExpression, n);
-  } else if (kPlainOperandStart.v[uint8_t(first_kind)]) {
+  } else if (kPlainOperandStart.has(first_kind)) {
     // As in the assignment level: a name or literal that nothing continues is the operand.
     AnnotationRange pure = pending_pure(p);
-    left = first_kind == K::Ident ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
-    if (kEndsOperand.v[uint8_t(cur_kind(p))]) return left;
-    left = update_postfix(p, start, parse_call_expression_from(p, start, left), pure);
+    left = plain_operand(p, first_kind);
+    if (kEndsOperand.has(cur_kind(p))) return left;
+    left = update_postfix(p, start, call_suffixes_from(p, start, left), pure);
   } else {
     left = parse_operand(p, start);
   }

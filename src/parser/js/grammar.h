@@ -4,12 +4,35 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "ast/ast.h"
 #include "parser/cursor.h"
 #include "parser/modifiers.h"
 
 namespace zeq {
+
+// --- Token sets ---
+
+// A set of token kinds as one byte per kind: a test is one load.
+struct TokenSet {
+  bool v[256];
+  constexpr bool has(TokenKind k) const { return v[uint8_t(k)]; }
+};
+constexpr TokenSet token_set(std::initializer_list<TokenKind> kinds) {
+  TokenSet t{};
+  for (TokenKind k : kinds) t.v[uint8_t(k)] = true;
+  return t;
+}
+// The tokens that can go on with a member expression (`.`, `[`, `?.`, a template, and TypeScript's
+// `!` and type arguments), and with a call expression (also `(`). Most operands are followed by
+// none of them, and then the suffix loops are not entered at all.
+inline constexpr TokenSet kMemberSuffixStart =
+    token_set({K::Dot, K::LBrack, K::QuestionDot, K::NoSubstitutionTemplate, K::TemplateHead, K::Bang, K::LAngle,
+               K::ShiftLeft});
+inline constexpr TokenSet kCallSuffixStart =
+    token_set({K::Dot, K::LBrack, K::QuestionDot, K::NoSubstitutionTemplate, K::TemplateHead, K::Bang, K::LAngle,
+               K::ShiftLeft, K::LParen});
 
 // --- Node building ---
 
@@ -167,6 +190,10 @@ Expression parse_update_expression(Parser& p, uint32_t start);
 Expression parse_call_expression_rest(Parser& p);
 // The member and call suffixes after an already parsed primary expression that began at `start`.
 Expression parse_call_expression_from(Parser& p, uint32_t start, Expression primary);
+inline Expression call_suffixes_from(Parser& p, uint32_t start, Expression primary) {
+  if (!kCallSuffixStart.has(cur_kind(p))) return primary;
+  return parse_call_expression_from(p, start, primary);
+}
 Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
                                         bool allow_optional);
 Expression parse_primary_expression(Parser& p);

@@ -269,20 +269,8 @@ Expression parse_v8_intrinsic(Parser& p) {
 
 namespace {
 
-// The tokens that can continue a member expression: most operands are followed by none of them,
-// and then the suffix loop is not entered at all.
-constexpr auto kMemberSuffixStart = [] {
-  struct Table {
-    bool v[256];
-  } t{};
-  for (K k : {K::Dot, K::LBrack, K::QuestionDot, K::NoSubstitutionTemplate, K::TemplateHead, K::Bang, K::LAngle,
-              K::ShiftLeft})
-    t.v[uint8_t(k)] = true;
-  return t;
-}();
-
 inline Expression member_suffixes(Parser& p, uint32_t start, Expression object, bool* optional_seen) {
-  if (!kMemberSuffixStart.v[uint8_t(cur_kind(p))]) return object;
+  if (!kMemberSuffixStart.has(cur_kind(p))) return object;
   return parse_member_expression_rest(p, start, object, optional_seen, true);
 }
 
