@@ -216,7 +216,7 @@ namespace {
 
 // A name, literal or `this`: the operands that are one token, and the most common ones.
 [[gnu::always_inline]] inline Expression plain_operand(Parser& p, TokenKind k) {
-  if (k == K::Ident) return parse_identifier_reference_expr(p);
+  if (k == K::Ident) return mk_expr(Expression::IdentifierReference, parse_name_reference(p));
   if (k == K::This) return parse_primary_expression(p);
   return parse_literal(p);
 }

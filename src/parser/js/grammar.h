@@ -36,9 +36,12 @@ inline constexpr TokenSet kCallSuffixStart =
 
 // --- Node building ---
 
+// Inlined at every caller: building a node is a bump of the arena and a few stores, which the
+// compiler merges with the caller's own stores into the node.
 template <typename T>
-T* new_node(Parser& p, Span span) {
-  T* n = arena_new<T>(p.arena);
+[[gnu::always_inline]] inline T* new_node(Parser& p, Span span) {
+  static_assert(kArenaPlaceable<T>, "arena values are never destroyed");
+  T* n = new (p.arena.allocate(sizeof(T), alignof(T))) T{};
   n->span = span;
   return n;
 }
@@ -204,6 +207,16 @@ struct ArgumentList {
 };
 ArgumentList parse_arguments(Parser& p, Span open_paren);
 IdentifierReference* parse_identifier_reference(Parser& p);
+// The same at a plain name (an `Ident` token), which no reserved-word check applies to: inlined
+// where operands are read.
+[[gnu::always_inline]] inline IdentifierReference* parse_name_reference(Parser& p) {
+  Span span = cur_span(p);
+  HashedName name = make_name(p, cur_text(p));
+  advance(p, TokenKind::Ident);
+  auto* n = new_node<IdentifierReference>(p, span);
+  n->name = name;
+  return n;
+}
 void check_await_or_yield_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span);
 inline void check_reserved_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span) {
   if (kind == TokenKind::Await || kind == TokenKind::Yield) [[unlikely]]

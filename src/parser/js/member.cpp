@@ -15,6 +15,20 @@ bool is_instantiation_at(Expression e, uint32_t start) {
   return is_expr(e, Expression::TSInstantiationExpression) && slot_span(e).start == start;
 }
 
+// `.name` after `object`, at the name (any identifier or keyword): read straight into the node,
+// whose span ends once the name is consumed. Inlined into the member loop.
+[[gnu::always_inline]] inline Expression dot_member_name(Parser& p, uint32_t start, Expression object,
+                                                         bool optional) {
+  auto* n = new_node<DotMemberExpression>(p, Span{start, start});
+  n->optional = optional;
+  n->object = object;
+  init_node(n->property, cur_span(p));
+  n->property.name = make_name(p, cur_text(p));
+  advance(p, K::Ident);
+  n->span.end = p.prev_token_end;
+  return mk_expr(Expression::DotMemberExpression, n);
+}
+
 Expression parse_static_member_access(Parser& p, uint32_t start, Expression object, bool optional) {
   if (at(p, K::PrivateIdentifier)) {
     PrivateIdentifier field = parse_private_name(p);
@@ -34,15 +48,7 @@ Expression parse_static_member_access(Parser& p, uint32_t start, Expression obje
     n->property = property;
     return mk_expr(Expression::DotMemberExpression, n);
   }
-  // The name is read straight into the node; its span ends once the name is consumed.
-  auto* n = new_node<DotMemberExpression>(p, Span{start, start});
-  n->optional = optional;
-  n->object = object;
-  init_node(n->property, cur_span(p));
-  n->property.name = make_name(p, cur_text(p));
-  advance(p, K::Ident);
-  n->span.end = p.prev_token_end;
-  return mk_expr(Expression::DotMemberExpression, n);
+  return dot_member_name(p, start, object, optional);
 }
 
 Expression parse_bracket_member(Parser& p, uint32_t start, Expression object, bool optional) {
@@ -355,7 +361,8 @@ Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression ob
       case K::Dot:
         bump(p);
         if (is_instantiation_at(object, start)) push_error_kind(p, EK::InstantiationPropertyAccess, slot_span(object));
-        object = parse_static_member_access(p, start, object, false);
+        object = is_name_kind(cur_kind(p)) ? dot_member_name(p, start, object, false)
+                                           : parse_static_member_access(p, start, object, false);
         continue;
       case K::LBrack:
         if (p.has_ctx(kCtxDecorator)) return object;
@@ -502,7 +509,8 @@ void check_await_or_yield_binding_name(Parser& p, TokenKind kind, ContextFlags c
 
 IdentifierReference* parse_identifier_reference(Parser& p) {
   TokenKind k = cur_kind(p);
-  bool ok = k == K::Ident || kind_in(k, 39, 87) || k == K::Yield || k == K::Await;
+  if (k == K::Ident) return parse_name_reference(p);
+  bool ok = kind_in(k, 39, 87) || k == K::Yield || k == K::Await;
   if (!ok) {
     report_unexpected(p);
     auto* n = new_node<IdentifierReference>(p, Span{0, 0});
