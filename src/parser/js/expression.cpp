@@ -41,16 +41,6 @@ constexpr auto kBinaryPrecedence = [] {
 
 uint8_t precedence_of(TokenKind k) { return kBinaryPrecedence.v[uint8_t(k)]; }
 
-// Tokens after an operand that no expression level goes on with.
-constexpr TokenSet kEndsOperand = token_set({K::Comma, K::RParen, K::Semicolon, K::RBrack, K::RCurly, K::Colon});
-
-// First tokens of operands that are one primary-expression token: names and literals.
-constexpr TokenSet kPlainOperandStart = [] {
-  TokenSet t = token_set({K::Ident, K::Str, K::True, K::False, K::Null, K::This});
-  for (uint8_t k = uint8_t(K::Decimal); k <= uint8_t(K::HexBigInt); ++k) t.v[k] = true;
-  return t;
-}();
-
 // Operator kinds by token; kNoOperator marks the tokens that are none.
 constexpr uint8_t kNoOperator = 0xFF;
 
@@ -214,17 +204,11 @@ Expression parse_sequence_expression(Parser& p, uint32_t start, Expression first
 
 namespace {
 
-// A name, literal or `this`: the operands that are one token, and the most common ones.
-[[gnu::always_inline]] inline Expression plain_operand(Parser& p, TokenKind k) {
-  if (k == K::Ident) return mk_expr(Expression::IdentifierReference, parse_name_reference(p));
-  if (k == K::This) return parse_primary_expression(p);
-  return parse_literal(p);
-}
-
 // The assignment level after its conditional-or-lower operand `left`, which began at `start`
 // with a `first_kind` token: a simple arrow, an assignment or a conditional.
-[[gnu::always_inline]] inline Expression assignment_rest(Parser& p, uint32_t start, TokenKind first_kind, Expression left, AnnotationRange nse,
-                           bool allow_return_type_arrow) {
+[[gnu::always_inline]] inline Expression assignment_rest(Parser& p, uint32_t start, TokenKind first_kind,
+                                                         Expression left, AnnotationRange nse,
+                                                         bool allow_return_type_arrow) {
   if (at(p, K::Arrow) && is_expr(left, Expression::IdentifierReference)) {
     Expression arrow =
         parse_simple_arrow(p, start, as<IdentifierReference>(left), false, allow_return_type_arrow);
@@ -258,20 +242,20 @@ namespace {
   return result;
 }
 
-// A one-token operand `left` that some level goes on with (`a.b`, `f(x)`, `a + b`, `a = b`).
-[[gnu::noinline]] Expression assignment_after_plain_operand(Parser& p, uint32_t start, TokenKind first_kind,
-                                                           Expression left, AnnotationRange pure, AnnotationRange nse,
-                                                           bool allow_return_type_arrow) {
+}  // namespace
+
+Expression assignment_after_plain_operand(Parser& p, uint32_t start, TokenKind first_kind, Expression left,
+                                          bool allow_return_type_arrow) {
   DepthGuard guard(p);
-  left = update_postfix(p, start, call_suffixes_from(p, start, left), pure);
+  left = update_postfix(p, start, call_suffixes_from(p, start, left), AnnotationRange{});
   // The same for a call or member chain on it (`f(x);`, `a.b,`).
   if (kEndsOperand.has(cur_kind(p))) return left;
   left = binary_operators(p, 1, start, first_kind, left);
-  return assignment_rest(p, start, first_kind, left, nse, allow_return_type_arrow);
+  return assignment_rest(p, start, first_kind, left, AnnotationRange{}, allow_return_type_arrow);
 }
 
-// Every other first token: yield, arrows, unary operators, brackets, keywords.
-[[gnu::noinline]] Expression assignment_general(Parser& p, bool allow_return_type_arrow) {
+Expression assignment_general(Parser& p, bool allow_return_type_arrow) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return assignment_general(p, allow_return_type_arrow); });
   DepthGuard guard(p);
   if (has_fatal(p)) return placeholder_expression(p);
   AnnotationRange nse = pending_no_side_effects(p);
@@ -293,26 +277,6 @@ namespace {
   }
   Expression left = parse_binary_expression_rest(p, 1);
   return assignment_rest(p, start, first_kind, left, nse, allow_return_type_arrow);
-}
-
-}  // namespace
-
-Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) {
-  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_assignment_expression(p, allow_return_type_arrow); });
-  TokenKind first_kind = cur_kind(p);
-  // Names and literals are the most common operands: read here, and when the next token
-  // continues none of the levels (member, call, update, operators, arrow, assignment,
-  // conditional) the operand is the whole expression, which no annotation before it can mark.
-  // A one-token operand nests nothing, so the depth is only counted once something goes on.
-  if (kPlainOperandStart.has(first_kind) && p.depth < kMaxNestingDepth && !has_fatal(p)) [[likely]] {
-    uint32_t start = cur_start(p);
-    AnnotationRange nse = pending_no_side_effects(p);
-    AnnotationRange pure = pending_pure(p);
-    Expression left = plain_operand(p, first_kind);
-    if (kEndsOperand.has(cur_kind(p))) return left;
-    return assignment_after_plain_operand(p, start, first_kind, left, pure, nse, allow_return_type_arrow);
-  }
-  return assignment_general(p, allow_return_type_arrow);
 }
 
 Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bool allow_return_type_arrow) {
@@ -377,7 +341,7 @@ Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
   } else if (kPlainOperandStart.has(first_kind)) {
     // As in the assignment level: a name or literal that nothing continues is the operand.
     AnnotationRange pure = pending_pure(p);
-    left = plain_operand(p, first_kind);
+    left = parse_plain_operand(p, first_kind);
     if (kEndsOperand.has(cur_kind(p))) return left;
     left = update_postfix(p, start, call_suffixes_from(p, start, left), pure);
   } else {
