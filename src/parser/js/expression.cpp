@@ -41,6 +41,25 @@ constexpr auto kBinaryPrecedence = [] {
 
 uint8_t precedence_of(TokenKind k) { return kBinaryPrecedence.v[uint8_t(k)]; }
 
+// For the token after a one-token operand of a binary level with minimum precedence `min`: the
+// operand goes on (with suffixes or a tighter operator) exactly when `min` is below this value.
+// Suffixes, `++`/`--` and `>` (which may be re-read as a longer operator) always go on; `**`
+// binds at its own precedence too; every other token ends the operand.
+constexpr auto kOperandGoesOnBelow = [] {
+  struct Table {
+    uint8_t v[256];
+  } t{};
+  for (int k = 0; k < 256; ++k) {
+    const uint8_t prec = kBinaryPrecedence.v[k];
+    if (prec != kNoPrec) t.v[k] = prec == 17 ? 18 : prec;
+  }
+  for (int k = 0; k < 256; ++k) {
+    if (kCallSuffixStart.v[k]) t.v[k] = 0xFF;
+  }
+  for (K k : {K::Plus2, K::Minus2, K::RAngle}) t.v[uint8_t(k)] = 0xFF;
+  return t;
+}();
+
 // Operator kinds by token; kNoOperator marks the tokens that are none.
 constexpr uint8_t kNoOperator = 0xFF;
 
@@ -342,7 +361,7 @@ Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
     // As in the assignment level: a name or literal that nothing continues is the operand.
     AnnotationRange pure = pending_pure(p);
     left = parse_plain_operand(p, first_kind);
-    if (kEndsOperand.has(cur_kind(p))) return left;
+    if (min >= kOperandGoesOnBelow.v[uint8_t(cur_kind(p))]) return left;
     left = update_postfix(p, start, call_suffixes_from(p, start, left), pure);
   } else {
     left = parse_operand(p, start);

@@ -197,8 +197,10 @@ inline Expression call_suffixes_from(Parser& p, uint32_t start, Expression prima
   if (!kCallSuffixStart.has(cur_kind(p))) return primary;
   return parse_call_expression_from(p, start, primary);
 }
+// With `chains`, optional chains and calls go on the expression too (the suffixes of a call
+// expression, `*optional_seen` set at a `?.`); without, only member accesses (a `new` callee).
 Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
-                                        bool allow_optional);
+                                        bool chains);
 Expression parse_primary_expression(Parser& p);
 struct ArgumentList {
   ArenaVec<Argument> arguments;

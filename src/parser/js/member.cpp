@@ -275,56 +275,37 @@ Expression parse_v8_intrinsic(Parser& p) {
 
 namespace {
 
-inline Expression member_suffixes(Parser& p, uint32_t start, Expression object, bool* optional_seen) {
-  if (!kMemberSuffixStart.has(cur_kind(p))) return object;
-  return parse_member_expression_rest(p, start, object, optional_seen, true);
+// `(arguments)` after the callee `e` (after `?.` when `optional`), with the type arguments read
+// before it or those of a TypeScript instantiation expression in front of it.
+Expression parse_call(Parser& p, uint32_t start, Expression e, bool optional,
+                      TSTypeParameterInstantiation* type_arguments) {
+  if (is_expr(e, Expression::TSInstantiationExpression)) {
+    auto* inst = as<TSInstantiationExpression>(e);
+    if (!type_arguments) type_arguments = inst->type_arguments;
+    e = inst->expression;
+  }
+  Span open = cur_span(p);
+  bump(p);
+  ArenaVec<Argument> arguments(p.arena);
+  {
+    CtxSave save(p);
+    p.set_ctx(kCtxIn, true);
+    p.set_ctx(kCtxDecorator, false);
+    arguments = parse_arguments(p, open).arguments;
+  }
+  expect(p, K::RParen);
+  auto* n = new_node<CallExpression>(p, span_from(p, start));
+  n->optional = optional;
+  n->pure = false;
+  n->callee = e;
+  n->type_arguments = type_arguments;
+  n->arguments = arguments;
+  return mk_expr(Expression::CallExpression, n);
 }
 
 [[gnu::always_inline]] inline Expression call_suffixes(Parser& p, uint32_t start, Expression e) {
   bool chain = false;
-  e = member_suffixes(p, start, e, &chain);
-  while (!has_fatal(p) && (at(p, K::QuestionDot) || at(p, K::LParen))) {
-    bool optional = false;
-    TSTypeParameterInstantiation* type_arguments = nullptr;
-    if (at(p, K::QuestionDot)) {
-      bump(p);
-      chain = true;
-      optional = true;
-      if (p.is_ts) type_arguments = try_parse_type_arguments_in_expression(p);
-      if (is_template_token(cur_kind(p))) {
-        e = parse_tagged_template(p, start, e, true);
-        e = member_suffixes(p, start, e, &chain);
-        continue;
-      }
-      if (!at(p, K::LParen)) {
-        record_fatal_kind(p, EK::IdentifierAfterOptionalChain, cur_span(p));
-        return new_expression_placeholder(p);
-      }
-    }
-    if (is_expr(e, Expression::TSInstantiationExpression)) {
-      auto* inst = as<TSInstantiationExpression>(e);
-      if (!type_arguments) type_arguments = inst->type_arguments;
-      e = inst->expression;
-    }
-    Span open = cur_span(p);
-    bump(p);
-    ArenaVec<Argument> arguments(p.arena);
-    {
-      CtxSave save(p);
-      p.set_ctx(kCtxIn, true);
-      p.set_ctx(kCtxDecorator, false);
-      arguments = parse_arguments(p, open).arguments;
-    }
-    expect(p, K::RParen);
-    auto* n = new_node<CallExpression>(p, span_from(p, start));
-    n->optional = optional;
-    n->pure = false;
-    n->callee = e;
-    n->type_arguments = type_arguments;
-    n->arguments = arguments;
-    e = mk_expr(Expression::CallExpression, n);
-    e = member_suffixes(p, start, e, &chain);
-  }
+  if (kCallSuffixStart.has(cur_kind(p))) e = parse_member_expression_rest(p, start, e, &chain, true);
   if (chain) {
     Span span = span_from(p, start);
     if (p.has_ctx(kCtxDecorator)) push_error_kind(p, EK::DecoratorNeedsParentheses, span);
@@ -343,7 +324,8 @@ inline Expression member_suffixes(Parser& p, uint32_t start, Expression object, 
 Expression parse_call_expression_rest(Parser& p) {
   uint32_t start = cur_start(p);
   // A plain name is the most common primary expression.
-  Expression e = at(p, K::Ident) ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
+  Expression e = at(p, K::Ident) ? Expression(Expression::IdentifierReference, parse_name_reference(p))
+                                 : parse_primary_expression(p);
   return call_suffixes(p, start, e);
 }
 
@@ -352,7 +334,7 @@ Expression parse_call_expression_from(Parser& p, uint32_t start, Expression prim
 }
 
 Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
-                                        bool allow_optional) {
+                                        bool chains) {
   bool local_seen = false;
   if (!optional_seen) optional_seen = &local_seen;
   for (;;) {
@@ -370,15 +352,33 @@ Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression ob
         if (is_instantiation_at(object, start)) push_error_kind(p, EK::InstantiationPropertyAccess, slot_span(object));
         object = parse_bracket_member(p, start, object, false);
         continue;
+      case K::LParen:
+        if (!chains) return object;
+        object = parse_call(p, start, object, false, nullptr);
+        continue;
       case K::QuestionDot: {
-        if (!allow_optional) return object;
+        if (!chains) return object;
         Token next = peek(p);
         TokenKind nk = next.kind;
         bool proceeds = nk == K::LBrack || is_template_token(nk) || nk == K::PrivateIdentifier || is_name_kind(nk) ||
                         is_literal_kind(nk);
-        if (!proceeds) return object;
         bump(p);
         *optional_seen = true;
+        if (!proceeds) {
+          // An optional call, `?.(` (in TypeScript also `?.<T>(`).
+          TSTypeParameterInstantiation* type_arguments =
+              p.is_ts ? try_parse_type_arguments_in_expression(p) : nullptr;
+          if (is_template_token(cur_kind(p))) {
+            object = parse_tagged_template(p, start, object, true);
+            continue;
+          }
+          if (!at(p, K::LParen)) {
+            record_fatal_kind(p, EK::IdentifierAfterOptionalChain, cur_span(p));
+            return new_expression_placeholder(p);
+          }
+          object = parse_call(p, start, object, true, type_arguments);
+          continue;
+        }
         if (at(p, K::LBrack)) {
           bump(p);
           object = parse_bracket_member(p, start, object, true);
