@@ -60,6 +60,23 @@ constexpr auto kOperandGoesOnBelow = [] {
   return t;
 }();
 
+// Tokens after an operand that no expression level goes on with.
+constexpr TokenSet kEndsOperand = token_set({K::Comma, K::RParen, K::Semicolon, K::RBrack, K::RCurly, K::Colon});
+
+// First tokens of operands that are one primary-expression token: names and literals.
+constexpr TokenSet kPlainOperandStart = [] {
+  TokenSet t = token_set({K::Ident, K::Str, K::True, K::False, K::Null, K::This});
+  for (uint8_t k = uint8_t(K::Decimal); k <= uint8_t(K::HexBigInt); ++k) t.v[k] = true;
+  return t;
+}();
+
+// A name, literal or `this`: the operands that are one token, and the most common ones.
+[[gnu::always_inline]] inline Expression parse_plain_operand(Parser& p, TokenKind k) {
+  if (k == K::Ident) return Expression(Expression::IdentifierReference, parse_name_reference(p));
+  if (k == K::This) return parse_primary_expression(p);
+  return parse_literal(p);
+}
+
 // Operator kinds by token; kNoOperator marks the tokens that are none.
 constexpr uint8_t kNoOperator = 0xFF;
 
@@ -261,10 +278,11 @@ namespace {
   return result;
 }
 
-}  // namespace
-
-Expression assignment_after_plain_operand(Parser& p, uint32_t start, TokenKind first_kind, Expression left,
-                                          bool allow_return_type_arrow) {
+// The two halves of the assignment level: after a one-token operand that some level goes on
+// with (`a.b`, `f(x)`, `a + b`, `a = b`) and no annotation comment before it; and every other
+// first token (yield, arrows, unary operators, brackets, keywords) or an annotated operand.
+[[gnu::noinline]] Expression assignment_after_plain_operand(Parser& p, uint32_t start, TokenKind first_kind,
+                                                           Expression left, bool allow_return_type_arrow) {
   DepthGuard guard(p);
   left = update_postfix(p, start, call_suffixes_from(p, start, left), AnnotationRange{});
   // The same for a call or member chain on it (`f(x);`, `a.b,`).
@@ -273,7 +291,7 @@ Expression assignment_after_plain_operand(Parser& p, uint32_t start, TokenKind f
   return assignment_rest(p, start, first_kind, left, AnnotationRange{}, allow_return_type_arrow);
 }
 
-Expression assignment_general(Parser& p, bool allow_return_type_arrow) {
+[[gnu::noinline]] Expression assignment_general(Parser& p, bool allow_return_type_arrow) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return assignment_general(p, allow_return_type_arrow); });
   DepthGuard guard(p);
   if (has_fatal(p)) return placeholder_expression(p);
@@ -296,6 +314,24 @@ Expression assignment_general(Parser& p, bool allow_return_type_arrow) {
   }
   Expression left = parse_binary_expression_rest(p, 1);
   return assignment_rest(p, start, first_kind, left, nse, allow_return_type_arrow);
+}
+
+}  // namespace
+
+// Names and literals are the most common operands: read here, and when the next token continues
+// none of the levels (member, call, update, operators, arrow, assignment, conditional) the operand
+// is the whole expression, which no annotation before it can mark. A one-token operand nests
+// nothing, so the depth is only counted once something goes on.
+Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) {
+  TokenKind first_kind = cur_kind(p);
+  if (kPlainOperandStart.has(first_kind) && p.depth < kMaxNestingDepth && !has_fatal(p) && !stack_low(p) &&
+      range_empty(pending_pure(p)) && range_empty(pending_no_side_effects(p))) [[likely]] {
+    uint32_t start = cur_start(p);
+    Expression left = parse_plain_operand(p, first_kind);
+    if (kEndsOperand.has(cur_kind(p))) return left;
+    return assignment_after_plain_operand(p, start, first_kind, left, allow_return_type_arrow);
+  }
+  return assignment_general(p, allow_return_type_arrow);
 }
 
 Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bool allow_return_type_arrow) {

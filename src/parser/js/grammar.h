@@ -170,7 +170,7 @@ BlockStatement* parse_block_statement(Parser& p);
 
 // --- Expressions (expression.cpp) ---
 Expression parse_sequence_expression(Parser& p, uint32_t start, Expression first);
-[[gnu::always_inline]] inline Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow);
+Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow);
 // Every statement head and expression statement comes through here: inlined at its callers.
 inline Expression parse_expression(Parser& p) {
   bool decorator = p.has_ctx(kCtxDecorator);
@@ -191,16 +191,19 @@ Expression parse_update_expression(Parser& p, uint32_t start);
 
 // --- Left-hand side (member.cpp) ---
 Expression parse_call_expression_rest(Parser& p);
-// The member and call suffixes after an already parsed primary expression that began at `start`.
-Expression parse_call_expression_from(Parser& p, uint32_t start, Expression primary);
-inline Expression call_suffixes_from(Parser& p, uint32_t start, Expression primary) {
-  if (!kCallSuffixStart.has(cur_kind(p))) return primary;
-  return parse_call_expression_from(p, start, primary);
-}
 // With `chains`, optional chains and calls go on the expression too (the suffixes of a call
 // expression, `*optional_seen` set at a `?.`); without, only member accesses (a `new` callee).
 Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
                                         bool chains);
+// An expression with a `?.` in its chain, wrapped as an optional chain.
+Expression finish_optional_chain(Parser& p, uint32_t start, Expression e);
+// The member and call suffixes after an already parsed primary expression that began at `start`.
+inline Expression call_suffixes_from(Parser& p, uint32_t start, Expression primary) {
+  if (!kCallSuffixStart.has(cur_kind(p))) return primary;
+  bool chain = false;
+  Expression e = parse_member_expression_rest(p, start, primary, &chain, true);
+  return chain ? finish_optional_chain(p, start, e) : e;
+}
 Expression parse_primary_expression(Parser& p);
 struct ArgumentList {
   ArenaVec<Argument> arguments;
@@ -257,44 +260,6 @@ PropertyKeyResult parse_property_key(Parser& p);
 SpreadElement* parse_spread_element(Parser& p);
 ImportAttribute parse_import_attribute(Parser& p);
 StringLiteral* parse_string_literal_node(Parser& p);
-
-// --- The assignment level's entry (expression.cpp) ---
-// Tokens after an operand that no expression level goes on with.
-inline constexpr TokenSet kEndsOperand =
-    token_set({K::Comma, K::RParen, K::Semicolon, K::RBrack, K::RCurly, K::Colon});
-// First tokens of operands that are one primary-expression token: names and literals.
-inline constexpr TokenSet kPlainOperandStart = [] {
-  TokenSet t = token_set({K::Ident, K::Str, K::True, K::False, K::Null, K::This});
-  for (uint8_t k = uint8_t(K::Decimal); k <= uint8_t(K::HexBigInt); ++k) t.v[k] = true;
-  return t;
-}();
-// A name, literal or `this`: the operands that are one token, and the most common ones.
-[[gnu::always_inline]] inline Expression parse_plain_operand(Parser& p, TokenKind k) {
-  if (k == K::Ident) return Expression(Expression::IdentifierReference, parse_name_reference(p));
-  if (k == K::This) return parse_primary_expression(p);
-  return parse_literal(p);
-}
-// The two halves of the assignment level: after a one-token operand that some level goes on
-// with (`a.b`, `f(x)`, `a + b`, `a = b`) and no annotation comment before it; and every other
-// first token (yield, arrows, unary operators, brackets, keywords) or an annotated operand.
-Expression assignment_after_plain_operand(Parser& p, uint32_t start, TokenKind first_kind, Expression left,
-                                          bool allow_return_type_arrow);
-Expression assignment_general(Parser& p, bool allow_return_type_arrow);
-// Names and literals are the most common operands: read here, and when the next token continues
-// none of the levels (member, call, update, operators, arrow, assignment, conditional) the operand
-// is the whole expression, which no annotation before it can mark. A one-token operand nests
-// nothing, so the depth is only counted once something goes on. Inlined at its callers.
-[[gnu::always_inline]] inline Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) {
-  TokenKind first_kind = cur_kind(p);
-  if (kPlainOperandStart.has(first_kind) && p.depth < kMaxNestingDepth && !has_fatal(p) && !stack_low(p) &&
-      range_empty(pending_pure(p)) && range_empty(pending_no_side_effects(p))) [[likely]] {
-    uint32_t start = cur_start(p);
-    Expression left = parse_plain_operand(p, first_kind);
-    if (kEndsOperand.has(cur_kind(p))) return left;
-    return assignment_after_plain_operand(p, start, first_kind, left, allow_return_type_arrow);
-  }
-  return assignment_general(p, allow_return_type_arrow);
-}
 
 // --- Bindings and variables (binding.cpp) ---
 BindingIdentifier* parse_binding_identifier(Parser& p);

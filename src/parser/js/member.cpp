@@ -303,34 +303,25 @@ Expression parse_call(Parser& p, uint32_t start, Expression e, bool optional,
   return mk_expr(Expression::CallExpression, n);
 }
 
-[[gnu::always_inline]] inline Expression call_suffixes(Parser& p, uint32_t start, Expression e) {
-  bool chain = false;
-  if (kCallSuffixStart.has(cur_kind(p))) e = parse_member_expression_rest(p, start, e, &chain, true);
-  if (chain) {
-    Span span = span_from(p, start);
-    if (p.has_ctx(kCtxDecorator)) push_error_kind(p, EK::DecoratorNeedsParentheses, span);
-    if (is_expr(e, Expression::TSInstantiationExpression)) {
-      auto* inst = as<TSInstantiationExpression>(e);
-      inst->expression = wrap_in_chain_expression(p, slot_span(inst->expression), inst->expression);
-    } else {
-      e = wrap_in_chain_expression(p, span, e);
-    }
-  }
-  return e;
-}
-
 }  // namespace
+
+Expression finish_optional_chain(Parser& p, uint32_t start, Expression e) {
+  Span span = span_from(p, start);
+  if (p.has_ctx(kCtxDecorator)) push_error_kind(p, EK::DecoratorNeedsParentheses, span);
+  if (is_expr(e, Expression::TSInstantiationExpression)) {
+    auto* inst = as<TSInstantiationExpression>(e);
+    inst->expression = wrap_in_chain_expression(p, slot_span(inst->expression), inst->expression);
+    return e;
+  }
+  return wrap_in_chain_expression(p, span, e);
+}
 
 Expression parse_call_expression_rest(Parser& p) {
   uint32_t start = cur_start(p);
   // A plain name is the most common primary expression.
   Expression e = at(p, K::Ident) ? Expression(Expression::IdentifierReference, parse_name_reference(p))
                                  : parse_primary_expression(p);
-  return call_suffixes(p, start, e);
-}
-
-Expression parse_call_expression_from(Parser& p, uint32_t start, Expression primary) {
-  return call_suffixes(p, start, primary);
+  return call_suffixes_from(p, start, e);
 }
 
 Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
