@@ -220,21 +220,22 @@ bool is_yield_expression_start(Parser& p) {
 
 
 
-Expression parse_assignment_expression_in(Parser& p) {
+[[gnu::hot]] Expression parse_assignment_expression_in(Parser& p) {
   CtxSave save(p);
   p.set_ctx(kCtxIn, true);
   return parse_assignment_expression(p, true);
 }
 
 Expression parse_sequence_expression(Parser& p, uint32_t start, Expression first) {
-  ArenaVec<Expression> list = ArenaVec<Expression>::with_capacity(p.arena, 2);
+  SlotList<Expression> list(p);
   list.push(first);
   while (at(p, K::Comma) && !has_fatal(p)) {
     bump(p);
     list.push(parse_assignment_expression(p, true));
   }
+  ArenaVec<Expression> expressions = list.finish();
   auto* n = new_node<SequenceExpression>(p, span_from(p, start));
-  n->expressions = list;
+  n->expressions = expressions;
   return mk_expr(Expression::SequenceExpression, n);
 }
 
@@ -281,7 +282,7 @@ namespace {
 // The two halves of the assignment level: after a one-token operand that some level goes on
 // with (`a.b`, `f(x)`, `a + b`, `a = b`) and no annotation comment before it; and every other
 // first token (yield, arrows, unary operators, brackets, keywords) or an annotated operand.
-[[gnu::noinline]] Expression assignment_after_plain_operand(Parser& p, uint32_t start, TokenKind first_kind,
+[[gnu::hot]] [[gnu::noinline]] Expression assignment_after_plain_operand(Parser& p, uint32_t start, TokenKind first_kind,
                                                            Expression left, bool allow_return_type_arrow) {
   DepthGuard guard(p);
   left = update_postfix(p, start, call_suffixes_from(p, start, left), AnnotationRange{});
@@ -291,7 +292,7 @@ namespace {
   return assignment_rest(p, start, first_kind, left, AnnotationRange{}, allow_return_type_arrow);
 }
 
-[[gnu::noinline]] Expression assignment_general(Parser& p, bool allow_return_type_arrow) {
+[[gnu::hot]] [[gnu::noinline]] Expression assignment_general(Parser& p, bool allow_return_type_arrow) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return assignment_general(p, allow_return_type_arrow); });
   DepthGuard guard(p);
   if (has_fatal(p)) return placeholder_expression(p);
@@ -322,7 +323,7 @@ namespace {
 // none of the levels (member, call, update, operators, arrow, assignment, conditional) the operand
 // is the whole expression, which no annotation before it can mark. A one-token operand nests
 // nothing, so the depth is only counted once something goes on.
-Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) {
+[[gnu::hot]] Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) {
   TokenKind first_kind = cur_kind(p);
   if (kPlainOperandStart.has(first_kind) && p.depth < kMaxNestingDepth && !has_fatal(p) && !stack_low(p) &&
       range_empty(pending_pure(p)) && range_empty(pending_no_side_effects(p))) [[likely]] {
@@ -334,7 +335,7 @@ Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) 
   return assignment_general(p, allow_return_type_arrow);
 }
 
-Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bool allow_return_type_arrow) {
+[[gnu::hot]] Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bool allow_return_type_arrow) {
   if (!at(p, K::Question)) return test;
   Span question = cur_span(p);
   bump(p);
@@ -372,7 +373,7 @@ inline Expression parse_operand(Parser& p, uint32_t start) {
 
 }  // namespace
 
-Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
+[[gnu::hot]] Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_binary_expression_rest(p, min); });
   uint32_t start = cur_start(p);
   TokenKind first_kind = cur_kind(p);
@@ -499,7 +500,7 @@ namespace {
 
 Expression parse_unary_or_higher(Parser& p, uint32_t start) { return parse_simple_unary_expression(p, start); }
 
-Expression parse_simple_unary_expression(Parser& p, uint32_t start) {
+[[gnu::hot]] Expression parse_simple_unary_expression(Parser& p, uint32_t start) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_simple_unary_expression(p, start); });
   TokenKind k = cur_kind(p);
   if (k == K::Await) return parse_await_expression(p, start);

@@ -1,5 +1,8 @@
 // The routines of the JavaScript and JSX grammar, shared by the grammar files, and the small
 // helpers they use to build nodes.
+//
+// The routines every source runs through are marked [[gnu::hot]]: the compiler places them
+// together, so that the grammar touches fewer instruction-cache lines per token.
 #pragma once
 
 #include <cstdint>
@@ -98,37 +101,46 @@ Slot widen(From e) {
 inline bool is_expr(Expression e, Expression::Tag t) { return e.tag == t; }
 inline AssignmentTarget widen_simple_target(SimpleTarget t) { return widen<AssignmentTarget>(t); }
 
-// Gathers the slots of one list on the parser's scratch stack and hands them over as an arena
-// list of exactly their number. Lists nest: an inner list is finished before the outer one goes on.
-template <typename Slot>
+// Gathers the elements of one list (enum slots or inline nodes) on the parser's scratch stack and
+// hands them over as an arena list of exactly their number: no list grows in the arena, and none
+// keeps room it does not use. An element takes whole 16-byte scratch units. Lists nest: an inner
+// list is finished before the outer one goes on (and once finished, leaves the stack alone).
+template <typename T>
 struct SlotList {
-  static_assert(sizeof(Slot) == sizeof(RawSlot) && std::is_trivially_copyable_v<Slot>);
+  static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= alignof(RawSlot));
+  static constexpr size_t kUnits = (sizeof(T) + sizeof(RawSlot) - 1) / sizeof(RawSlot);
   Parser& p;
   size_t base;
-  explicit SlotList(Parser& parser) : p(parser), base(parser.scratch.size()) {}
-  ~SlotList() { p.scratch.resize(base); }
+  bool finished = false;
+  explicit SlotList(Parser& parser) : p(parser), base(parser.scratch.size) {}
+  ~SlotList() {
+    if (!finished) p.scratch.truncate(base);
+  }
   SlotList(const SlotList&) = delete;
   SlotList& operator=(const SlotList&) = delete;
-  void push(const Slot& s) {
-    RawSlot r;
-    std::memcpy(r.bytes, &s, sizeof(Slot));
-    p.scratch.push_back(r);
-  }
-  uint32_t size() const { return uint32_t(p.scratch.size() - base); }
-  Slot get(uint32_t i) const {
-    Slot s;
-    std::memcpy(&s, p.scratch[base + i].bytes, sizeof(Slot));
+  void push(const T& s) { std::memcpy(static_cast<void*>(p.scratch.push(kUnits)), &s, sizeof(T)); }
+  uint32_t size() const { return uint32_t((p.scratch.size - base) / kUnits); }
+  T get(uint32_t i) const {
+    T s;
+    std::memcpy(static_cast<void*>(&s), p.scratch.data + base + size_t(i) * kUnits, sizeof(T));
     return s;
   }
-  ArenaVec<Slot> finish() {
+  ArenaVec<T> finish() {
     uint32_t n = size();
-    ArenaVec<Slot> v = ArenaVec<Slot>::with_capacity(p.arena, n);
-    // Most lists are short: a plain loop beats a call into the library's block copy.
-    const RawSlot* from = p.scratch.data() + base;
-    RawSlot* to = reinterpret_cast<RawSlot*>(static_cast<void*>(v.data()));
-    for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
+    ArenaVec<T> v = ArenaVec<T>::with_capacity(p.arena, n);
+    const RawSlot* from = p.scratch.data + base;
+    if constexpr (kUnits * sizeof(RawSlot) == sizeof(T)) {
+      // Most lists are short: a plain loop beats a call into the library's block copy.
+      RawSlot* to = reinterpret_cast<RawSlot*>(static_cast<void*>(v.data()));
+      for (size_t i = 0; i < size_t(n) * kUnits; ++i) to[i] = from[i];
+    } else {
+      for (uint32_t i = 0; i < n; ++i) {
+        std::memcpy(static_cast<void*>(v.data() + i), from + size_t(i) * kUnits, sizeof(T));
+      }
+    }
     v.len = n;
-    p.scratch.resize(base);
+    p.scratch.truncate(base);
+    finished = true;
     return v;
   }
 };

@@ -215,7 +215,7 @@ ObjectLiteralElement parse_object_member(Parser& p) {
 
 }  // namespace
 
-StringLiteral* parse_string_literal_node(Parser& p) {
+[[gnu::hot]] StringLiteral* parse_string_literal_node(Parser& p) {
   Span span = cur_span(p);
   auto* n = new_node<StringLiteral>(p, span);
   n->has_lone_surrogates = p.token.lone_surrogates;
@@ -225,7 +225,7 @@ StringLiteral* parse_string_literal_node(Parser& p) {
   return n;
 }
 
-Expression parse_literal(Parser& p) {
+[[gnu::hot]] Expression parse_literal(Parser& p) {
   Span span = cur_span(p);
   TokenKind k = cur_kind(p);
   if (k == K::True || k == K::False) {
@@ -312,7 +312,7 @@ TemplateLiteral parse_template_literal(Parser& p, bool tagged) {
   return t;
 }
 
-Expression parse_array_literal(Parser& p) {
+[[gnu::hot]] Expression parse_array_literal(Parser& p) {
   uint32_t start = cur_start(p);
   Span open = cur_span(p);
   bump(p);
@@ -340,7 +340,7 @@ Expression parse_array_literal(Parser& p) {
   return mk_expr(Expression::ArrayExpression, n);
 }
 
-Expression parse_object_literal(Parser& p) {
+[[gnu::hot]] Expression parse_object_literal(Parser& p) {
   uint32_t start = cur_start(p);
   Span open = cur_span(p);
   bump(p);
@@ -368,7 +368,7 @@ Expression parse_object_literal(Parser& p) {
   return mk_expr(Expression::ObjectExpression, n);
 }
 
-PropertyKeyResult parse_property_key(Parser& p) {
+[[gnu::hot]] PropertyKeyResult parse_property_key(Parser& p) {
   TokenKind k = cur_kind(p);
   if (k == K::LBrack) {
     bump(p);

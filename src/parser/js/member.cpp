@@ -51,7 +51,7 @@ Expression parse_static_member_access(Parser& p, uint32_t start, Expression obje
   return dot_member_name(p, start, object, optional);
 }
 
-Expression parse_bracket_member(Parser& p, uint32_t start, Expression object, bool optional) {
+[[gnu::hot]] Expression parse_bracket_member(Parser& p, uint32_t start, Expression object, bool optional) {
   Expression key;
   {
     CtxSave save(p);
@@ -277,7 +277,7 @@ namespace {
 
 // `(arguments)` after the callee `e` (after `?.` when `optional`), with the type arguments read
 // before it or those of a TypeScript instantiation expression in front of it.
-Expression parse_call(Parser& p, uint32_t start, Expression e, bool optional,
+[[gnu::hot]] Expression parse_call(Parser& p, uint32_t start, Expression e, bool optional,
                       TSTypeParameterInstantiation* type_arguments) {
   if (is_expr(e, Expression::TSInstantiationExpression)) {
     auto* inst = as<TSInstantiationExpression>(e);
@@ -316,7 +316,7 @@ Expression finish_optional_chain(Parser& p, uint32_t start, Expression e) {
   return wrap_in_chain_expression(p, span, e);
 }
 
-Expression parse_call_expression_rest(Parser& p) {
+[[gnu::hot]] Expression parse_call_expression_rest(Parser& p) {
   uint32_t start = cur_start(p);
   // A plain name is the most common primary expression.
   Expression e = at(p, K::Ident) ? Expression(Expression::IdentifierReference, parse_name_reference(p))
@@ -324,7 +324,7 @@ Expression parse_call_expression_rest(Parser& p) {
   return call_suffixes_from(p, start, e);
 }
 
-Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
+[[gnu::hot]] Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
                                         bool chains) {
   bool local_seen = false;
   if (!optional_seen) optional_seen = &local_seen;
@@ -410,7 +410,7 @@ Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression ob
   }
 }
 
-Expression parse_primary_expression(Parser& p) {
+[[gnu::hot]] Expression parse_primary_expression(Parser& p) {
   uint32_t start = cur_start(p);
   switch (cur_kind(p)) {
     case K::Function:
@@ -516,7 +516,7 @@ IdentifierReference* parse_identifier_reference(Parser& p) {
   return n;
 }
 
-IdentifierName parse_identifier_name(Parser& p) {
+[[gnu::hot]] IdentifierName parse_identifier_name(Parser& p) {
   IdentifierName n{};
   if (!is_name_kind(cur_kind(p))) {
     report_unexpected(p);
@@ -543,7 +543,7 @@ HashedName read_identifier_token(Parser& p) {
   return name;
 }
 
-ArgumentList parse_arguments(Parser& p, Span open_paren) {
+[[gnu::hot]] ArgumentList parse_arguments(Parser& p, Span open_paren) {
   ArgumentList result{ArenaVec<Argument>(p.arena), false, 0};
   SlotList<Argument> arguments(p);
   while (!at(p, K::RParen) && !at(p, K::Eof) && !has_fatal(p)) {
@@ -628,7 +628,8 @@ bool mark_pure_call(Expression e) {
 }
 
 ArenaVec<Decorator> parse_decorators(Parser& p) {
-  ArenaVec<Decorator> list(p.arena);
+  if (!at(p, K::At)) return ArenaVec<Decorator>(p.arena);
+  SlotList<Decorator> list(p);
   while (at(p, K::At) && !has_fatal(p)) {
     uint32_t start = cur_start(p);
     bump(p);
@@ -645,7 +646,7 @@ ArenaVec<Decorator> parse_decorators(Parser& p) {
     d.expression = e;
     list.push(d);
   }
-  return list;
+  return list.finish();
 }
 
 }  // namespace zeq

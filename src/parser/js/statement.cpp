@@ -9,7 +9,7 @@ using EK = ParseErrorKind;
 
 namespace {
 
-Expression parse_parenthesized_condition(Parser& p) {
+[[gnu::hot]] Expression parse_parenthesized_condition(Parser& p) {
   Span open = cur_span(p);
   expect(p, K::LParen);
   Expression e = parse_expression(p);
@@ -158,7 +158,7 @@ Statement parse_switch_statement(Parser& p) {
   Expression discriminant = parse_parenthesized_condition(p);
   Span open = cur_span(p);
   expect(p, K::LCurly);
-  ArenaVec<SwitchCase> cases(p.arena);
+  SlotList<SwitchCase> cases(p);
   Span first_default{};
   bool seen_default = false;
   bool reported_default = false;
@@ -202,10 +202,11 @@ Statement parse_switch_statement(Parser& p) {
     c.consequent = consequent.finish();
     cases.push(c);
   }
+  ArenaVec<SwitchCase> case_list = cases.finish();
   expect_closing(p, K::RCurly, open);
   auto* n = new_node<SwitchStatement>(p, span_from(p, start));
   n->discriminant = discriminant;
-  n->cases = cases;
+  n->cases = case_list;
   return mk_stmt(Statement::SwitchStatement, n);
 }
 
@@ -453,7 +454,7 @@ void apply_statement_no_side_effects(Parser& p, Statement s, AnnotationRange ran
 
 }  // namespace
 
-BlockStatement* parse_block_statement(Parser& p) {
+[[gnu::hot]] BlockStatement* parse_block_statement(Parser& p) {
   uint32_t start = cur_start(p);
   ArenaVec<Statement> body = parse_block_body(p);
   auto* n = new_node<BlockStatement>(p, span_from(p, start));
@@ -461,7 +462,7 @@ BlockStatement* parse_block_statement(Parser& p) {
   return n;
 }
 
-ArenaVec<Statement> parse_block_body(Parser& p) {
+[[gnu::hot]] ArenaVec<Statement> parse_block_body(Parser& p) {
   Span open = cur_span(p);
   expect(p, K::LCurly);
   SlotList<Statement> body(p);
@@ -470,7 +471,7 @@ ArenaVec<Statement> parse_block_body(Parser& p) {
   return body.finish();
 }
 
-Statement parse_statement(Parser& p, StatementContext context) {
+[[gnu::hot]] Statement parse_statement(Parser& p, StatementContext context) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_statement(p, context); });
   DepthGuard guard(p);
   uint32_t start = cur_start(p);
@@ -617,7 +618,7 @@ Statement parse_statement(Parser& p, StatementContext context) {
   return s;
 }
 
-StatementList parse_statement_list(Parser& p, bool is_namespace_body, bool top_level) {
+[[gnu::hot]] StatementList parse_statement_list(Parser& p, bool is_namespace_body, bool top_level) {
   StatementList list{ArenaVec<Directive>(p.arena), ArenaVec<Statement>(p.arena)};
   SlotList<Statement> statements(p);
   bool in_prologue = true;
