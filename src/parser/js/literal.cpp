@@ -14,26 +14,28 @@ using EK = ParseErrorKind;
 namespace {
 
 Expression parse_number(Parser& p) {
-  Token t = p.token;
+  const Token& t = p.token;
   Span span = cur_span(p);
-  std::string_view raw = span_text(p, span);
+  // A token's text lies within the source.
+  std::string_view raw(p.source.data() + span.start, span.end - span.start);
   double value = 0;
   NumberNotation notation = NumberNotation::Decimal;
-  switch (t.kind) {
-    case K::Decimal: notation = NumberNotation::Decimal; value = lex_number_value(p, t); break;
-    case K::Binary: notation = NumberNotation::Binary; value = lex_number_value(p, t); break;
-    case K::Octal: notation = NumberNotation::Octal; value = lex_number_value(p, t); break;
-    case K::Hex: notation = NumberNotation::Hex; value = lex_number_value(p, t); break;
-    default: {
-      if (!lex_float_value(p, t, &value)) {
-        record_fatal(p, parse_error(EK::InvalidNumber, span, "invalid float"));
-        value = 0;
-      }
-      if (t.kind == K::Float) {
-        notation = NumberNotation::Float;
-      } else {
-        notation = std::isfinite(value) && std::trunc(value) == value ? NumberNotation::Decimal : NumberNotation::Float;
-      }
+  if (t.kind == K::Decimal) [[likely]] {
+    value = lex_number_value(p, t);
+  } else if (t.kind == K::Binary || t.kind == K::Octal || t.kind == K::Hex) {
+    notation = t.kind == K::Binary  ? NumberNotation::Binary
+               : t.kind == K::Octal ? NumberNotation::Octal
+                                    : NumberNotation::Hex;
+    value = lex_number_value(p, t);
+  } else {
+    if (!lex_float_value(p, t, &value)) {
+      record_fatal(p, parse_error(EK::InvalidNumber, span, "invalid float"));
+      value = 0;
+    }
+    if (t.kind == K::Float) {
+      notation = NumberNotation::Float;
+    } else {
+      notation = std::isfinite(value) && std::trunc(value) == value ? NumberNotation::Decimal : NumberNotation::Float;
     }
   }
   bump(p);
@@ -226,8 +228,9 @@ ObjectLiteralElement parse_object_member(Parser& p) {
 }
 
 [[gnu::hot]] Expression parse_literal(Parser& p) {
-  Span span = cur_span(p);
   TokenKind k = cur_kind(p);
+  if (kind_in(k, 149, 155)) return parse_number(p);  // the most common literals
+  Span span = cur_span(p);
   if (k == K::True || k == K::False) {
     bump(p);
     auto* n = new_node<BooleanLiteral>(p, span);
@@ -238,7 +241,6 @@ ObjectLiteralElement parse_object_member(Parser& p) {
     bump(p);
     return mk_expr(Expression::NullLiteral, new_node<NullLiteral>(p, span));
   }
-  if (kind_in(k, 149, 155)) return parse_number(p);
   if (kind_in(k, 156, 159)) return parse_bigint(p);
   if (k == K::Str) return mk_expr(Expression::StringLiteral, parse_string_literal_node(p));
   report_unexpected(p);

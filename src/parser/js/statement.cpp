@@ -92,7 +92,7 @@ Statement parse_return_statement(Parser& p) {
   return mk_stmt(Statement::ReturnStatement, n);
 }
 
-Statement parse_throw_statement(Parser& p) {
+[[gnu::noinline]] Statement parse_throw_statement(Parser& p) {
   uint32_t start = cur_start(p);
   Span keyword = cur_span(p);
   advance_keyword(p);
@@ -131,7 +131,51 @@ CatchClause* parse_catch_clause(Parser& p) {
   return n;
 }
 
-Statement parse_try_statement(Parser& p) {
+// The loops and the rarer statements are kept out of line (not inlined as routines called once),
+// so that the dispatcher stays small.
+[[gnu::noinline]] Statement parse_while_statement(Parser& p) {
+  uint32_t start = cur_start(p);
+  advance_keyword(p);
+  Expression test = parse_parenthesized_condition(p);
+  Statement body = parse_statement(p, kStmtWhile);
+  auto* n = new_node<WhileStatement>(p, span_from(p, start));
+  n->test = test;
+  n->body = body;
+  return mk_stmt(Statement::WhileStatement, n);
+}
+
+[[gnu::noinline]] Statement parse_with_statement(Parser& p) {
+  uint32_t start = cur_start(p);
+  advance_keyword(p);
+  Expression object = parse_parenthesized_condition(p);
+  Statement body = parse_statement(p, kStmtWith);
+  auto* n = new_node<WithStatement>(p, span_from(p, start));
+  n->object = object;
+  n->body = body;
+  return mk_stmt(Statement::WithStatement, n);
+}
+
+[[gnu::noinline]] Statement parse_do_while_statement(Parser& p) {
+  uint32_t start = cur_start(p);
+  advance_keyword(p);
+  Statement body = parse_statement(p, kStmtDo);
+  expect(p, K::While);
+  Expression test = parse_parenthesized_condition(p);
+  eat(p, K::Semicolon);
+  auto* n = new_node<DoWhileStatement>(p, span_from(p, start));
+  n->body = body;
+  n->test = test;
+  return mk_stmt(Statement::DoWhileStatement, n);
+}
+
+[[gnu::noinline]] Statement parse_debugger_statement(Parser& p) {
+  uint32_t start = cur_start(p);
+  advance_keyword(p);
+  check_semicolon(p);
+  return mk_stmt(Statement::DebuggerStatement, new_node<DebuggerStatement>(p, span_from(p, start)));
+}
+
+[[gnu::noinline]] Statement parse_try_statement(Parser& p) {
   uint32_t start = cur_start(p);
   advance_keyword(p);
   BlockStatement* block = parse_block_statement(p);
@@ -152,7 +196,7 @@ Statement parse_try_statement(Parser& p) {
   return mk_stmt(Statement::TryStatement, n);
 }
 
-Statement parse_switch_statement(Parser& p) {
+[[gnu::noinline]] Statement parse_switch_statement(Parser& p) {
   uint32_t start = cur_start(p);
   advance_keyword(p);
   Expression discriminant = parse_parenthesized_condition(p);
@@ -309,7 +353,7 @@ bool is_let_declaration_start_kind(TokenKind k) {
          k == K::LCurly;
 }
 
-Statement parse_for_statement(Parser& p) {
+[[gnu::noinline]] Statement parse_for_statement(Parser& p) {
   ForHead h{cur_start(p), {}, false, {}};
   advance_keyword(p);
   if (at(p, K::Await)) {
@@ -561,40 +605,14 @@ void apply_statement_no_side_effects(Parser& p, Statement s, AnnotationRange ran
         n->alternate = alternate;
         return mk_stmt(Statement::IfStatement, n);
       }
-      case K::While: {
-        advance_keyword(p);
-        Expression test = parse_parenthesized_condition(p);
-        Statement body = parse_statement(p, kStmtWhile);
-        auto* n = new_node<WhileStatement>(p, span_from(p, start));
-        n->test = test;
-        n->body = body;
-        return mk_stmt(Statement::WhileStatement, n);
-      }
-      case K::With: {
-        advance_keyword(p);
-        Expression object = parse_parenthesized_condition(p);
-        Statement body = parse_statement(p, kStmtWith);
-        auto* n = new_node<WithStatement>(p, span_from(p, start));
-        n->object = object;
-        n->body = body;
-        return mk_stmt(Statement::WithStatement, n);
-      }
-      case K::Do: {
-        advance_keyword(p);
-        Statement body = parse_statement(p, kStmtDo);
-        expect(p, K::While);
-        Expression test = parse_parenthesized_condition(p);
-        eat(p, K::Semicolon);
-        auto* n = new_node<DoWhileStatement>(p, span_from(p, start));
-        n->body = body;
-        n->test = test;
-        return mk_stmt(Statement::DoWhileStatement, n);
-      }
-      case K::Debugger: {
-        advance_keyword(p);
-        check_semicolon(p);
-        return mk_stmt(Statement::DebuggerStatement, new_node<DebuggerStatement>(p, span_from(p, start)));
-      }
+      case K::While:
+        return parse_while_statement(p);
+      case K::With:
+        return parse_with_statement(p);
+      case K::Do:
+        return parse_do_while_statement(p);
+      case K::Debugger:
+        return parse_debugger_statement(p);
       case K::Break:
         return parse_break_or_continue(p, true);
       case K::Continue:
