@@ -330,22 +330,27 @@ Expression finish_optional_chain(Parser& p, uint32_t start, Expression e) {
   if (!optional_seen) optional_seen = &local_seen;
   for (;;) {
     if (has_fatal(p)) return object;
-    switch (cur_kind(p)) {
-      case K::Dot:
-        bump(p);
-        if (is_instantiation_at(object, start)) push_error_kind(p, EK::InstantiationPropertyAccess, slot_span(object));
-        object = is_name_kind(cur_kind(p)) ? dot_member_name(p, start, object, false)
-                                           : parse_static_member_access(p, start, object, false);
-        continue;
+    // The common suffixes are tested before the switch: a chain of tests predicts better than
+    // the jump table.
+    const TokenKind k = cur_kind(p);
+    if (k == K::Dot) {
+      bump(p);
+      if (is_instantiation_at(object, start)) push_error_kind(p, EK::InstantiationPropertyAccess, slot_span(object));
+      object = is_name_kind(cur_kind(p)) ? dot_member_name(p, start, object, false)
+                                         : parse_static_member_access(p, start, object, false);
+      continue;
+    }
+    if (k == K::LParen) {
+      if (!chains) return object;
+      object = parse_call(p, start, object, false, nullptr);
+      continue;
+    }
+    switch (k) {
       case K::LBrack:
         if (p.has_ctx(kCtxDecorator)) return object;
         bump(p);
         if (is_instantiation_at(object, start)) push_error_kind(p, EK::InstantiationPropertyAccess, slot_span(object));
         object = parse_bracket_member(p, start, object, false);
-        continue;
-      case K::LParen:
-        if (!chains) return object;
-        object = parse_call(p, start, object, false, nullptr);
         continue;
       case K::QuestionDot: {
         if (!chains) return object;
