@@ -40,11 +40,13 @@ inline constexpr TokenSet kCallSuffixStart =
 // --- Node building ---
 
 // Inlined at every caller: building a node is a bump of the arena and a few stores, which the
-// compiler merges with the caller's own stores into the node.
+// compiler merges with the caller's own stores into the node. Every field has its initializer,
+// so the node is default-initialized: value-initializing it would first clear the whole block,
+// padding included, before the fields are written.
 template <typename T>
 [[gnu::always_inline]] inline T* new_node(Parser& p, Span span) {
   static_assert(kArenaPlaceable<T>, "arena values are never destroyed");
-  T* n = new (p.arena.allocate(sizeof(T), alignof(T))) T{};
+  T* n = new (p.arena.allocate(sizeof(T), alignof(T))) T;
   n->span = span;
   return n;
 }
