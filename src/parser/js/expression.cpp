@@ -41,11 +41,10 @@ constexpr auto kBinaryPrecedence = [] {
 
 uint8_t precedence_of(TokenKind k) { return kBinaryPrecedence.v[uint8_t(k)]; }
 
-// For the token after a one-token operand of a binary level with minimum precedence `min`: the
-// operand goes on (with suffixes or a tighter operator) exactly when `min` is below this value.
-// Suffixes, `++`/`--` and `>` (which may be re-read as a longer operator) always go on; `**`
-// binds at its own precedence too; every other token ends the operand.
-constexpr auto kOperandGoesOnBelow = [] {
+// An operator binds to the operand before it at a level of minimum precedence `min` exactly when
+// `min` is below this value: its precedence, one more for the right-associative `**`, 0 for the
+// tokens that are no binary operator.
+constexpr auto kBindsBelow = [] {
   struct Table {
     uint8_t v[256];
   } t{};
@@ -53,6 +52,13 @@ constexpr auto kOperandGoesOnBelow = [] {
     const uint8_t prec = kBinaryPrecedence.v[k];
     if (prec != kNoPrec) t.v[k] = prec == 17 ? 18 : prec;
   }
+  return t;
+}();
+
+// The same for the token after a one-token operand, where suffixes, `++`/`--` and `>` (which may
+// be re-read as a longer operator) always go on.
+constexpr auto kOperandGoesOnBelow = [] {
+  auto t = kBindsBelow;
   for (int k = 0; k < 256; ++k) {
     if (kCallSuffixStart.v[k]) t.v[k] = 0xFF;
   }
@@ -62,20 +68,6 @@ constexpr auto kOperandGoesOnBelow = [] {
 
 // Tokens after an operand that no expression level goes on with.
 constexpr TokenSet kEndsOperand = token_set({K::Comma, K::RParen, K::Semicolon, K::RBrack, K::RCurly, K::Colon});
-
-// First tokens of operands that are one primary-expression token: names and literals.
-constexpr TokenSet kPlainOperandStart = [] {
-  TokenSet t = token_set({K::Ident, K::Str, K::True, K::False, K::Null, K::This});
-  for (uint8_t k = uint8_t(K::Decimal); k <= uint8_t(K::HexBigInt); ++k) t.v[k] = true;
-  return t;
-}();
-
-// A name, literal or `this`: the operands that are one token, and the most common ones.
-[[gnu::always_inline]] inline Expression parse_plain_operand(Parser& p, TokenKind k) {
-  if (k == K::Ident) return Expression(Expression::IdentifierReference, parse_name_reference(p));
-  if (k == K::This) return parse_primary_expression(p);
-  return parse_literal(p);
-}
 
 // Operator kinds by token; kNoOperator marks the tokens that are none.
 constexpr uint8_t kNoOperator = 0xFF;
@@ -416,9 +408,8 @@ namespace {
     if (has_fatal(p)) return left;
     if (at(p, K::RAngle)) relex_right_angle(p);
     TokenKind k = cur_kind(p);
+    if (min >= kBindsBelow.v[uint8_t(k)]) return left;
     uint8_t prec = precedence_of(k);
-    bool binds = prec == 17 ? prec >= min : (prec != kNoPrec && prec > min);
-    if (!binds) return left;
 
     if (k == K::As || k == K::Satisfies) {
       if (p.token.is_on_new_line) return left;

@@ -219,12 +219,13 @@ inline Expression call_suffixes_from(Parser& p, uint32_t start, Expression prima
   return chain ? finish_optional_chain(p, start, e) : e;
 }
 Expression parse_primary_expression(Parser& p);
-struct ArgumentList {
-  ArenaVec<Argument> arguments;
-  bool trailing_comma = false;
-  uint32_t trailing_comma_offset = 0;
-};
-ArgumentList parse_arguments(Parser& p, Span open_paren);
+// First tokens of operands that are one primary-expression token: names and literals.
+inline constexpr TokenSet kPlainOperandStart = [] {
+  TokenSet t = token_set({K::Ident, K::Str, K::True, K::False, K::Null, K::This});
+  for (uint8_t k = uint8_t(K::Decimal); k <= uint8_t(K::HexBigInt); ++k) t.v[k] = true;
+  return t;
+}();
+Expression parse_literal(Parser& p);
 IdentifierReference* parse_identifier_reference(Parser& p);
 // The same at a plain name (an `Ident` token), which no reserved-word check applies to: inlined
 // where operands are read.
@@ -236,6 +237,19 @@ IdentifierReference* parse_identifier_reference(Parser& p);
   n->name = name;
   return n;
 }
+// A name, literal or `this` (a token of kPlainOperandStart): the operands that are one token, and
+// the most common ones.
+[[gnu::always_inline]] inline Expression parse_plain_operand(Parser& p, TokenKind k) {
+  if (k == K::Ident) return Expression(Expression::IdentifierReference, parse_name_reference(p));
+  if (k == K::This) return parse_primary_expression(p);
+  return parse_literal(p);
+}
+struct ArgumentList {
+  ArenaVec<Argument> arguments;
+  bool trailing_comma = false;
+  uint32_t trailing_comma_offset = 0;
+};
+ArgumentList parse_arguments(Parser& p, Span open_paren);
 void check_await_or_yield_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span);
 inline void check_reserved_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span) {
   if (kind == TokenKind::Await || kind == TokenKind::Yield) [[unlikely]]
@@ -259,7 +273,6 @@ SimpleTarget expression_to_simple_target(Parser& p, Expression e);
 AssignmentElement expression_to_assignment_element(Parser& p, Expression e);
 
 // --- Literals (literal.cpp) ---
-Expression parse_literal(Parser& p);
 Expression parse_regexp_literal(Parser& p);
 TemplateLiteral parse_template_literal(Parser& p, bool tagged);
 // One quasi of a template (the current head, middle, tail or whole template token).

@@ -221,8 +221,11 @@ ObjectLiteralElement parse_object_member(Parser& p) {
   Span span = cur_span(p);
   auto* n = new_node<StringLiteral>(p, span);
   n->has_lone_surrogates = p.token.lone_surrogates;
-  n->value = ArenaStr(cur_text(p));
-  n->raw = ArenaStr(span_text(p, span));
+  // A token's text lies within the source; without escapes, the value is the text inside the
+  // quotes (the lexer decodes the others).
+  std::string_view raw(p.source.data() + span.start, span.end - span.start);
+  n->value = ArenaStr(!p.token.escaped && raw.size() >= 2 ? raw.substr(1, raw.size() - 2) : cur_text(p));
+  n->raw = ArenaStr(raw);
   bump(p);
   return n;
 }

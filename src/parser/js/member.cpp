@@ -318,9 +318,9 @@ Expression finish_optional_chain(Parser& p, uint32_t start, Expression e) {
 
 [[gnu::hot]] Expression parse_call_expression_rest(Parser& p) {
   uint32_t start = cur_start(p);
-  // A plain name is the most common primary expression.
-  Expression e = at(p, K::Ident) ? Expression(Expression::IdentifierReference, parse_name_reference(p))
-                                 : parse_primary_expression(p);
+  // Names and literals are the most common primary expressions.
+  const TokenKind k = cur_kind(p);
+  Expression e = kPlainOperandStart.has(k) ? parse_plain_operand(p, k) : parse_primary_expression(p);
   return call_suffixes_from(p, start, e);
 }
 
