@@ -343,9 +343,23 @@ void check_module_placement(Parser& p, StatementContext context, Span keyword);
 Expression parse_jsx_expression(Parser& p);
 
 // --- Modifiers (read here; the vocabulary and conflicts are in parser/modifiers.h) ---
-ModifierList parse_modifiers(Parser& p, bool allow_const, bool stop_before_static_block);
+ModifierList parse_modifiers_from(Parser& p, bool allow_const, bool stop_before_static_block);
+// Most members and parameters begin with no modifier keyword at all: that is told here.
+inline ModifierList parse_modifiers(Parser& p, bool allow_const, bool stop_before_static_block) {
+  static constexpr TokenSet kModifierStart = [] {
+    TokenSet t{};
+    for (int k = 0; k < 256; ++k) t.v[k] = modifier_kind_from_token(uint8_t(k)) != ModifierKind::None;
+    return t;
+  }();
+  if (!kModifierStart.has(cur_kind(p))) return ModifierList{};
+  return parse_modifiers_from(p, allow_const, stop_before_static_block);
+}
 bool modifier_follows(Parser& p);
 ModifierList parse_modifiers_until_declaration(Parser& p);
-void report_modifiers(Parser& p, const ModifierList& list, ModifierSet allowed, ParseErrorKind kind, bool with_help);
+// Most constructs carry no modifier at all: that is told inline.
+inline void report_modifiers(Parser& p, const ModifierList& list, ModifierSet allowed, ParseErrorKind kind,
+                             bool with_help) {
+  if (!list.present.minus(allowed).empty()) check_modifiers_allowed(list, allowed, kind, with_help, p.errors);
+}
 
 }  // namespace zeq
