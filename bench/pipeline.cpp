@@ -1,6 +1,7 @@
 // Throughput of the whole transform and of each of its stages over real JavaScript: every
 // .js/.mjs/.cjs/.jsx file under the directory named by ZEQ_BENCH_CORPUS (up to
-// ZEQ_BENCH_LIMIT_MB megabytes, default 32), read once into memory.
+// ZEQ_BENCH_LIMIT_MB megabytes, default 32), read once into memory. With ZEQ_BENCH_TYPESCRIPT set
+// to a non-empty value, the .ts/.tsx/.mts/.cts files under it instead.
 //
 // One run passes over the whole corpus twice: once stage by stage (parse, semantic analysis,
 // rewrite, print, and the release of the call's arenas and outputs; each timed on its own, with
@@ -54,9 +55,12 @@ struct SourceFile {
 };
 
 std::vector<SourceFile> load_corpus(const char* dir, size_t limit) {
+  const char* typescript = std::getenv("ZEQ_BENCH_TYPESCRIPT");
+  std::vector<zeq::bench::CorpusFile> files =
+      typescript && *typescript ? zeq::bench::read_corpus_files(dir, limit, zeq::bench::is_typescript_extension)
+                                : zeq::bench::read_corpus(dir, limit, true);
   std::vector<SourceFile> out;
-  for (zeq::bench::CorpusFile& f : zeq::bench::read_corpus(dir, limit, true))
-    out.push_back({std::move(f.name), std::move(f.text)});
+  for (zeq::bench::CorpusFile& f : files) out.push_back({std::move(f.name), std::move(f.text)});
   return out;
 }
 

@@ -1,19 +1,24 @@
 #!/usr/bin/env node
-// `npm run bench`: throughput of the transform over real-world JavaScript and JSX.
+// `npm run bench`: throughput of the transform over real-world JavaScript and JSX, and over
+// real-world TypeScript and TSX.
 //
-// 1. Fetches the corpus packages (benchmark data only, never run) with `npm pack` into a folder
-//    outside the repository (ZEQ_BENCH_CORPUS names an existing corpus folder instead).
-// 2. Builds bench/pipeline.cpp in build-bench/ and runs it: MB/s per stage and whole, and the
-//    memory of one call per source byte.
-// 3. Through the addon (index.js): `transformSync` MB/s, and `transform` MB/s with 1, 2, 4 and 8
-//    thread-pool workers (one child process per pool size, every file of the corpus in flight).
-// 4. The parser alone (bench/parse_bench.cpp) with regular-expression patterns validated and not,
-//    the best of ZEQ_BENCH_RUNS passes of each.
+// 1. Fetches each corpus's packages (benchmark data only, never run) with `npm pack` into a folder
+//    outside the repository (ZEQ_BENCH_CORPUS and ZEQ_BENCH_TS_CORPUS name existing corpus folders
+//    instead).
+// 2. For each corpus, builds bench/pipeline.cpp in build-bench/ and runs it: MB/s per stage and
+//    whole, and the memory of one call per source byte.
+// 3. For each corpus, through the addon (index.js): `transformSync` MB/s, and `transform` MB/s with
+//    1, 2, 4 and 8 thread-pool workers (one child process per pool size, every file of the corpus
+//    in flight) with the ratio of each to one worker.
+// 4. The parser alone (bench/parse_bench.cpp): over JavaScript with regular-expression patterns
+//    validated and not, the best of ZEQ_BENCH_RUNS passes of each; over TypeScript its
+//    BM_ParseTypeScript row.
 // 5. Hostile inputs (tests/js/helpers/hostile-shapes.js): `transformSync` time at 5,000 and 50,000
 //    copies of each shape and their ratio, which stays near 10 when a call costs time linear in
 //    its input and output. `node scripts/bench.js --hostile` runs this part alone.
 //
 // ZEQ_BENCH_RUNS (default 7) sets the number of timed runs; every figure is their median.
+// ZEQ_BENCH_ONLY=js or ZEQ_BENCH_ONLY=ts measures one corpus alone.
 'use strict';
 const { execFileSync, spawnSync } = require('node:child_process');
 const fs = require('node:fs');
@@ -23,30 +28,54 @@ const path = require('node:path');
 const root = path.resolve(__dirname, '..');
 const runs = Math.max(1, Number(process.env.ZEQ_BENCH_RUNS || 7));
 
-// Benchmark data: the library sources of three and the React components of a site theme.
-const PACKAGES = [
-  { id: 'three@0.187.0', name: 'three', dirs: ['src', 'examples/jsm'] },
-  { id: '@docusaurus/theme-classic@3.10.2', name: 'docusaurus-theme-classic', dirs: ['lib'] },
+// Benchmark data, two corpora:
+// - JavaScript and JSX: the library sources of three and the compiled React components of a site
+//   theme;
+// - TypeScript and TSX: the same theme's TSX sources, the sources of rxjs and of Redux Toolkit, and
+//   the internal modules of effect (packages that ship their TypeScript sources).
+const CORPORA = [
+  {
+    key: 'js', title: 'JavaScript and JSX', env: 'ZEQ_BENCH_CORPUS',
+    packages: [
+      { id: 'three@0.187.0', name: 'three', dirs: ['src', 'examples/jsm'] },
+      { id: '@docusaurus/theme-classic@3.10.2', name: 'docusaurus-theme-classic', dirs: ['lib'] },
+    ],
+    extensions: new Set(['.js', '.mjs', '.cjs', '.jsx']),
+  },
+  {
+    key: 'ts', title: 'TypeScript and TSX', env: 'ZEQ_BENCH_TS_CORPUS', prefix: 'ts-',
+    packages: [
+      { id: '@docusaurus/theme-classic@3.10.2', name: 'docusaurus-theme-classic', dirs: ['src'] },
+      { id: 'rxjs@7.8.2', name: 'rxjs', dirs: ['src'] },
+      { id: '@reduxjs/toolkit@2.17.0', name: 'reduxjs-toolkit', dirs: ['src'] },
+      { id: 'effect@4.2.1', name: 'effect', dirs: ['src/internal'] },
+    ],
+    extensions: new Set(['.ts', '.tsx', '.mts', '.cts']),
+  },
 ];
-const SOURCE_EXT = new Set(['.js', '.mjs', '.cjs', '.jsx']);
+const corpusByKey = (key) => {
+  const c = CORPORA.find((k) => k.key === key);
+  if (!c) throw new Error(`bench: no corpus ${key}`);
+  return c;
+};
 
 function run(cmd, args, opts = {}) {
   return execFileSync(cmd, args, { stdio: 'inherit', ...opts });
 }
 
-function fetchCorpus() {
-  if (process.env.ZEQ_BENCH_CORPUS) return path.resolve(process.env.ZEQ_BENCH_CORPUS);
-  const key = PACKAGES.map((p) => p.id.replace(/[@/]/g, '_')).join('-');
-  const base = path.join(os.tmpdir(), `zeq-bench-${key}`);
+function fetchCorpus(spec) {
+  if (process.env[spec.env]) return path.resolve(process.env[spec.env]);
+  const key = spec.packages.map((p) => p.id.replace(/[@/]/g, '_')).join('-');
+  const base = path.join(os.tmpdir(), `zeq-bench-${spec.prefix || ''}${key}`);
   const corpus = path.join(base, 'corpus');
   if (fs.existsSync(path.join(base, 'complete'))) return corpus;
   fs.rmSync(base, { recursive: true, force: true });
   fs.mkdirSync(corpus, { recursive: true });
-  console.log(`bench: fetching ${PACKAGES.map((p) => p.id).join(', ')} into ${base}`);
-  run('npm', ['pack', '--silent', '--pack-destination', base, ...PACKAGES.map((p) => p.id)],
+  console.log(`bench: fetching ${spec.packages.map((p) => p.id).join(', ')} into ${base}`);
+  run('npm', ['pack', '--silent', '--pack-destination', base, ...spec.packages.map((p) => p.id)],
     { cwd: base, stdio: ['ignore', 'ignore', 'inherit'] });
   const tarballs = fs.readdirSync(base).filter((f) => f.endsWith('.tgz'));
-  for (const pkg of PACKAGES) {
+  for (const pkg of spec.packages) {
     const tarball = tarballs.find((t) => t.startsWith(pkg.name + '-'));
     if (!tarball) throw new Error(`bench: npm pack gave no tarball for ${pkg.id}`);
     const out = path.join(base, 'unpacked', pkg.name);
@@ -63,14 +92,14 @@ function fetchCorpus() {
 }
 
 // Same selection as the native tool: sorted paths, valid UTF-8, up to ZEQ_BENCH_LIMIT_MB.
-function loadCorpus(dir) {
+function loadCorpus(dir, extensions) {
   const limit = Number(process.env.ZEQ_BENCH_LIMIT_MB || 32) * (1 << 20);
   const paths = [];
   const walk = (d) => {
     for (const e of fs.readdirSync(d, { withFileTypes: true })) {
       const p = path.join(d, e.name);
       if (e.isDirectory()) walk(p);
-      else if (e.isFile() && SOURCE_EXT.has(path.extname(e.name))) paths.push(p);
+      else if (e.isFile() && extensions.has(path.extname(e.name))) paths.push(p);
     }
   };
   walk(dir);
@@ -105,9 +134,9 @@ function fileNames(addon, files) {
 }
 
 // Child process: `transform` with every file in flight, under the pool size it was started with.
-async function asyncWorker(corpusDir) {
+async function asyncWorker(key, corpusDir) {
   const addon = require(path.join(root, 'index.js'));
-  const { files, total } = loadCorpus(corpusDir);
+  const { files, total } = loadCorpus(corpusDir, corpusByKey(key).extensions);
   const names = fileNames(addon, files);
   const pass = () => Promise.all(files.map((f, i) => addon.transform(names[i], f.text)));
   await pass();
@@ -148,8 +177,63 @@ function hostileShapes(addon) {
   return results;
 }
 
+const mbps = (mb, seconds) => `${(mb / seconds).toFixed(1).padStart(9)} MB/s  ${(seconds * 1e3).toFixed(1).padStart(8)} ms`;
+
+// One corpus: the native pipeline, then `transformSync` and `transform` through the addon.
+function measureCorpus(spec, corpus, build, addon, env) {
+  const jsonPath = path.join(build, `bench_pipeline_${spec.key}.json`);
+  console.log(`\n${spec.title}: ${corpus}`);
+  console.log('native pipeline (bench_pipeline):');
+  run(path.join(build, 'bench', 'bench_pipeline'), [], {
+    env: {
+      ...process.env, ZEQ_BENCH_CORPUS: corpus, ZEQ_BENCH_JSON: jsonPath, ZEQ_BENCH_RUNS: String(runs),
+      ZEQ_BENCH_TYPESCRIPT: spec.key === 'ts' ? '1' : '',
+    },
+  });
+  const native = JSON.parse(fs.readFileSync(jsonPath, 'utf8'));
+
+  const { files, total } = loadCorpus(corpus, spec.extensions);
+  const names = fileNames(addon, files);
+  const mb = total / 1e6;
+  const syncTimes = [];
+  for (let r = 0; r <= runs; r++) {
+    const t0 = now();
+    for (let i = 0; i < files.length; i++) addon.transformSync(names[i], files[i].text);
+    if (r > 0) syncTimes.push(now() - t0);
+  }
+  const syncSeconds = median(syncTimes);
+  console.log(`addon (${files.length} files, ${mb.toFixed(2)} MB, median of ${runs} runs):`);
+  console.log(`  transformSync   ${mbps(mb, syncSeconds)}`);
+  const conversion = syncSeconds - native.medianSeconds.transform_file;
+  // The two loops run in different processes, so a small or negative difference is noise.
+  console.log(`  argument and result conversion: transformSync less transform_file = ${(conversion * 1e3).toFixed(1)} ms` +
+    (conversion > 0 ? ` (${(mb / conversion).toFixed(1)} MB/s)` : ' (within noise)'));
+
+  const asyncResults = [];
+  for (const threads of [1, 2, 4, 8]) {
+    const child = spawnSync(process.execPath, [__filename, '--async-worker', spec.key, corpus], {
+      env: { ...env, UV_THREADPOOL_SIZE: String(threads) }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'],
+      maxBuffer: 1 << 20,
+    });
+    if (child.status !== 0) throw new Error(`bench: transform worker with ${threads} threads failed`);
+    const r = JSON.parse(child.stdout);
+    asyncResults.push({ threads, mbPerSecond: r.bytes / 1e6 / r.seconds });
+  }
+  const one = asyncResults[0].mbPerSecond;
+  console.log('  transform (every file in flight), by thread-pool size:');
+  console.log('    threads       MB/s  to one thread');
+  for (const r of asyncResults) {
+    r.ratio = r.mbPerSecond / one;
+    console.log(`    ${String(r.threads).padStart(7)}  ${r.mbPerSecond.toFixed(1).padStart(9)}  ${r.ratio.toFixed(2).padStart(12)}x`);
+  }
+  return { corpus, files: files.length, bytes: total, native, transformSyncMbPerSecond: mb / syncSeconds, transform: asyncResults };
+}
+
 function main() {
-  const corpus = fetchCorpus();
+  const only = process.env.ZEQ_BENCH_ONLY;
+  const specs = CORPORA.filter((c) => !only || c.key === only);
+  if (specs.length === 0) throw new Error(`bench: ZEQ_BENCH_ONLY=${only} names no corpus (js, ts)`);
+  const corpora = specs.map((spec) => ({ spec, dir: fetchCorpus(spec) }));
 
   const build = path.join(root, 'build-bench');
   // Twice: when the folder was configured with other compiler paths, CMake drops its cache on the
@@ -161,66 +245,35 @@ function main() {
   }
   run('cmake', ['--build', build, '--target', 'bench_pipeline', 'bench_parse_bench', 'zeq_relay']);
 
-  const jsonPath = path.join(build, 'bench_pipeline.json');
-  console.log('\nnative pipeline (bench_pipeline):');
-  run(path.join(build, 'bench', 'bench_pipeline'), [], {
-    env: { ...process.env, ZEQ_BENCH_CORPUS: corpus, ZEQ_BENCH_JSON: jsonPath, ZEQ_BENCH_RUNS: String(runs) },
-  });
-  const native = JSON.parse(fs.readFileSync(jsonPath, 'utf8'));
-
   // The addon just built, unless ZEQ_ADDON_PATH names another.
   const addonPath = process.env.ZEQ_ADDON_PATH || path.join(build, 'zeq_relay.node');
   const env = { ...process.env, ZEQ_ADDON_PATH: addonPath };
   process.env.ZEQ_ADDON_PATH = addonPath;
   const addon = require(path.join(root, 'index.js'));
-  const { files, total } = loadCorpus(corpus);
-  const names = fileNames(addon, files);
-  const mb = total / 1e6;
-  const syncTimes = [];
-  for (let r = 0; r <= runs; r++) {
-    const t0 = now();
-    for (let i = 0; i < files.length; i++) addon.transformSync(names[i], files[i].text);
-    if (r > 0) syncTimes.push(now() - t0);
-  }
-  const syncSeconds = median(syncTimes);
-  console.log(`\naddon (${files.length} files, ${mb.toFixed(2)} MB, median of ${runs} runs):`);
-  console.log(`  transformSync   ${(mb / syncSeconds).toFixed(1).padStart(9)} MB/s  ${(syncSeconds * 1e3).toFixed(1).padStart(8)} ms`);
-  const conversion = syncSeconds - native.medianSeconds.transform_file;
-  // The two loops run in different processes, so a small or negative difference is noise.
-  console.log(`  argument and result conversion: transformSync less transform_file = ${(conversion * 1e3).toFixed(1)} ms` +
-    (conversion > 0 ? ` (${(mb / conversion).toFixed(1)} MB/s)` : ' (within noise)'));
+  const summary = {};
+  for (const { spec, dir } of corpora) summary[spec.key] = measureCorpus(spec, dir, build, addon, env);
 
-  const asyncResults = [];
-  for (const threads of [1, 2, 4, 8]) {
-    const child = spawnSync(process.execPath, [__filename, '--async-worker', corpus], {
-      env: { ...env, UV_THREADPOOL_SIZE: String(threads) }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'],
-      maxBuffer: 1 << 20,
-    });
-    if (child.status !== 0) throw new Error(`bench: transform worker with ${threads} threads failed`);
-    const r = JSON.parse(child.stdout);
-    asyncResults.push({ threads, mbPerSecond: r.bytes / 1e6 / r.seconds });
-  }
-  const one = asyncResults[0].mbPerSecond;
-  console.log('  transform (every file in flight):');
-  for (const r of asyncResults) {
-    console.log(`    UV_THREADPOOL_SIZE=${r.threads}  ${r.mbPerSecond.toFixed(1).padStart(9)} MB/s  ${(r.mbPerSecond / one).toFixed(2)}x`);
-  }
   console.log('\nparser (bench_parse_bench):');
-  run(path.join(build, 'bench', 'bench_parse_bench'), [], {
-    env: { ...process.env, ZEQ_BENCH_CORPUS: corpus, ZEQ_BENCH_PATTERNS_COMPARE: '1', ZEQ_BENCH_RUNS: String(runs) },
-  });
+  for (const { spec, dir } of corpora) {
+    if (spec.key === 'js') {
+      run(path.join(build, 'bench', 'bench_parse_bench'), [], {
+        env: { ...process.env, ZEQ_BENCH_CORPUS: dir, ZEQ_BENCH_PATTERNS_COMPARE: '1', ZEQ_BENCH_RUNS: String(runs) },
+      });
+    } else {
+      console.log(`${spec.title} (MB_per_s column):`);
+      run(path.join(build, 'bench', 'bench_parse_bench'),
+        ['--benchmark_filter=BM_ParseTypeScript', `--benchmark_repetitions=${runs}`, '--benchmark_report_aggregates_only=true'],
+        { env: { ...process.env, ZEQ_BENCH_TS_CORPUS: dir } });
+    }
+  }
 
-  const hostile = hostileShapes(addon);
-  const summary = {
-    corpus, native, transformSyncMbPerSecond: mb / syncSeconds,
-    transform: asyncResults, hostile,
-  };
+  summary.hostile = hostileShapes(addon);
   fs.writeFileSync(path.join(build, 'bench.json'), JSON.stringify(summary, null, 2) + '\n');
   console.log(`\nfigures also in ${path.join(build, 'bench.json')}`);
 }
 
 if (process.argv[2] === '--async-worker') {
-  asyncWorker(process.argv[3]).catch((e) => {
+  asyncWorker(process.argv[3], process.argv[4]).catch((e) => {
     console.error(e);
     process.exit(1);
   });

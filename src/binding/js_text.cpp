@@ -3,9 +3,53 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zeq {
 
 namespace {
+
+// Blocks of 16 bytes or 16 units, with SSE2 where the machine has it (every x86-64) and plain
+// words elsewhere.
+#if defined(__SSE2__)
+// Bit k set where byte k of the block at `p` is at or above 0x80.
+inline unsigned high_bytes(const char* p) {
+  return unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+}
+inline void widen_block(const uint8_t* p, char16_t* w) {
+  __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i zero = _mm_setzero_si128();
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(v, zero));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(v, zero));
+}
+// Writes the 16 units at `u` as bytes when all of them are ASCII.
+inline bool narrow_ascii_block(const char16_t* u, char* w) {
+  __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u));
+  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(u + 8));
+  __m128i high = _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi16(int16_t(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(a, b));
+  return true;
+}
+#else
+inline unsigned high_bytes(const char* p) {
+  unsigned bits = 0;
+  for (unsigned k = 0; k < 16; ++k) bits |= unsigned(uint8_t(p[k]) >> 7) << k;
+  return bits;
+}
+inline void widen_block(const uint8_t* p, char16_t* w) {
+  for (size_t k = 0; k < 16; ++k) w[k] = char16_t(p[k]);
+}
+inline bool narrow_ascii_block(const char16_t* u, char* w) {
+  char16_t any = 0;
+  for (size_t k = 0; k < 16; ++k) any |= u[k];
+  if (any >= 0x80) return false;
+  for (size_t k = 0; k < 16; ++k) w[k] = char(u[k]);
+  return true;
+}
+#endif
 
 // Decodes one well-formed UTF-8 sequence at `p` (of at most `left` bytes, the first at or above
 // 0x80); returns its length, or 0 when it is not well-formed (the host then replaces it, so such
@@ -38,73 +82,105 @@ size_t decode_sequence(const uint8_t* p, size_t left, char32_t& cp) {
 size_t ascii_prefix(std::string_view text) {
   const char* p = text.data();
   size_t n = text.size();
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
   size_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    uint64_t w[4];
-    std::memcpy(w, p + i, sizeof w);
-    if ((w[0] | w[1] | w[2] | w[3]) & kHigh) break;
+  for (; i + 16 <= n; i += 16) {
+    if (unsigned high = high_bytes(p + i)) return i + size_t(__builtin_ctz(high));
   }
   while (i < n && uint8_t(p[i]) < 0x80) ++i;
   return i;
 }
 
-void prepare_text(std::string& text, bool decode, JsText& out) {
-  size_t i = ascii_prefix(text);
+size_t utf16_to_utf8(const char16_t* units, size_t count, char* out) {
+  char* w = out;
+  size_t i = 0;
+  while (i < count) {
+    // Source text is mostly ASCII: sixteen units at a time while they all are.
+    while (i + 16 <= count && narrow_ascii_block(units + i, w)) {
+      w += 16;
+      i += 16;
+    }
+    if (i == count) break;
+    char32_t c = units[i++];
+    if (c < 0x80) {
+      *w++ = char(c);
+      continue;
+    }
+    if (c < 0x800) {
+      *w++ = char(0xC0 | (c >> 6));
+      *w++ = char(0x80 | (c & 0x3F));
+      continue;
+    }
+    if (c >= 0xD800 && c <= 0xDFFF) {
+      if (c <= 0xDBFF && i < count && units[i] >= 0xDC00 && units[i] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (units[i++] - 0xDC00);
+        *w++ = char(0xF0 | (c >> 18));
+        *w++ = char(0x80 | ((c >> 12) & 0x3F));
+        *w++ = char(0x80 | ((c >> 6) & 0x3F));
+        *w++ = char(0x80 | (c & 0x3F));
+        continue;
+      }
+      c = 0xFFFD;
+    }
+    *w++ = char(0xE0 | (c >> 12));
+    *w++ = char(0x80 | ((c >> 6) & 0x3F));
+    *w++ = char(0x80 | (c & 0x3F));
+  }
+  return size_t(w - out);
+}
+
+namespace {
+
+// Writes the ASCII bytes [p, p + n) as UTF-16 units.
+void widen_ascii(const uint8_t* p, size_t n, char16_t* w) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) widen_block(p + i, w + i);
+  for (; i < n; ++i) w[i] = char16_t(p[i]);
+}
+
+}  // namespace
+
+void prepare_text(std::string& text, JsText& out) {
   size_t n = text.size();
+  size_t i = ascii_prefix(text);
   if (i == n) {
     out.form = TextForm::Latin1;
     return;
   }
-  if (!decode) return;
+  // One pass decodes into UTF-16 (never more units than bytes), ASCII runs a word at a time; the
+  // text itself is only rewritten once all of it is known to be well-formed.
   const auto* p = reinterpret_cast<const uint8_t*>(text.data());
-  size_t units = i;
+  auto wide = std::make_unique_for_overwrite<char16_t[]>(n);
+  char16_t* w = wide.get();
+  widen_ascii(p, i, w);
+  w += i;
   char32_t max = 0;
   for (size_t k = i; k < n;) {
-    if (p[k] < 0x80) {
-      ++k;
-      ++units;
-      continue;
-    }
+    size_t run = ascii_prefix(std::string_view(text).substr(k));
+    widen_ascii(p + k, run, w);
+    w += run;
+    k += run;
+    if (k == n) break;
     char32_t cp = 0;
     size_t len = decode_sequence(p + k, n - k, cp);
     if (len == 0) return;
     k += len;
-    units += cp >= 0x10000 ? 2 : 1;
-    if (cp > max) max = cp;
-  }
-  if (max <= 0xFF) {
-    // Every sequence is two bytes that become one: written over the text from the front.
-    char* w = text.data() + i;
-    for (size_t k = i; k < n;) {
-      if (p[k] < 0x80) {
-        *w++ = char(p[k++]);
-      } else {
-        *w++ = char(uint8_t((p[k] & 0x1F) << 6 | (p[k + 1] & 0x3F)));
-        k += 2;
-      }
-    }
-    text.resize(size_t(w - text.data()));
-    out.form = TextForm::Latin1;
-    return;
-  }
-  out.wide = std::make_unique_for_overwrite<char16_t[]>(units);
-  char16_t* w = out.wide.get();
-  for (size_t k = 0; k < i; ++k) *w++ = char16_t(p[k]);
-  for (size_t k = i; k < n;) {
-    if (p[k] < 0x80) {
-      *w++ = char16_t(p[k++]);
-      continue;
-    }
-    char32_t cp = 0;
-    k += decode_sequence(p + k, n - k, cp);
     if (cp >= 0x10000) {
       *w++ = char16_t(0xD800 + ((cp - 0x10000) >> 10));
       *w++ = char16_t(0xDC00 + (cp & 0x3FF));
     } else {
       *w++ = char16_t(cp);
     }
+    if (cp > max) max = cp;
   }
+  size_t units = size_t(w - wide.get());
+  if (max <= 0xFF) {
+    // Every unit fits a byte: the text becomes its Latin-1 bytes, written over it from the front.
+    for (size_t k = i; k < units; ++k) text[k] = char(uint8_t(wide[k]));
+    text.resize(units);
+    out.form = TextForm::Latin1;
+    return;
+  }
+  out.wide = std::move(wide);
   out.wide_size = units;
   out.form = TextForm::Utf16;
   std::string().swap(text);  // no longer read

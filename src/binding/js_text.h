@@ -1,7 +1,7 @@
-// Result texts prepared for the host's string creation off the JavaScript thread: ASCII text,
-// and text made Latin-1 in place, is copied into a string without decoding; other well-formed
-// UTF-8 is decoded into UTF-16 beforehand, which the host copies as well. Text that is not
-// well-formed stays UTF-8 for the host to decode and replace exactly as it does.
+// Result texts prepared for the host's string creation: ASCII text, and text made Latin-1 in
+// place, becomes a one-byte string without decoding; other well-formed UTF-8 is decoded into
+// UTF-16 beforehand. Either buffer can then be handed to the host as it is, without a copy. Text
+// that is not well-formed stays UTF-8 for the host to decode and replace exactly as it does.
 #pragma once
 
 #include <cstddef>
@@ -23,9 +23,13 @@ struct JsText {
 // Index of the first byte at or above 0x80, or the size when there is none.
 size_t ascii_prefix(std::string_view text);
 
+// Writes the UTF-8 form of `count` UTF-16 units to `out`, which has room for 3 bytes per unit, and
+// returns its length. A surrogate that is not part of a pair becomes U+FFFD, as the host's own
+// encoding makes it.
+size_t utf16_to_utf8(const char16_t* units, size_t count, char* out);
+
 // Fills `out` for `text`. Latin1 leaves the Latin-1 bytes in `text`; Utf16 leaves `text` empty and
-// the units in `out`. With `decode` off only ASCII is recognised (the synchronous entry: there the
-// host decodes as fast as a decoding here would, without a second buffer).
-void prepare_text(std::string& text, bool decode, JsText& out);
+// the units in `out` (whose buffer may be longer than `wide_size`).
+void prepare_text(std::string& text, JsText& out);
 
 }  // namespace zeq

@@ -311,7 +311,11 @@ void print_ts_satisfies_expression(CodePrinter& p, const TSSatisfiesExpression& 
 void print_ts_type_assertion(CodePrinter& p, const TSTypeAssertion& e, uint8_t ctx);
 void print_ts_instantiation_expression(CodePrinter& p, const TSInstantiationExpression& e, uint8_t ctx);
 
-// ---- literals shared with the type printer
+// ---- literals (print_literal.cpp)
+void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec, uint8_t ctx);
+void print_bigint(CodePrinter& p, const BigIntLiteral& b, Precedence prec);
+void print_regexp(CodePrinter& p, const RegExpLiteral& r);
+void print_template_literal(CodePrinter& p, const TemplateLiteral& t, uint8_t ctx);
 void print_template_text(CodePrinter& p, std::string_view raw);  // an untagged template's raw text
 
 }  // namespace zeq

@@ -58,7 +58,7 @@ TEST(JsText, WellFormedTextIsPreparedAndTheRestLeftAsItWas) {
   for (const Row& row : rows) {
     std::string text = row.in;
     JsText out;
-    prepare_text(text, true, out);
+    prepare_text(text, out);
     EXPECT_EQ(out.form, row.form) << row.what;
     if (row.form == TextForm::Utf16) {
       EXPECT_EQ(std::u16string(out.wide.get(), out.wide_size), row.units) << row.what;
@@ -70,20 +70,75 @@ TEST(JsText, WellFormedTextIsPreparedAndTheRestLeftAsItWas) {
   }
 }
 
-TEST(JsText, WithoutDecodingOnlyAsciiIsRecognised) {
-  // [input, form]
-  const std::vector<std::pair<std::string, TextForm>> rows = {
-      {"", TextForm::Latin1},
-      {std::string(70, 'z'), TextForm::Latin1},
-      {"\xC3\xA9", TextForm::Utf8},
-      {"a\xE4\xB8\xAD", TextForm::Utf8},
+// ASCII runs of every length around the word-sized steps of the decoder, between and after wide
+// and Latin-1 characters, come out unit for unit.
+TEST(JsText, AsciiRunsOfEveryLengthBetweenWideCharacters) {
+  for (size_t run = 0; run < 40; ++run) {
+    for (const char* wide : {"\xE4\xB8\xAD", "\xC3\xA9"}) {
+      std::string text, latin1;
+      std::u16string units;
+      for (int i = 0; i < 3; ++i) {
+        for (size_t k = 0; k < run; ++k) {
+          char c = char('a' + (k + i) % 26);
+          text += c;
+          latin1 += c;
+          units += char16_t(c);
+        }
+        text += wide;
+        latin1 += '\xE9';
+        units += wide[0] == '\xE4' ? u'\u4E2D' : u'\u00E9';
+      }
+      text += "end";
+      latin1 += "end";
+      units += u"end";
+      JsText out;
+      prepare_text(text, out);
+      if (wide[0] == '\xE4') {
+        ASSERT_EQ(out.form, TextForm::Utf16) << run;
+        EXPECT_EQ(std::u16string(out.wide.get(), out.wide_size), units) << run;
+      } else {
+        ASSERT_EQ(out.form, TextForm::Latin1) << run;
+        EXPECT_EQ(text, latin1) << run;
+      }
+    }
+  }
+}
+
+// Sources reach the worker as UTF-16 units: lone surrogates become U+FFFD as the host's own
+// encoding makes them, and ASCII runs cross the 16-unit steps at every length.
+TEST(JsText, Utf16ToUtf8) {
+  // [units, UTF-8]
+  const std::vector<std::pair<std::u16string, std::string>> rows = {
+      {u"", ""},
+      {u"x = 1;", "x = 1;"},
+      {u"\u007F\u0080\u07FF\u0800\uFFFF", "\x7F\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+      {u"\xD83D\xDE00", "\xF0\x9F\x98\x80"},
+      {u"\xDBFF\xDFFF", "\xF4\x8F\xBF\xBF"},
+      {u"a\xD800", "a\xEF\xBF\xBD"},
+      {u"\xD800" u"b", "\xEF\xBF\xBD" "b"},
+      {u"\xDC00\xD800", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {u"\xDBFF\xDBFF\xDC00", "\xEF\xBF\xBD\xF4\x8F\xB0\x80"},
+      {u"\xD83D\xDE00\xD83D", "\xF0\x9F\x98\x80\xEF\xBF\xBD"},
   };
-  for (const auto& [in, form] : rows) {
-    std::string text = in;
-    JsText out;
-    prepare_text(text, false, out);
-    EXPECT_EQ(out.form, form);
-    EXPECT_EQ(text, in);
+  for (const auto& [units, utf8] : rows) {
+    std::string out(units.size() * 3 + 1, '\0');
+    out.resize(utf16_to_utf8(units.data(), units.size(), out.data()));
+    EXPECT_EQ(out, utf8);
+  }
+  for (size_t run = 0; run < 40; ++run) {
+    std::u16string units;
+    std::string utf8;
+    for (int i = 0; i < 3; ++i) {
+      for (size_t k = 0; k < run; ++k) {
+        units += char16_t('a' + (k + i) % 26);
+        utf8 += char('a' + (k + i) % 26);
+      }
+      units += i == 1 ? u"\xD83D\xDE00" : u"\u00E9";
+      utf8 += i == 1 ? "\xF0\x9F\x98\x80" : "\xC3\xA9";
+    }
+    std::string out(units.size() * 3 + 1, '\0');
+    out.resize(utf16_to_utf8(units.data(), units.size(), out.data()));
+    EXPECT_EQ(out, utf8) << run;
   }
 }
 

@@ -284,6 +284,48 @@ test('a call far deeper or larger than usual gives its memory back', () => {
   assert.ok(growth < limit, `resident set grew by ${growth} bytes`);
 });
 
+test('large results are released once collected, and stay whole while held', () => {
+  // In a child: large results (the host takes such texts over rather than copying them) of each
+  // text form (ASCII, Latin-1, wider), with maps, from both entries; some are held across
+  // collections and many calls and must read back unchanged, the rest are dropped. Were the texts
+  // of dropped results kept, this would be about 250 MB.
+  const child = spawnSync(process.execPath, ['--expose-gc', '-e', `
+    const { transformSync, transform } = require(${JSON.stringify(indexPath)});
+    const crypto = require('node:crypto');
+    const digest = (r) => crypto.createHash('sha256').update(JSON.stringify(r)).digest('hex');
+    const sources = ['a', '\\u00e9', '\\u4e2d'].map((unit, i) =>
+      'const s' + i + ' = "' + unit.repeat(2000) + '";\\n' + 'x = [1, 2, 3].map((y) => y + 1);\\n'.repeat(6000));
+    const run = async (round) => {
+      const out = [];
+      for (const source of sources) {
+        out.push(transformSync('a.js', source, { sourcemap: round % 2 === 0 }));
+        out.push(await transform('a.js', source, { sourcemap: round % 2 === 1 }));
+      }
+      return out;
+    };
+    (async () => {
+      const held = await run(0);
+      const digests = held.map(digest);
+      for (let i = 0; i < 3; i++) await run(i);
+      global.gc();
+      const before = process.memoryUsage().rss;
+      for (let i = 0; i < 20; i++) {
+        await run(i);
+        if (i % 4 === 3) global.gc();
+      }
+      global.gc();
+      await new Promise((resolve) => setImmediate(resolve));
+      global.gc();
+      const growth = process.memoryUsage().rss - before;
+      if (held.map(digest).some((d, i) => d !== digests[i])) throw new Error('a held result changed');
+      process.stdout.write(String(growth));
+    })().catch((e) => { console.error(e); process.exit(1); });
+  `], { encoding: 'utf8', env: { ...process.env, ASAN_OPTIONS: [process.env.ASAN_OPTIONS, 'quarantine_size_mb=0'].filter(Boolean).join(':') } });
+  assert.equal(child.status, 0, child.stderr);
+  const growth = Number(child.stdout);
+  assert.ok(growth < 48 * 1024 * 1024, `resident set grew by ${growth} bytes`);
+});
+
 test('64 transform calls in flight equal their synchronous twins, on 1 and 8 pool threads', () => {
   for (const threads of ['1', '8']) {
     const child = spawnSync(process.execPath, [helper('concurrency-child.js')],

@@ -2,6 +2,7 @@
 // asynchronous task and the conversion of results into JavaScript values.
 #include <node_api.h>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -62,11 +63,25 @@ Failure read_text(napi_env env, napi_value value, std::string& out) {
   return {};
 }
 
-// An argument text: filled by the host straight into its buffer, which is never cleared first
-// (the JavaScript thread copies every source of every call, so a clearing pass over it shows).
+// An argument text, in UTF-8. Its buffer is filled straight by the host or by `encode`, and never
+// cleared first (the JavaScript thread copies every source of every call, so a clearing pass over it
+// shows).
 struct ArgumentText {
   std::unique_ptr<char[]> bytes;
   size_t size = 0;
+  // For the asynchronous entry: the UTF-16 units as the host holds them, until `encode` runs on the
+  // worker. For the common one-byte string the host makes these with a plain widening copy, far
+  // faster than its UTF-8 encoding, so the JavaScript thread, which every call shares, does less.
+  std::unique_ptr<char16_t[]> units;
+  size_t unit_count = 0;
+
+  // The UTF-8 bytes from the units; the room is as `read_text` gives it. The units stay: they are
+  // released with the call, on the thread that made them (see `execute_task`).
+  void encode() {
+    if (!units) return;
+    bytes = std::make_unique_for_overwrite<char[]>(unit_count * 3 + 1);
+    size = utf16_to_utf8(units.get(), unit_count, bytes.get());
+  }
   std::string_view view() const { return {bytes.get(), size}; }
 };
 
@@ -94,6 +109,17 @@ Failure read_text(napi_env env, napi_value value, ArgumentText& out) {
   s = fn.napi_get_value_string_utf8(env, value, out.bytes.get(), capacity + 1, &copied);
   if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
   out.size = copied;
+  return {};
+}
+
+// The units only; `encode` makes the UTF-8 later.
+Failure read_text_units(napi_env env, napi_value value, ArgumentText& out) {
+  size_t units = 0;
+  napi_status s = fn.napi_get_value_string_utf16(env, value, nullptr, 0, &units);
+  if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
+  out.units = std::make_unique_for_overwrite<char16_t[]>(units + 1);
+  s = fn.napi_get_value_string_utf16(env, value, out.units.get(), units + 1, &out.unit_count);
+  if (s != napi_ok) return fail(s, conversion_message(env, value, "text"));
   return {};
 }
 
@@ -172,7 +198,8 @@ struct CallArguments {
   std::optional<TransformOptions> options;
 };
 
-Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& args) {
+// With `defer_encoding`, the source text is read as units, to be encoded by the worker.
+Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& args, bool defer_encoding) {
   size_t argc = 3;
   napi_value argv[3];
   napi_status s = fn.napi_get_cb_info(env, info, &argc, argv, nullptr, nullptr);
@@ -186,7 +213,7 @@ Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& arg
   }
   Failure f = read_text(env, argv[0], args.file_name);
   if (f.failed()) return f;
-  f = read_text(env, argv[1], args.source_text);
+  f = defer_encoding ? read_text_units(env, argv[1], args.source_text) : read_text(env, argv[1], args.source_text);
   if (f.failed()) return f;
   napi_valuetype t;
   s = fn.napi_typeof(env, argv[2], &t);
@@ -217,25 +244,84 @@ struct ResultTexts {
   std::vector<JsText> contents;
 };
 
-void prepare_result(TransformResult& result, bool decode, ResultTexts& out) {
-  prepare_text(result.code, decode, out.code);
+void prepare_result(TransformResult& result, ResultTexts& out) {
+  prepare_text(result.code, out.code);
   if (result.map) {
-    prepare_text(result.map->mappings, decode, out.mappings);
+    prepare_text(result.map->mappings, out.mappings);
     if (result.map->sources_content) {
       out.contents.resize(result.map->sources_content->size());
-      for (size_t i = 0; i < out.contents.size(); ++i)
-        prepare_text((*result.map->sources_content)[i], decode, out.contents[i]);
+      for (size_t i = 0; i < out.contents.size(); ++i) prepare_text((*result.map->sources_content)[i], out.contents[i]);
     }
   }
 }
 
-// A string from a prepared text: ASCII and Latin-1 bytes and UTF-16 units are copied as they
-// are, anything else decoded by the host.
-Failure make_string(napi_env env, std::string_view text, const JsText& form, napi_value& out) {
+// Prepared texts whose copy the host would place among its large objects (128 KiB and over, one
+// byte or two a unit) go to it as external strings over the addon's own buffer instead, which the
+// host then owns: no copy, and to its collector they weigh the same. Shorter ones are copied: their
+// copies die young, in the collector's cheapest pass, where external strings would wait for a full
+// one. Longer ones than the host can take are left to the copying path, which reports them as before.
+constexpr size_t kExternalMinBytes = size_t(128) << 10;
+constexpr size_t kExternalMaxLength = size_t(1) << 28;
+
+// What an external string owns, and the bytes the host's collector was told of: strings are small
+// objects to the collector, so without this it would not collect them any sooner than their small
+// headers ask for, however much memory they hold. The finalizer gives the count back and frees the
+// buffer; it touches no JavaScript value, and has no environment when the host is shutting down.
+struct ExternalText {
+  std::string bytes;
+  std::unique_ptr<char16_t[]> units;
+  int64_t size = 0;
+};
+
+void release_external(napi_env env, void*, void* hint) {
+  auto* owner = static_cast<ExternalText*>(hint);
+  int64_t total = 0;
+  if (env) fn.napi_adjust_external_memory(env, -owner->size, &total);
+  delete owner;
+}
+
+bool external_length(size_t length, size_t unit_size) {
+  return length * unit_size >= kExternalMinBytes && length <= kExternalMaxLength;
+}
+
+// Hands `owner`'s text to the host; on failure the text is still the caller's (inside `owner`).
+napi_status make_external(napi_env env, ExternalText* owner, size_t length, napi_value& out) {
+  napi_status s = owner->units ? fn.node_api_create_external_string_utf16(env, owner->units.get(), length,
+                                                                          release_external, owner, &out, nullptr)
+                               : fn.node_api_create_external_string_latin1(env, owner->bytes.data(), length,
+                                                                           release_external, owner, &out, nullptr);
+  if (s == napi_ok) {
+    int64_t total = 0;
+    fn.napi_adjust_external_memory(env, owner->size, &total);
+  }
+  return s;
+}
+
+// A string from a prepared text, which it may take: ASCII and Latin-1 bytes and UTF-16 units are
+// handed over or copied as they are, anything else decoded by the host. A buffer the host refuses
+// stays ours and is copied instead.
+Failure make_string(napi_env env, std::string& text, JsText& form, napi_value& out) {
   napi_status s;
   switch (form.form) {
-    case TextForm::Latin1: s = fn.napi_create_string_latin1(env, text.data(), text.size(), &out); break;
-    case TextForm::Utf16: s = fn.napi_create_string_utf16(env, form.wide.get(), form.wide_size, &out); break;
+    case TextForm::Latin1:
+      if (fn.node_api_create_external_string_latin1 && external_length(text.size(), 1)) {
+        auto* owner = new ExternalText{{}, nullptr, int64_t(text.size())};
+        owner->bytes = std::move(text);
+        if (make_external(env, owner, owner->bytes.size(), out) == napi_ok) return {};
+        text = std::move(owner->bytes);
+        delete owner;
+      }
+      s = fn.napi_create_string_latin1(env, text.data(), text.size(), &out);
+      break;
+    case TextForm::Utf16:
+      if (fn.node_api_create_external_string_utf16 && external_length(form.wide_size, 2)) {
+        auto* owner = new ExternalText{{}, std::move(form.wide), int64_t(form.wide_size * 2)};
+        if (make_external(env, owner, form.wide_size, out) == napi_ok) return {};
+        form.wide = std::move(owner->units);
+        delete owner;
+      }
+      s = fn.napi_create_string_utf16(env, form.wide.get(), form.wide_size, &out);
+      break;
     default: s = fn.napi_create_string_utf8(env, text.data(), text.size(), &out); break;
   }
   if (s != napi_ok) return fail(s, "Failed to create string");
@@ -289,7 +375,7 @@ Failure strings_to_js(napi_env env, const std::vector<std::string>& items, napi_
   return make_array(env, items, [&](const std::string& t, napi_value& v) { return make_string(env, t, v); }, out);
 }
 
-Failure prepared_strings_to_js(napi_env env, const std::vector<std::string>& items, const std::vector<JsText>& forms,
+Failure prepared_strings_to_js(napi_env env, std::vector<std::string>& items, std::vector<JsText>& forms,
                                napi_value& out) {
   napi_status s = fn.napi_create_array_with_length(env, items.size(), &out);
   if (s != napi_ok) return fail(s, "Failed to create array");
@@ -367,7 +453,7 @@ Failure set_property(napi_env env, napi_value object, const char* key, napi_valu
   return {};
 }
 
-Failure source_map_object_to_js(napi_env env, const JsSourceMap& map, const ResultTexts& texts, napi_value& out) {
+Failure source_map_object_to_js(napi_env env, JsSourceMap& map, ResultTexts& texts, napi_value& out) {
   napi_value mappings, names, sources, version;
   Failure f;
   if ((f = make_string(env, map.mappings, texts.mappings, mappings)).failed()) return f;
@@ -423,7 +509,8 @@ Failure errors_to_js(napi_env env, const std::vector<TransformError>& errors, na
   return {};
 }
 
-Failure result_to_js(napi_env env, const TransformResult& result, const ResultTexts& texts, napi_value& out) {
+// Takes the large texts of `result`.
+Failure result_to_js(napi_env env, TransformResult& result, ResultTexts& texts, napi_value& out) {
   napi_value code, errors;
   Failure f;
   if ((f = make_string(env, result.code, texts.code, code)).failed()) return f;
@@ -442,7 +529,7 @@ Failure result_to_js(napi_env env, const TransformResult& result, const ResultTe
 
 napi_value transform_sync(napi_env env, napi_callback_info info) {
   CallArguments args;
-  Failure f = read_arguments(env, info, args);
+  Failure f = read_arguments(env, info, args, false);
   if (f.failed()) {
     throw_failure(env, f);
     return nullptr;
@@ -451,7 +538,7 @@ napi_value transform_sync(napi_env env, napi_callback_info info) {
   args.source_text = {};
   args.file_name = {};
   ResultTexts texts;
-  prepare_result(result, false, texts);
+  prepare_result(result, texts);
   napi_value out;
   f = result_to_js(env, result, texts, out);
   if (f.failed()) {
@@ -461,24 +548,67 @@ napi_value transform_sync(napi_env env, napi_callback_info info) {
   return out;
 }
 
-struct WorkItem {
-  CallArguments task;
+struct ReturnedResults;
+
+// A call's result, made by the worker thread that ran it and freed there too: the JavaScript thread
+// converts it and then gives it back instead of freeing it. The system allocator locks a block's own
+// arena to take it back, so blocks freed by another thread contend with every allocation their
+// owner makes; the JavaScript thread, which every call shares, would wait on each worker in turn.
+struct ResultBlock {
   TransformResult result;
   ResultTexts texts;
+  ResultBlock* next = nullptr;
+  ReturnedResults* home = nullptr;
+};
+
+// Per worker thread: the results the JavaScript thread gave back, freed when the thread next runs a
+// call and when it ends. It holds at most the results of its calls completed since its last one
+// began. The host ends its pool threads only once no loop can complete a call any more.
+struct ReturnedResults {
+  std::atomic<ResultBlock*> head{nullptr};
+
+  ReturnedResults() = default;
+  ReturnedResults(const ReturnedResults&) = delete;
+  ReturnedResults& operator=(const ReturnedResults&) = delete;
+  ~ReturnedResults() { release(); }
+
+  void give_back(ResultBlock* block) {
+    block->next = head.load(std::memory_order_relaxed);
+    while (!head.compare_exchange_weak(block->next, block, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+  }
+  void release() {
+    for (ResultBlock* b = head.exchange(nullptr, std::memory_order_acquire); b != nullptr;) {
+      ResultBlock* next = b->next;
+      delete b;
+      b = next;
+    }
+  }
+};
+
+thread_local ReturnedResults returned_results;
+
+struct WorkItem {
+  CallArguments task;
+  ResultBlock* out = nullptr;  // made by the worker; given back by the complete step
   napi_deferred deferred = nullptr;
   napi_async_work work = nullptr;
 };
 
 void execute_task(napi_env, void* data) {
   auto* item = static_cast<WorkItem*>(data);
+  returned_results.release();
+  item->task.source_text.encode();
   std::optional<TransformOptions> options = std::move(item->task.options);
   item->task.options.reset();
-  item->result = transform_file(item->task.file_name.view(), item->task.source_text.view(), std::move(options));
-  prepare_result(item->result, true, item->texts);
-  // Released here rather than in the complete step: the JavaScript thread, which every task's
-  // complete step shares, then has the result to convert and nothing more to free.
-  item->task.source_text = {};
-  item->task.file_name = {};
+  auto* out = new ResultBlock;
+  out->home = &returned_results;
+  out->result = transform_file(item->task.file_name.view(), item->task.source_text.view(), std::move(options));
+  prepare_result(out->result, out->texts);
+  item->out = out;
+  // Likewise the source's bytes are freed here; its units and the file name, made by the
+  // JavaScript thread, go with the item there.
+  item->task.source_text.bytes.reset();
 }
 
 void complete_task(napi_env env, napi_status status, void* data) {
@@ -492,7 +622,7 @@ void complete_task(napi_env env, napi_status status, void* data) {
       throw_failure(env, fail(napi_generic_failure, "Reject AbortError failed"));
   } else {
     napi_value out;
-    Failure f = result_to_js(env, item->result, item->texts, out);
+    Failure f = result_to_js(env, item->out->result, item->out->texts, out);
     if (!f.failed()) {
       if (fn.napi_resolve_deferred(env, item->deferred, out) != napi_ok)
         throw_failure(env, fail(napi_generic_failure, "Resolve promise failed"));
@@ -504,12 +634,13 @@ void complete_task(napi_env env, napi_status status, void* data) {
   }
   if (fn.napi_delete_async_work(env, item->work) != napi_ok)
     throw_failure(env, fail(napi_generic_failure, "Delete async work failed"));
+  if (item->out) item->out->home->give_back(item->out);
   delete item;
 }
 
 napi_value transform_async(napi_env env, napi_callback_info info) {
   CallArguments args;
-  Failure f = read_arguments(env, info, args);
+  Failure f = read_arguments(env, info, args, true);
   if (f.failed()) {
     throw_failure(env, f);
     return nullptr;
@@ -527,7 +658,7 @@ napi_value transform_async(napi_env env, napi_callback_info info) {
     throw_failure(env, fail(s, "Create promise failed in async_work::run"));
     return nullptr;
   }
-  auto* item = new (std::nothrow) WorkItem{std::move(args), {}, {}, deferred, nullptr};
+  auto* item = new (std::nothrow) WorkItem{std::move(args), nullptr, deferred, nullptr};
   if (item == nullptr) fatal("out of memory");
   napi_value resource_name;
   s = fn.napi_create_string_utf8(env, "transform", 9, &resource_name);

@@ -46,6 +46,9 @@ void load_table() {
   }
   ZEQ_NAPI_FUNCTIONS(ZEQ_NAPI_LOAD)
 #undef ZEQ_NAPI_LOAD
+#define ZEQ_NAPI_LOAD_OPTIONAL(name, type) fn.name = reinterpret_cast<type>(::dlsym(RTLD_DEFAULT, #name));
+  ZEQ_NAPI_OPTIONAL_FUNCTIONS(ZEQ_NAPI_LOAD_OPTIONAL)
+#undef ZEQ_NAPI_LOAD_OPTIONAL
 }
 
 const char* status_name(napi_status status) {

@@ -35,16 +35,33 @@ namespace zeq::napi {
   X(napi_queue_async_work)        \
   X(napi_delete_async_work)       \
   X(napi_open_handle_scope)       \
-  X(napi_close_handle_scope)
+  X(napi_close_handle_scope)      \
+  X(napi_adjust_external_memory)
+
+// Strings over memory the addon hands to the host (Node.js 18.18 and 20.4 on; their headers
+// declare them only for experimental builds). The host calls `finalize` once, when the string is
+// collected, on the thread that runs its JavaScript, or at once when it copied the text instead.
+using CreateExternalLatin1 = napi_status (*)(napi_env env, char* str, size_t length, napi_finalize finalize,
+                                             void* finalize_hint, napi_value* result, bool* copied);
+using CreateExternalUtf16 = napi_status (*)(napi_env env, char16_t* str, size_t length, napi_finalize finalize,
+                                            void* finalize_hint, napi_value* result, bool* copied);
+
+#define ZEQ_NAPI_OPTIONAL_FUNCTIONS(X)                           \
+  X(node_api_create_external_string_latin1, CreateExternalLatin1) \
+  X(node_api_create_external_string_utf16, CreateExternalUtf16)
 
 struct Table {
 #define ZEQ_NAPI_FIELD(name) decltype(&::name) name;
   ZEQ_NAPI_FUNCTIONS(ZEQ_NAPI_FIELD)
 #undef ZEQ_NAPI_FIELD
+#define ZEQ_NAPI_OPTIONAL_FIELD(name, type) type name;
+  ZEQ_NAPI_OPTIONAL_FUNCTIONS(ZEQ_NAPI_OPTIONAL_FIELD)
+#undef ZEQ_NAPI_OPTIONAL_FIELD
 };
 
 // The resolved functions. A function the host lacks is replaced by a stand-in that writes
-// "Node-API symbol <name> has not been loaded" to standard error and returns a failure status.
+// "Node-API symbol <name> has not been loaded" to standard error and returns a failure status;
+// an optional one the host lacks is null, and its callers do without it.
 extern Table fn;
 
 void load_table();
