@@ -268,7 +268,25 @@ bool try_parse_arrow(Parser& p, bool allow_return_type_arrow, Expression* out);
 bool try_parse_async_simple_arrow(Parser& p, bool allow_return_type_arrow, Expression* out);
 Expression parse_simple_arrow(Parser& p, uint32_t start, IdentifierReference* param, bool is_async,
                               bool allow_return_type_arrow);
-AssignmentTarget expression_to_assignment_target(Parser& p, Expression e);
+// Any other expression as an assignment target: patterns from literals, parenthesized and
+// TypeScript-wrapped targets, or the error.
+AssignmentTarget convert_to_assignment_target(Parser& p, Expression e);
+// Names and member expressions, the usual targets, keep their node: told inline.
+static_assert(uint8_t(AssignmentTarget::BracketMemberExpression) == uint8_t(Expression::BracketMemberExpression) &&
+              uint8_t(AssignmentTarget::DotMemberExpression) == uint8_t(Expression::DotMemberExpression) &&
+              uint8_t(AssignmentTarget::PrivateMemberExpression) == uint8_t(Expression::PrivateMemberExpression));
+inline AssignmentTarget expression_to_assignment_target(Parser& p, Expression e) {
+  switch (e.tag) {
+    case Expression::IdentifierReference:
+      return AssignmentTarget(AssignmentTarget::IdentifierReference, e.node);
+    case Expression::BracketMemberExpression:
+    case Expression::DotMemberExpression:
+    case Expression::PrivateMemberExpression:
+      return AssignmentTarget(AssignmentTarget::Tag(uint8_t(e.tag)), e.node);
+    default:
+      return convert_to_assignment_target(p, e);
+  }
+}
 SimpleTarget expression_to_simple_target(Parser& p, Expression e);
 AssignmentElement expression_to_assignment_element(Parser& p, Expression e);
 

@@ -189,7 +189,7 @@ ObjectLiteralElement parse_object_member(Parser& p) {
       return mk<ObjectLiteralElement>(ObjectLiteralElement::Property, n);
     }
     expect(p, K::Colon);
-    Expression value = parse_assignment_expression_in(p);
+    Expression value = parse_assignment_expression(p, true);  // the object literal has set In
     auto* n = new_node<Property>(p, span_from(p, start));
     n->kind = PropertyKind::Init;
     n->method = false;
