@@ -257,7 +257,7 @@ struct DepthGuard {
 // takes a DepthGuard checks `stack_low` first and re-enters itself on a fresh private stack, so
 // the nesting limit alone bounds the stack a source can use.
 [[gnu::always_inline]] inline bool stack_low(const Parser& p) {
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < p.stack.floor;
+  return stack_pointer() < p.stack.floor;
 }
 
 template <typename F>

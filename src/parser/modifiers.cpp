@@ -70,27 +70,6 @@ void append_modifier_set_text(ModifierSet set, StringBuilder& out) {
 
 void append_modifier_set_text(ModifierSet set, std::string& out) { append_set_text(set, out); }
 
-ModifierKind modifier_kind_from_token(uint8_t token_kind) {
-  switch (TokenKind(token_kind)) {
-    case TokenKind::Const: return MK::Const;
-    case TokenKind::Default: return MK::Default;
-    case TokenKind::Export: return MK::Export;
-    case TokenKind::In: return MK::In;
-    case TokenKind::Async: return MK::Async;
-    case TokenKind::Accessor: return MK::Accessor;
-    case TokenKind::Abstract: return MK::Abstract;
-    case TokenKind::Declare: return MK::Declare;
-    case TokenKind::Out: return MK::Out;
-    case TokenKind::Readonly: return MK::Readonly;
-    case TokenKind::Override: return MK::Override;
-    case TokenKind::Private: return MK::Private;
-    case TokenKind::Protected: return MK::Protected;
-    case TokenKind::Public: return MK::Public;
-    case TokenKind::Static: return MK::Static;
-    default: return MK::None;
-  }
-}
-
 ModifierSet modifier_conflicts(ModifierKind kind) {
   ZEQ_ASSERT(uint8_t(kind) < kModifierKindCount, "not a modifier kind");
   return kConflicts[uint8_t(kind)];

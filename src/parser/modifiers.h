@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "allocator/arena_str.h"
+#include "parser/lexer/token.h"
 #include "span/span.h"
 
 namespace zeq {
@@ -76,7 +77,26 @@ void append_modifier_set_text(ModifierSet set, StringBuilder& out);
 void append_modifier_set_text(ModifierSet set, std::string& out);
 
 // The modifier kind a token kind (the value of a `TokenKind`) stands for, or None.
-ModifierKind modifier_kind_from_token(uint8_t token_kind);
+constexpr ModifierKind modifier_kind_from_token(uint8_t token_kind) {
+  switch (TokenKind(token_kind)) {
+    case TokenKind::Const: return ModifierKind::Const;
+    case TokenKind::Default: return ModifierKind::Default;
+    case TokenKind::Export: return ModifierKind::Export;
+    case TokenKind::In: return ModifierKind::In;
+    case TokenKind::Async: return ModifierKind::Async;
+    case TokenKind::Accessor: return ModifierKind::Accessor;
+    case TokenKind::Abstract: return ModifierKind::Abstract;
+    case TokenKind::Declare: return ModifierKind::Declare;
+    case TokenKind::Out: return ModifierKind::Out;
+    case TokenKind::Readonly: return ModifierKind::Readonly;
+    case TokenKind::Override: return ModifierKind::Override;
+    case TokenKind::Private: return ModifierKind::Private;
+    case TokenKind::Protected: return ModifierKind::Protected;
+    case TokenKind::Public: return ModifierKind::Public;
+    case TokenKind::Static: return ModifierKind::Static;
+    default: return ModifierKind::None;
+  }
+}
 
 // The modifiers read in front of a construct: which are present and where each keyword starts.
 struct ModifierList {

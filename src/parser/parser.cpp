@@ -17,6 +17,16 @@ Parser::Parser(Arena& a, std::string_view text, SourceType type, ParseOptions op
   lexer_setup(*this);
 }
 
+void ScratchStack::grow(size_t units) {
+  size_t wanted = capacity * 2 > size + units ? capacity * 2 : size + units;
+  if (wanted < 64) wanted = 64;
+  RawSlot* larger = new RawSlot[wanted];
+  if (size) std::memcpy(static_cast<void*>(larger), data, size * sizeof(RawSlot));
+  delete[] data;
+  data = larger;
+  capacity = wanted;
+}
+
 namespace {
 
 ContextFlags initial_context(const SourceType& type, const ParseOptions& options) {

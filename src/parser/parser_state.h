@@ -50,6 +50,30 @@ struct RawSlot {
   alignas(8) unsigned char bytes[16];
 };
 
+// The stack that lists are gathered on (see SlotList in js/grammar.h), in 16-byte units. It
+// doubles when full and is kept for the whole parse, so gathering an element is a bounds check
+// and a copy.
+struct ScratchStack {
+  RawSlot* data = nullptr;
+  size_t size = 0;
+  size_t capacity = 0;
+
+  ScratchStack() = default;
+  ScratchStack(const ScratchStack&) = delete;
+  ScratchStack& operator=(const ScratchStack&) = delete;
+  ~ScratchStack() { delete[] data; }
+
+  // Room for `units` more at the top, returned.
+  RawSlot* push(size_t units) {
+    if (capacity - size < units) [[unlikely]] grow(units);
+    RawSlot* at = data + size;
+    size += units;
+    return at;
+  }
+  void truncate(size_t n) { size = n; }
+  void grow(size_t units);
+};
+
 struct Parser {
   Arena& arena;
   std::string_view source;
@@ -94,7 +118,7 @@ struct Parser {
   StackBudget stack;
 
   // Lists of slots are gathered here and copied into the arena once, at their final size.
-  std::vector<RawSlot> scratch;
+  ScratchStack scratch;
 
   Parser(Arena& a, std::string_view text, SourceType type, ParseOptions opts);
   Parser(const Parser&) = delete;

@@ -54,9 +54,21 @@ struct StackBudget {
   return StackBudget{here > kInPlaceStackBytes ? here - kInPlaceStackBytes : 0};
 }
 
-[[gnu::always_inline]] inline bool stack_low(const StackBudget& budget) {
-  return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < budget.floor;
+// The current stack pointer. Read directly where the instruction set allows: the frame address
+// would make every function that checks its stack keep a frame pointer.
+[[gnu::always_inline]] inline uintptr_t stack_pointer() {
+  uintptr_t sp;
+#if defined(__x86_64__)
+  asm("movq %%rsp, %0" : "=r"(sp));
+#elif defined(__aarch64__)
+  asm("mov %0, sp" : "=r"(sp));
+#else
+  sp = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+#endif
+  return sp;
 }
+
+[[gnu::always_inline]] inline bool stack_low(const StackBudget& budget) { return stack_pointer() < budget.floor; }
 
 template <typename F>
 [[gnu::noinline]] auto on_fresh_stack(StackBudget& budget, F f) -> decltype(f()) {

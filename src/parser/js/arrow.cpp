@@ -447,9 +447,9 @@ Expression parse_simple_arrow(Parser& p, uint32_t start, IdentifierReference* pa
   return parse_arrow_body(p, head, allow_return_type_arrow);
 }
 
-AssignmentTarget expression_to_assignment_target(Parser& p, Expression e) {
+AssignmentTarget convert_to_assignment_target(Parser& p, Expression e) {
   // Recurses through nested array and object patterns without a grammar entry in between.
-  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return expression_to_assignment_target(p, e); });
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return convert_to_assignment_target(p, e); });
   if (is_expr(e, Expression::ArrayExpression)) return array_to_assignment_pattern(p, as<ArrayExpression>(e));
   if (is_expr(e, Expression::ObjectExpression)) return object_to_assignment_pattern(p, as<ObjectExpression>(e));
   return widen_simple_target(expression_to_simple_target(p, e));

@@ -170,7 +170,7 @@ VariableDeclarator parse_variable_declarator(Parser& p, bool check_initializer, 
 
 }  // namespace
 
-BindingIdentifier* parse_binding_identifier(Parser& p) {
+[[gnu::hot]] BindingIdentifier* parse_binding_identifier(Parser& p) {
   TokenKind k = cur_kind(p);
   if (!is_binding_kind(k)) {
     if (is_reserved_word_kind(k)) {
@@ -189,7 +189,7 @@ BindingIdentifier* parse_binding_identifier(Parser& p) {
   return n;
 }
 
-BindingPattern parse_binding_pattern(Parser& p) {
+[[gnu::hot]] BindingPattern parse_binding_pattern(Parser& p) {
   if (at(p, K::LBrack)) return mk<BindingPattern>(BindingPattern::ArrayPattern, parse_array_binding_pattern(p));
   if (at(p, K::LCurly)) return mk<BindingPattern>(BindingPattern::ObjectPattern, parse_object_binding_pattern(p));
   return mk<BindingPattern>(BindingPattern::BindingIdentifier, parse_binding_identifier(p));
@@ -248,22 +248,23 @@ void check_declarator_initializer(Parser& p, const VariableDeclarator& d, Variab
   }
 }
 
-VariableDeclaration* parse_variable_declaration(Parser& p, uint32_t start, VariableKind kind, bool statement_form,
+[[gnu::hot]] VariableDeclaration* parse_variable_declaration(Parser& p, uint32_t start, VariableKind kind, bool statement_form,
                                                 bool declare, bool check_initializers) {
   auto* n = new_node<VariableDeclaration>(p, Span{start, start});
   n->kind = kind;
   n->declare = declare;
-  n->declarations = ArenaVec<VariableDeclarator>(p.arena);
+  SlotList<VariableDeclarator> declarations(p);
   for (;;) {
-    n->declarations.push(parse_variable_declarator(p, check_initializers, kind));
+    declarations.push(parse_variable_declarator(p, check_initializers, kind));
     if (has_fatal(p) || !eat(p, K::Comma)) break;
   }
+  n->declarations = declarations.finish();
   if (statement_form) check_semicolon(p);
   n->span = span_from(p, start);
   return n;
 }
 
-Statement parse_lexical_declaration(Parser& p, uint32_t start, VariableKind kind, StatementContext context) {
+[[gnu::hot]] Statement parse_lexical_declaration(Parser& p, uint32_t start, VariableKind kind, StatementContext context) {
   VariableDeclaration* d = parse_variable_declaration(p, start, kind, true, false, true);
   if (context >= kStmtIf) push_error_kind(p, EK::LexicalDeclarationSingleStatement, d->span);
   return mk_stmt(Statement::VariableDeclaration, d);

@@ -474,14 +474,15 @@ Class* parse_class(Parser& p, uint32_t start, ClassForm form, const ModifierList
   uint32_t body_start = cur_start(p);
   Span open = cur_span(p);
   expect(p, K::LCurly);
-  ArenaVec<ClassElement> elements(p.arena);
+  SlotList<ClassElement> elements(p);
   while (!at(p, K::RCurly) && !at(p, K::Eof) && !at(p, K::Undetermined) && !has_fatal(p)) {
     if (eat(p, K::Semicolon)) continue;
     elements.push(parse_class_element(p));
   }
+  ArenaVec<ClassElement> element_list = elements.finish();
   expect_closing(p, K::RCurly, open);
   auto* body = new_node<ClassBody>(p, span_from(p, body_start));
-  body->body = elements;
+  body->body = element_list;
   c->body = body;
   report_modifiers(p, modifiers, ModifierSet::of({MK::Declare, MK::Abstract}), EK::ModifierNotAllowed, true);
   c->span = span_from(p, start);

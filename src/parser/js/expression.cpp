@@ -41,54 +41,78 @@ constexpr auto kBinaryPrecedence = [] {
 
 uint8_t precedence_of(TokenKind k) { return kBinaryPrecedence.v[uint8_t(k)]; }
 
-// Tokens after an operand that no expression level goes on with.
-constexpr auto kEndsOperand = [] {
+// An operator binds to the operand before it at a level of minimum precedence `min` exactly when
+// `min` is below this value: its precedence, one more for the right-associative `**`, 0 for the
+// tokens that are no binary operator.
+constexpr auto kBindsBelow = [] {
   struct Table {
-    bool v[256];
+    uint8_t v[256];
   } t{};
-  for (K k : {K::Comma, K::RParen, K::Semicolon, K::RBrack, K::RCurly, K::Colon}) t.v[uint8_t(k)] = true;
-  return t;
-}();
-
-// First tokens of operands that are one primary-expression token: names and literals.
-constexpr auto kPlainOperandStart = [] {
-  struct Table {
-    bool v[256];
-  } t{};
-  for (K k : {K::Ident, K::Str, K::True, K::False, K::Null, K::This}) t.v[uint8_t(k)] = true;
-  for (uint8_t k = uint8_t(K::Decimal); k <= uint8_t(K::HexBigInt); ++k) t.v[k] = true;
-  return t;
-}();
-
-BinaryOperator binary_operator_from_token(TokenKind k) {
-  switch (k) {
-    case K::Eq2: return BinaryOperator::Equality;
-    case K::Neq: return BinaryOperator::Inequality;
-    case K::Eq3: return BinaryOperator::StrictEquality;
-    case K::Neq2: return BinaryOperator::StrictInequality;
-    case K::LAngle: return BinaryOperator::LessThan;
-    case K::LtEq: return BinaryOperator::LessEqualThan;
-    case K::RAngle: return BinaryOperator::GreaterThan;
-    case K::GtEq: return BinaryOperator::GreaterEqualThan;
-    case K::Plus: return BinaryOperator::Addition;
-    case K::Minus: return BinaryOperator::Subtraction;
-    case K::Star: return BinaryOperator::Multiplication;
-    case K::Slash: return BinaryOperator::Division;
-    case K::Percent: return BinaryOperator::Remainder;
-    case K::Star2: return BinaryOperator::Exponential;
-    case K::ShiftLeft: return BinaryOperator::ShiftLeft;
-    case K::ShiftRight: return BinaryOperator::ShiftRight;
-    case K::ShiftRight3: return BinaryOperator::ShiftRightZeroFill;
-    case K::Pipe: return BinaryOperator::BitwiseOR;
-    case K::Caret: return BinaryOperator::BitwiseXOR;
-    case K::Amp: return BinaryOperator::BitwiseAnd;
-    case K::In: return BinaryOperator::In;
-    case K::Instanceof: return BinaryOperator::Instanceof;
-    default: break;
+  for (int k = 0; k < 256; ++k) {
+    const uint8_t prec = kBinaryPrecedence.v[k];
+    if (prec != kNoPrec) t.v[k] = prec == 17 ? 18 : prec;
   }
+  return t;
+}();
+
+// The same for the token after a one-token operand, where suffixes, `++`/`--` and `>` (which may
+// be re-read as a longer operator) always go on.
+constexpr auto kOperandGoesOnBelow = [] {
+  auto t = kBindsBelow;
+  for (int k = 0; k < 256; ++k) {
+    if (kCallSuffixStart.v[k]) t.v[k] = 0xFF;
+  }
+  for (K k : {K::Plus2, K::Minus2, K::RAngle}) t.v[uint8_t(k)] = 0xFF;
+  return t;
+}();
+
+// Tokens after an operand that no expression level goes on with.
+constexpr TokenSet kEndsOperand = token_set({K::Comma, K::RParen, K::Semicolon, K::RBrack, K::RCurly, K::Colon});
+
+// Operator kinds by token; kNoOperator marks the tokens that are none.
+constexpr uint8_t kNoOperator = 0xFF;
+
+constexpr auto kBinaryOperators = [] {
+  struct Table {
+    uint8_t v[256];
+  } t{};
+  for (auto& b : t.v) b = kNoOperator;
+  auto set = [&](K k, BinaryOperator op) { t.v[uint8_t(k)] = uint8_t(op); };
+  set(K::Eq2, BinaryOperator::Equality);
+  set(K::Neq, BinaryOperator::Inequality);
+  set(K::Eq3, BinaryOperator::StrictEquality);
+  set(K::Neq2, BinaryOperator::StrictInequality);
+  set(K::LAngle, BinaryOperator::LessThan);
+  set(K::LtEq, BinaryOperator::LessEqualThan);
+  set(K::RAngle, BinaryOperator::GreaterThan);
+  set(K::GtEq, BinaryOperator::GreaterEqualThan);
+  set(K::Plus, BinaryOperator::Addition);
+  set(K::Minus, BinaryOperator::Subtraction);
+  set(K::Star, BinaryOperator::Multiplication);
+  set(K::Slash, BinaryOperator::Division);
+  set(K::Percent, BinaryOperator::Remainder);
+  set(K::Star2, BinaryOperator::Exponential);
+  set(K::ShiftLeft, BinaryOperator::ShiftLeft);
+  set(K::ShiftRight, BinaryOperator::ShiftRight);
+  set(K::ShiftRight3, BinaryOperator::ShiftRightZeroFill);
+  set(K::Pipe, BinaryOperator::BitwiseOR);
+  set(K::Caret, BinaryOperator::BitwiseXOR);
+  set(K::Amp, BinaryOperator::BitwiseAnd);
+  set(K::In, BinaryOperator::In);
+  set(K::Instanceof, BinaryOperator::Instanceof);
+  return t;
+}();
+
+[[noreturn, gnu::cold]] void unreachable_binary_operator(TokenKind k) {
   std::string msg = "internal error: entered unreachable code: Binary Operator: ";
   msg += to_str(k);
   fatal(msg);
+}
+
+inline BinaryOperator binary_operator_from_token(TokenKind k) {
+  const uint8_t op = kBinaryOperators.v[uint8_t(k)];
+  if (op == kNoOperator) [[unlikely]] unreachable_binary_operator(k);
+  return BinaryOperator(op);
 }
 
 bool is_logical_token(TokenKind k) { return k == K::Pipe2 || k == K::Amp2 || k == K::Question2; }
@@ -101,27 +125,30 @@ LogicalOperator logical_operator_from_token(TokenKind k) {
   }
 }
 
-bool assignment_operator_from_token(TokenKind k, AssignmentOperator* out) {
-  switch (k) {
-    case K::Eq: *out = AssignmentOperator::Assign; return true;
-    case K::PlusEq: *out = AssignmentOperator::Addition; return true;
-    case K::MinusEq: *out = AssignmentOperator::Subtraction; return true;
-    case K::StarEq: *out = AssignmentOperator::Multiplication; return true;
-    case K::SlashEq: *out = AssignmentOperator::Division; return true;
-    case K::PercentEq: *out = AssignmentOperator::Remainder; return true;
-    case K::Star2Eq: *out = AssignmentOperator::Exponential; return true;
-    case K::ShiftLeftEq: *out = AssignmentOperator::ShiftLeft; return true;
-    case K::ShiftRightEq: *out = AssignmentOperator::ShiftRight; return true;
-    case K::ShiftRight3Eq: *out = AssignmentOperator::ShiftRightZeroFill; return true;
-    case K::PipeEq: *out = AssignmentOperator::BitwiseOR; return true;
-    case K::CaretEq: *out = AssignmentOperator::BitwiseXOR; return true;
-    case K::AmpEq: *out = AssignmentOperator::BitwiseAnd; return true;
-    case K::Pipe2Eq: *out = AssignmentOperator::LogicalOr; return true;
-    case K::Amp2Eq: *out = AssignmentOperator::LogicalAnd; return true;
-    case K::Question2Eq: *out = AssignmentOperator::LogicalNullish; return true;
-    default: return false;
-  }
-}
+constexpr auto kAssignmentOperators = [] {
+  struct Table {
+    uint8_t v[256];
+  } t{};
+  for (auto& b : t.v) b = kNoOperator;
+  auto set = [&](K k, AssignmentOperator op) { t.v[uint8_t(k)] = uint8_t(op); };
+  set(K::Eq, AssignmentOperator::Assign);
+  set(K::PlusEq, AssignmentOperator::Addition);
+  set(K::MinusEq, AssignmentOperator::Subtraction);
+  set(K::StarEq, AssignmentOperator::Multiplication);
+  set(K::SlashEq, AssignmentOperator::Division);
+  set(K::PercentEq, AssignmentOperator::Remainder);
+  set(K::Star2Eq, AssignmentOperator::Exponential);
+  set(K::ShiftLeftEq, AssignmentOperator::ShiftLeft);
+  set(K::ShiftRightEq, AssignmentOperator::ShiftRight);
+  set(K::ShiftRight3Eq, AssignmentOperator::ShiftRightZeroFill);
+  set(K::PipeEq, AssignmentOperator::BitwiseOR);
+  set(K::CaretEq, AssignmentOperator::BitwiseXOR);
+  set(K::AmpEq, AssignmentOperator::BitwiseAnd);
+  set(K::Pipe2Eq, AssignmentOperator::LogicalOr);
+  set(K::Amp2Eq, AssignmentOperator::LogicalAnd);
+  set(K::Question2Eq, AssignmentOperator::LogicalNullish);
+  return t;
+}();
 
 bool unary_operator_from_token(TokenKind k, UnaryOperator* out) {
   switch (k) {
@@ -185,62 +212,32 @@ bool is_yield_expression_start(Parser& p) {
 
 
 
-Expression parse_assignment_expression_in(Parser& p) {
+[[gnu::hot]] Expression parse_assignment_expression_in(Parser& p) {
   CtxSave save(p);
   p.set_ctx(kCtxIn, true);
   return parse_assignment_expression(p, true);
 }
 
 Expression parse_sequence_expression(Parser& p, uint32_t start, Expression first) {
-  ArenaVec<Expression> list = ArenaVec<Expression>::with_capacity(p.arena, 2);
+  SlotList<Expression> list(p);
   list.push(first);
   while (at(p, K::Comma) && !has_fatal(p)) {
     bump(p);
     list.push(parse_assignment_expression(p, true));
   }
+  ArenaVec<Expression> expressions = list.finish();
   auto* n = new_node<SequenceExpression>(p, span_from(p, start));
-  n->expressions = list;
+  n->expressions = expressions;
   return mk_expr(Expression::SequenceExpression, n);
 }
 
-Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) {
-  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_assignment_expression(p, allow_return_type_arrow); });
-  DepthGuard guard(p);
-  if (has_fatal(p)) return placeholder_expression(p);
-  AnnotationRange nse = pending_no_side_effects(p);
+namespace {
 
-  if (is_yield_expression_start(p)) return parse_yield_expression(p);
-
-  TokenKind first_kind = cur_kind(p);
-  uint32_t start = cur_start(p);
-  if (first_kind == K::LParen || first_kind == K::LAngle || first_kind == K::Async) {
-    Expression arrow;
-    if (try_parse_arrow(p, allow_return_type_arrow, &arrow)) {
-      apply_no_side_effects(p, arrow, nse);
-      return arrow;
-    }
-    if (first_kind == K::Async && try_parse_async_simple_arrow(p, allow_return_type_arrow, &arrow)) {
-      apply_no_side_effects(p, arrow, nse);
-      return arrow;
-    }
-  }
-
-  Expression left;
-  if (kPlainOperandStart.v[uint8_t(first_kind)]) {
-    // Names and literals are the most common operands: read here, and when the next token
-    // continues none of the levels (member, call, update, operators, arrow, assignment,
-    // conditional) the operand is the whole expression, which no annotation before it can mark.
-    AnnotationRange pure = pending_pure(p);
-    left = first_kind == K::Ident ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
-    if (kEndsOperand.v[uint8_t(cur_kind(p))]) return left;
-    left = update_postfix(p, start, parse_call_expression_from(p, start, left), pure);
-    // The same for a call or member chain on it (`f(x);`, `a.b,`).
-    if (kEndsOperand.v[uint8_t(cur_kind(p))]) return left;
-    left = binary_operators(p, 1, start, first_kind, left);
-  } else {
-    left = parse_binary_expression_rest(p, 1);
-  }
-
+// The assignment level after its conditional-or-lower operand `left`, which began at `start`
+// with a `first_kind` token: a simple arrow, an assignment or a conditional.
+[[gnu::always_inline]] inline Expression assignment_rest(Parser& p, uint32_t start, TokenKind first_kind,
+                                                         Expression left, AnnotationRange nse,
+                                                         bool allow_return_type_arrow) {
   if (at(p, K::Arrow) && is_expr(left, Expression::IdentifierReference)) {
     Expression arrow =
         parse_simple_arrow(p, start, as<IdentifierReference>(left), false, allow_return_type_arrow);
@@ -248,8 +245,8 @@ Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) 
     return arrow;
   }
 
-  AssignmentOperator op;
-  if (assignment_operator_from_token(cur_kind(p), &op)) {
+  if (const uint8_t code = kAssignmentOperators.v[uint8_t(cur_kind(p))]; code != kNoOperator) {
+    const AssignmentOperator op = AssignmentOperator(code);
     if (is_expr(left, Expression::ArrayExpression) || is_expr(left, Expression::ObjectExpression)) {
       Span ls = slot_span(left);
       if (first_kind == K::LParen) push_error_kind(p, EK::CannotAssign, Span{start, ls.end});
@@ -274,7 +271,63 @@ Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) 
   return result;
 }
 
-Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bool allow_return_type_arrow) {
+// The two halves of the assignment level: after a one-token operand that some level goes on
+// with (`a.b`, `f(x)`, `a + b`, `a = b`) and no annotation comment before it; and every other
+// first token (yield, arrows, unary operators, brackets, keywords) or an annotated operand.
+[[gnu::hot]] [[gnu::noinline]] Expression assignment_after_plain_operand(Parser& p, uint32_t start, TokenKind first_kind,
+                                                           Expression left, bool allow_return_type_arrow) {
+  DepthGuard guard(p);
+  left = update_postfix(p, start, call_suffixes_from(p, start, left), AnnotationRange{});
+  // The same for a call or member chain on it (`f(x);`, `a.b,`).
+  if (kEndsOperand.has(cur_kind(p))) return left;
+  left = binary_operators(p, 1, start, first_kind, left);
+  return assignment_rest(p, start, first_kind, left, AnnotationRange{}, allow_return_type_arrow);
+}
+
+[[gnu::hot]] [[gnu::noinline]] Expression assignment_general(Parser& p, bool allow_return_type_arrow) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return assignment_general(p, allow_return_type_arrow); });
+  DepthGuard guard(p);
+  if (has_fatal(p)) return placeholder_expression(p);
+  AnnotationRange nse = pending_no_side_effects(p);
+
+  if (is_yield_expression_start(p)) return parse_yield_expression(p);
+
+  TokenKind first_kind = cur_kind(p);
+  uint32_t start = cur_start(p);
+  if (first_kind == K::LParen || first_kind == K::LAngle || first_kind == K::Async) {
+    Expression arrow;
+    if (try_parse_arrow(p, allow_return_type_arrow, &arrow)) {
+      apply_no_side_effects(p, arrow, nse);
+      return arrow;
+    }
+    if (first_kind == K::Async && try_parse_async_simple_arrow(p, allow_return_type_arrow, &arrow)) {
+      apply_no_side_effects(p, arrow, nse);
+      return arrow;
+    }
+  }
+  Expression left = parse_binary_expression_rest(p, 1);
+  return assignment_rest(p, start, first_kind, left, nse, allow_return_type_arrow);
+}
+
+}  // namespace
+
+// Names and literals are the most common operands: read here, and when the next token continues
+// none of the levels (member, call, update, operators, arrow, assignment, conditional) the operand
+// is the whole expression, which no annotation before it can mark. A one-token operand nests
+// nothing, so the depth is only counted once something goes on.
+[[gnu::hot]] Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) {
+  TokenKind first_kind = cur_kind(p);
+  if (kPlainOperandStart.has(first_kind) && p.depth < kMaxNestingDepth && !has_fatal(p) && !stack_low(p) &&
+      range_empty(pending_pure(p)) && range_empty(pending_no_side_effects(p))) [[likely]] {
+    uint32_t start = cur_start(p);
+    Expression left = parse_plain_operand(p, first_kind);
+    if (kEndsOperand.has(cur_kind(p))) return left;
+    return assignment_after_plain_operand(p, start, first_kind, left, allow_return_type_arrow);
+  }
+  return assignment_general(p, allow_return_type_arrow);
+}
+
+[[gnu::hot]] Expression parse_conditional_rest(Parser& p, uint32_t start, Expression test, bool allow_return_type_arrow) {
   if (!at(p, K::Question)) return test;
   Span question = cur_span(p);
   bump(p);
@@ -302,23 +355,17 @@ namespace {
 
 // Tokens that need the unary level (`await`, the unary operators, `<`): every other operand goes
 // straight to the update level, which is what the unary level would hand it to.
-constexpr auto kUnaryLevelStart = [] {
-  struct Table {
-    bool v[256];
-  } t{};
-  for (K k : {K::Await, K::Delete, K::Typeof, K::Void, K::Bang, K::Minus, K::Plus, K::Tilde, K::LAngle})
-    t.v[uint8_t(k)] = true;
-  return t;
-}();
+constexpr TokenSet kUnaryLevelStart =
+    token_set({K::Await, K::Delete, K::Typeof, K::Void, K::Bang, K::Minus, K::Plus, K::Tilde, K::LAngle});
 
 inline Expression parse_operand(Parser& p, uint32_t start) {
-  if (kUnaryLevelStart.v[uint8_t(cur_kind(p))]) return parse_unary_or_higher(p, start);
+  if (kUnaryLevelStart.has(cur_kind(p))) return parse_unary_or_higher(p, start);
   return update_expression(p, start);
 }
 
 }  // namespace
 
-Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
+[[gnu::hot]] Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_binary_expression_rest(p, min); });
   uint32_t start = cur_start(p);
   TokenKind first_kind = cur_kind(p);
@@ -339,12 +386,12 @@ Expression parse_binary_expression_rest(Parser& p, uint8_t min) {
     n->left = name;
     n->right = right;
     left = mk_expr(Expression::PrivateBrandCheckExpression, n);
-  } else if (kPlainOperandStart.v[uint8_t(first_kind)]) {
+  } else if (kPlainOperandStart.has(first_kind)) {
     // As in the assignment level: a name or literal that nothing continues is the operand.
     AnnotationRange pure = pending_pure(p);
-    left = first_kind == K::Ident ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
-    if (kEndsOperand.v[uint8_t(cur_kind(p))]) return left;
-    left = update_postfix(p, start, parse_call_expression_from(p, start, left), pure);
+    left = parse_plain_operand(p, first_kind);
+    if (min >= kOperandGoesOnBelow.v[uint8_t(cur_kind(p))]) return left;
+    left = update_postfix(p, start, call_suffixes_from(p, start, left), pure);
   } else {
     left = parse_operand(p, start);
   }
@@ -361,9 +408,8 @@ namespace {
     if (has_fatal(p)) return left;
     if (at(p, K::RAngle)) relex_right_angle(p);
     TokenKind k = cur_kind(p);
+    if (min >= kBindsBelow.v[uint8_t(k)]) return left;
     uint8_t prec = precedence_of(k);
-    bool binds = prec == 17 ? prec >= min : (prec != kNoPrec && prec > min);
-    if (!binds) return left;
 
     if (k == K::As || k == K::Satisfies) {
       if (p.token.is_on_new_line) return left;
@@ -445,7 +491,7 @@ namespace {
 
 Expression parse_unary_or_higher(Parser& p, uint32_t start) { return parse_simple_unary_expression(p, start); }
 
-Expression parse_simple_unary_expression(Parser& p, uint32_t start) {
+[[gnu::hot]] Expression parse_simple_unary_expression(Parser& p, uint32_t start) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_simple_unary_expression(p, start); });
   TokenKind k = cur_kind(p);
   if (k == K::Await) return parse_await_expression(p, start);

@@ -48,16 +48,16 @@ BindingIdentifier* parse_function_id(Parser& p, FunctionKind kind, bool is_async
   return n;
 }
 
-FormalParameterList parse_formal_parameters(Parser& p, FunctionKind kind, ParameterListKind param_kind) {
+[[gnu::hot]] FormalParameterList parse_formal_parameters(Parser& p, FunctionKind kind, ParameterListKind param_kind) {
   FormalParameterList result{nullptr, nullptr};
   uint32_t start = cur_start(p);
   Span open = cur_span(p);
   expect(p, K::LParen);
   auto* params = new_node<FormalParameters>(p, Span{start, start});
   params->kind = param_kind;
-  params->parameters = ArenaVec<FormalParameter>(p.arena);
   params->rest = nullptr;
   result.params = params;
+  SlotList<FormalParameter> parameters(p);
 
   bool need_comma = false;
   if (p.is_ts && at(p, K::This)) {
@@ -175,14 +175,15 @@ FormalParameterList parse_formal_parameters(Parser& p, FunctionKind kind, Parame
     fp.pattern = pattern;
     fp.type_annotation = type;
     fp.initializer = initializer;
-    params->parameters.push(fp);
+    parameters.push(fp);
   }
+  params->parameters = parameters.finish();
   expect_closing(p, K::RParen, open);
   params->span = span_from(p, start);
   return result;
 }
 
-FunctionBody* parse_function_body(Parser& p) {
+[[gnu::hot]] FunctionBody* parse_function_body(Parser& p) {
   uint32_t start = cur_start(p);
   Span open = cur_span(p);
   expect(p, K::LCurly);
@@ -200,7 +201,7 @@ FunctionBody* parse_function_body(Parser& p) {
   return body;
 }
 
-Function* parse_function(Parser& p, uint32_t start, BindingIdentifier* id, bool is_async, bool is_generator,
+[[gnu::hot]] Function* parse_function(Parser& p, uint32_t start, BindingIdentifier* id, bool is_async, bool is_generator,
                          uint32_t keyword_end, FunctionKind kind, ParameterListKind param_kind,
                          const ModifierList& modifiers) {
   ContextFlags saved = p.ctx;

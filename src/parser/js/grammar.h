@@ -1,9 +1,13 @@
 // The routines of the JavaScript and JSX grammar, shared by the grammar files, and the small
 // helpers they use to build nodes.
+//
+// The routines every source runs through are marked [[gnu::hot]]: the compiler places them
+// together, so that the grammar touches fewer instruction-cache lines per token.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "ast/ast.h"
 #include "parser/cursor.h"
@@ -11,11 +15,38 @@
 
 namespace zeq {
 
+// --- Token sets ---
+
+// A set of token kinds as one byte per kind: a test is one load.
+struct TokenSet {
+  bool v[256];
+  constexpr bool has(TokenKind k) const { return v[uint8_t(k)]; }
+};
+constexpr TokenSet token_set(std::initializer_list<TokenKind> kinds) {
+  TokenSet t{};
+  for (TokenKind k : kinds) t.v[uint8_t(k)] = true;
+  return t;
+}
+// The tokens that can go on with a member expression (`.`, `[`, `?.`, a template, and TypeScript's
+// `!` and type arguments), and with a call expression (also `(`). Most operands are followed by
+// none of them, and then the suffix loops are not entered at all.
+inline constexpr TokenSet kMemberSuffixStart =
+    token_set({K::Dot, K::LBrack, K::QuestionDot, K::NoSubstitutionTemplate, K::TemplateHead, K::Bang, K::LAngle,
+               K::ShiftLeft});
+inline constexpr TokenSet kCallSuffixStart =
+    token_set({K::Dot, K::LBrack, K::QuestionDot, K::NoSubstitutionTemplate, K::TemplateHead, K::Bang, K::LAngle,
+               K::ShiftLeft, K::LParen});
+
 // --- Node building ---
 
+// Inlined at every caller: building a node is a bump of the arena and a few stores, which the
+// compiler merges with the caller's own stores into the node. Every field has its initializer,
+// so the node is default-initialized: value-initializing it would first clear the whole block,
+// padding included, before the fields are written.
 template <typename T>
-T* new_node(Parser& p, Span span) {
-  T* n = arena_new<T>(p.arena);
+[[gnu::always_inline]] inline T* new_node(Parser& p, Span span) {
+  static_assert(kArenaPlaceable<T>, "arena values are never destroyed");
+  T* n = new (p.arena.allocate(sizeof(T), alignof(T))) T;
   n->span = span;
   return n;
 }
@@ -72,37 +103,46 @@ Slot widen(From e) {
 inline bool is_expr(Expression e, Expression::Tag t) { return e.tag == t; }
 inline AssignmentTarget widen_simple_target(SimpleTarget t) { return widen<AssignmentTarget>(t); }
 
-// Gathers the slots of one list on the parser's scratch stack and hands them over as an arena
-// list of exactly their number. Lists nest: an inner list is finished before the outer one goes on.
-template <typename Slot>
+// Gathers the elements of one list (enum slots or inline nodes) on the parser's scratch stack and
+// hands them over as an arena list of exactly their number: no list grows in the arena, and none
+// keeps room it does not use. An element takes whole 16-byte scratch units. Lists nest: an inner
+// list is finished before the outer one goes on (and once finished, leaves the stack alone).
+template <typename T>
 struct SlotList {
-  static_assert(sizeof(Slot) == sizeof(RawSlot) && std::is_trivially_copyable_v<Slot>);
+  static_assert(std::is_trivially_copyable_v<T> && alignof(T) <= alignof(RawSlot));
+  static constexpr size_t kUnits = (sizeof(T) + sizeof(RawSlot) - 1) / sizeof(RawSlot);
   Parser& p;
   size_t base;
-  explicit SlotList(Parser& parser) : p(parser), base(parser.scratch.size()) {}
-  ~SlotList() { p.scratch.resize(base); }
+  bool finished = false;
+  explicit SlotList(Parser& parser) : p(parser), base(parser.scratch.size) {}
+  ~SlotList() {
+    if (!finished) p.scratch.truncate(base);
+  }
   SlotList(const SlotList&) = delete;
   SlotList& operator=(const SlotList&) = delete;
-  void push(const Slot& s) {
-    RawSlot r;
-    std::memcpy(r.bytes, &s, sizeof(Slot));
-    p.scratch.push_back(r);
-  }
-  uint32_t size() const { return uint32_t(p.scratch.size() - base); }
-  Slot get(uint32_t i) const {
-    Slot s;
-    std::memcpy(&s, p.scratch[base + i].bytes, sizeof(Slot));
+  void push(const T& s) { std::memcpy(static_cast<void*>(p.scratch.push(kUnits)), &s, sizeof(T)); }
+  uint32_t size() const { return uint32_t((p.scratch.size - base) / kUnits); }
+  T get(uint32_t i) const {
+    T s;
+    std::memcpy(static_cast<void*>(&s), p.scratch.data + base + size_t(i) * kUnits, sizeof(T));
     return s;
   }
-  ArenaVec<Slot> finish() {
+  ArenaVec<T> finish() {
     uint32_t n = size();
-    ArenaVec<Slot> v = ArenaVec<Slot>::with_capacity(p.arena, n);
-    // Most lists are short: a plain loop beats a call into the library's block copy.
-    const RawSlot* from = p.scratch.data() + base;
-    RawSlot* to = reinterpret_cast<RawSlot*>(static_cast<void*>(v.data()));
-    for (uint32_t i = 0; i < n; ++i) to[i] = from[i];
+    ArenaVec<T> v = ArenaVec<T>::with_capacity(p.arena, n);
+    const RawSlot* from = p.scratch.data + base;
+    if constexpr (kUnits * sizeof(RawSlot) == sizeof(T)) {
+      // Most lists are short: a plain loop beats a call into the library's block copy.
+      RawSlot* to = reinterpret_cast<RawSlot*>(static_cast<void*>(v.data()));
+      for (size_t i = 0; i < size_t(n) * kUnits; ++i) to[i] = from[i];
+    } else {
+      for (uint32_t i = 0; i < n; ++i) {
+        std::memcpy(static_cast<void*>(v.data() + i), from + size_t(i) * kUnits, sizeof(T));
+      }
+    }
     v.len = n;
-    p.scratch.resize(base);
+    p.scratch.truncate(base);
+    finished = true;
     return v;
   }
 };
@@ -165,18 +205,51 @@ Expression parse_update_expression(Parser& p, uint32_t start);
 
 // --- Left-hand side (member.cpp) ---
 Expression parse_call_expression_rest(Parser& p);
-// The member and call suffixes after an already parsed primary expression that began at `start`.
-Expression parse_call_expression_from(Parser& p, uint32_t start, Expression primary);
+// With `chains`, optional chains and calls go on the expression too (the suffixes of a call
+// expression, `*optional_seen` set at a `?.`); without, only member accesses (a `new` callee).
 Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
-                                        bool allow_optional);
+                                        bool chains);
+// An expression with a `?.` in its chain, wrapped as an optional chain.
+Expression finish_optional_chain(Parser& p, uint32_t start, Expression e);
+// The member and call suffixes after an already parsed primary expression that began at `start`.
+inline Expression call_suffixes_from(Parser& p, uint32_t start, Expression primary) {
+  if (!kCallSuffixStart.has(cur_kind(p))) return primary;
+  bool chain = false;
+  Expression e = parse_member_expression_rest(p, start, primary, &chain, true);
+  return chain ? finish_optional_chain(p, start, e) : e;
+}
 Expression parse_primary_expression(Parser& p);
+// First tokens of operands that are one primary-expression token: names and literals.
+inline constexpr TokenSet kPlainOperandStart = [] {
+  TokenSet t = token_set({K::Ident, K::Str, K::True, K::False, K::Null, K::This});
+  for (uint8_t k = uint8_t(K::Decimal); k <= uint8_t(K::HexBigInt); ++k) t.v[k] = true;
+  return t;
+}();
+Expression parse_literal(Parser& p);
+IdentifierReference* parse_identifier_reference(Parser& p);
+// The same at a plain name (an `Ident` token), which no reserved-word check applies to: inlined
+// where operands are read.
+[[gnu::always_inline]] inline IdentifierReference* parse_name_reference(Parser& p) {
+  Span span = cur_span(p);
+  HashedName name = make_name(p, cur_text(p));
+  advance(p, TokenKind::Ident);
+  auto* n = new_node<IdentifierReference>(p, span);
+  n->name = name;
+  return n;
+}
+// A name, literal or `this` (a token of kPlainOperandStart): the operands that are one token, and
+// the most common ones.
+[[gnu::always_inline]] inline Expression parse_plain_operand(Parser& p, TokenKind k) {
+  if (k == K::Ident) return Expression(Expression::IdentifierReference, parse_name_reference(p));
+  if (k == K::This) return parse_primary_expression(p);
+  return parse_literal(p);
+}
 struct ArgumentList {
   ArenaVec<Argument> arguments;
   bool trailing_comma = false;
   uint32_t trailing_comma_offset = 0;
 };
 ArgumentList parse_arguments(Parser& p, Span open_paren);
-IdentifierReference* parse_identifier_reference(Parser& p);
 void check_await_or_yield_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span);
 inline void check_reserved_binding_name(Parser& p, TokenKind kind, ContextFlags ctx, Span span) {
   if (kind == TokenKind::Await || kind == TokenKind::Yield) [[unlikely]]
@@ -195,12 +268,29 @@ bool try_parse_arrow(Parser& p, bool allow_return_type_arrow, Expression* out);
 bool try_parse_async_simple_arrow(Parser& p, bool allow_return_type_arrow, Expression* out);
 Expression parse_simple_arrow(Parser& p, uint32_t start, IdentifierReference* param, bool is_async,
                               bool allow_return_type_arrow);
-AssignmentTarget expression_to_assignment_target(Parser& p, Expression e);
+// Any other expression as an assignment target: patterns from literals, parenthesized and
+// TypeScript-wrapped targets, or the error.
+AssignmentTarget convert_to_assignment_target(Parser& p, Expression e);
+// Names and member expressions, the usual targets, keep their node: told inline.
+static_assert(uint8_t(AssignmentTarget::BracketMemberExpression) == uint8_t(Expression::BracketMemberExpression) &&
+              uint8_t(AssignmentTarget::DotMemberExpression) == uint8_t(Expression::DotMemberExpression) &&
+              uint8_t(AssignmentTarget::PrivateMemberExpression) == uint8_t(Expression::PrivateMemberExpression));
+inline AssignmentTarget expression_to_assignment_target(Parser& p, Expression e) {
+  switch (e.tag) {
+    case Expression::IdentifierReference:
+      return AssignmentTarget(AssignmentTarget::IdentifierReference, e.node);
+    case Expression::BracketMemberExpression:
+    case Expression::DotMemberExpression:
+    case Expression::PrivateMemberExpression:
+      return AssignmentTarget(AssignmentTarget::Tag(uint8_t(e.tag)), e.node);
+    default:
+      return convert_to_assignment_target(p, e);
+  }
+}
 SimpleTarget expression_to_simple_target(Parser& p, Expression e);
 AssignmentElement expression_to_assignment_element(Parser& p, Expression e);
 
 // --- Literals (literal.cpp) ---
-Expression parse_literal(Parser& p);
 Expression parse_regexp_literal(Parser& p);
 TemplateLiteral parse_template_literal(Parser& p, bool tagged);
 // One quasi of a template (the current head, middle, tail or whole template token).
@@ -271,9 +361,23 @@ void check_module_placement(Parser& p, StatementContext context, Span keyword);
 Expression parse_jsx_expression(Parser& p);
 
 // --- Modifiers (read here; the vocabulary and conflicts are in parser/modifiers.h) ---
-ModifierList parse_modifiers(Parser& p, bool allow_const, bool stop_before_static_block);
+ModifierList parse_modifiers_from(Parser& p, bool allow_const, bool stop_before_static_block);
+// Most members and parameters begin with no modifier keyword at all: that is told here.
+inline ModifierList parse_modifiers(Parser& p, bool allow_const, bool stop_before_static_block) {
+  static constexpr TokenSet kModifierStart = [] {
+    TokenSet t{};
+    for (int k = 0; k < 256; ++k) t.v[k] = modifier_kind_from_token(uint8_t(k)) != ModifierKind::None;
+    return t;
+  }();
+  if (!kModifierStart.has(cur_kind(p))) return ModifierList{};
+  return parse_modifiers_from(p, allow_const, stop_before_static_block);
+}
 bool modifier_follows(Parser& p);
 ModifierList parse_modifiers_until_declaration(Parser& p);
-void report_modifiers(Parser& p, const ModifierList& list, ModifierSet allowed, ParseErrorKind kind, bool with_help);
+// Most constructs carry no modifier at all: that is told inline.
+inline void report_modifiers(Parser& p, const ModifierList& list, ModifierSet allowed, ParseErrorKind kind,
+                             bool with_help) {
+  if (!list.present.minus(allowed).empty()) check_modifiers_allowed(list, allowed, kind, with_help, p.errors);
+}
 
 }  // namespace zeq

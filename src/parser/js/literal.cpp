@@ -14,26 +14,28 @@ using EK = ParseErrorKind;
 namespace {
 
 Expression parse_number(Parser& p) {
-  Token t = p.token;
+  const Token& t = p.token;
   Span span = cur_span(p);
-  std::string_view raw = span_text(p, span);
+  // A token's text lies within the source.
+  std::string_view raw(p.source.data() + span.start, span.end - span.start);
   double value = 0;
   NumberNotation notation = NumberNotation::Decimal;
-  switch (t.kind) {
-    case K::Decimal: notation = NumberNotation::Decimal; value = lex_number_value(p, t); break;
-    case K::Binary: notation = NumberNotation::Binary; value = lex_number_value(p, t); break;
-    case K::Octal: notation = NumberNotation::Octal; value = lex_number_value(p, t); break;
-    case K::Hex: notation = NumberNotation::Hex; value = lex_number_value(p, t); break;
-    default: {
-      if (!lex_float_value(p, t, &value)) {
-        record_fatal(p, parse_error(EK::InvalidNumber, span, "invalid float"));
-        value = 0;
-      }
-      if (t.kind == K::Float) {
-        notation = NumberNotation::Float;
-      } else {
-        notation = std::isfinite(value) && std::trunc(value) == value ? NumberNotation::Decimal : NumberNotation::Float;
-      }
+  if (t.kind == K::Decimal) [[likely]] {
+    value = lex_number_value(p, t);
+  } else if (t.kind == K::Binary || t.kind == K::Octal || t.kind == K::Hex) {
+    notation = t.kind == K::Binary  ? NumberNotation::Binary
+               : t.kind == K::Octal ? NumberNotation::Octal
+                                    : NumberNotation::Hex;
+    value = lex_number_value(p, t);
+  } else {
+    if (!lex_float_value(p, t, &value)) {
+      record_fatal(p, parse_error(EK::InvalidNumber, span, "invalid float"));
+      value = 0;
+    }
+    if (t.kind == K::Float) {
+      notation = NumberNotation::Float;
+    } else {
+      notation = std::isfinite(value) && std::trunc(value) == value ? NumberNotation::Decimal : NumberNotation::Float;
     }
   }
   bump(p);
@@ -187,7 +189,7 @@ ObjectLiteralElement parse_object_member(Parser& p) {
       return mk<ObjectLiteralElement>(ObjectLiteralElement::Property, n);
     }
     expect(p, K::Colon);
-    Expression value = parse_assignment_expression_in(p);
+    Expression value = parse_assignment_expression(p, true);  // the object literal has set In
     auto* n = new_node<Property>(p, span_from(p, start));
     n->kind = PropertyKind::Init;
     n->method = false;
@@ -215,19 +217,23 @@ ObjectLiteralElement parse_object_member(Parser& p) {
 
 }  // namespace
 
-StringLiteral* parse_string_literal_node(Parser& p) {
+[[gnu::hot]] StringLiteral* parse_string_literal_node(Parser& p) {
   Span span = cur_span(p);
   auto* n = new_node<StringLiteral>(p, span);
   n->has_lone_surrogates = p.token.lone_surrogates;
-  n->value = ArenaStr(cur_text(p));
-  n->raw = ArenaStr(span_text(p, span));
+  // A token's text lies within the source; without escapes, the value is the text inside the
+  // quotes (the lexer decodes the others).
+  std::string_view raw(p.source.data() + span.start, span.end - span.start);
+  n->value = ArenaStr(!p.token.escaped && raw.size() >= 2 ? raw.substr(1, raw.size() - 2) : cur_text(p));
+  n->raw = ArenaStr(raw);
   bump(p);
   return n;
 }
 
-Expression parse_literal(Parser& p) {
-  Span span = cur_span(p);
+[[gnu::hot]] Expression parse_literal(Parser& p) {
   TokenKind k = cur_kind(p);
+  if (kind_in(k, 149, 155)) return parse_number(p);  // the most common literals
+  Span span = cur_span(p);
   if (k == K::True || k == K::False) {
     bump(p);
     auto* n = new_node<BooleanLiteral>(p, span);
@@ -238,7 +244,6 @@ Expression parse_literal(Parser& p) {
     bump(p);
     return mk_expr(Expression::NullLiteral, new_node<NullLiteral>(p, span));
   }
-  if (kind_in(k, 149, 155)) return parse_number(p);
   if (kind_in(k, 156, 159)) return parse_bigint(p);
   if (k == K::Str) return mk_expr(Expression::StringLiteral, parse_string_literal_node(p));
   report_unexpected(p);
@@ -312,7 +317,7 @@ TemplateLiteral parse_template_literal(Parser& p, bool tagged) {
   return t;
 }
 
-Expression parse_array_literal(Parser& p) {
+[[gnu::hot]] Expression parse_array_literal(Parser& p) {
   uint32_t start = cur_start(p);
   Span open = cur_span(p);
   bump(p);
@@ -340,7 +345,7 @@ Expression parse_array_literal(Parser& p) {
   return mk_expr(Expression::ArrayExpression, n);
 }
 
-Expression parse_object_literal(Parser& p) {
+[[gnu::hot]] Expression parse_object_literal(Parser& p) {
   uint32_t start = cur_start(p);
   Span open = cur_span(p);
   bump(p);
@@ -368,7 +373,7 @@ Expression parse_object_literal(Parser& p) {
   return mk_expr(Expression::ObjectExpression, n);
 }
 
-PropertyKeyResult parse_property_key(Parser& p) {
+[[gnu::hot]] PropertyKeyResult parse_property_key(Parser& p) {
   TokenKind k = cur_kind(p);
   if (k == K::LBrack) {
     bump(p);

@@ -15,6 +15,20 @@ bool is_instantiation_at(Expression e, uint32_t start) {
   return is_expr(e, Expression::TSInstantiationExpression) && slot_span(e).start == start;
 }
 
+// `.name` after `object`, at the name (any identifier or keyword): read straight into the node,
+// whose span ends once the name is consumed. Inlined into the member loop.
+[[gnu::always_inline]] inline Expression dot_member_name(Parser& p, uint32_t start, Expression object,
+                                                         bool optional) {
+  auto* n = new_node<DotMemberExpression>(p, Span{start, start});
+  n->optional = optional;
+  n->object = object;
+  init_node(n->property, cur_span(p));
+  n->property.name = make_name(p, cur_text(p));
+  advance(p, K::Ident);
+  n->span.end = p.prev_token_end;
+  return mk_expr(Expression::DotMemberExpression, n);
+}
+
 Expression parse_static_member_access(Parser& p, uint32_t start, Expression object, bool optional) {
   if (at(p, K::PrivateIdentifier)) {
     PrivateIdentifier field = parse_private_name(p);
@@ -34,18 +48,10 @@ Expression parse_static_member_access(Parser& p, uint32_t start, Expression obje
     n->property = property;
     return mk_expr(Expression::DotMemberExpression, n);
   }
-  // The name is read straight into the node; its span ends once the name is consumed.
-  auto* n = new_node<DotMemberExpression>(p, Span{start, start});
-  n->optional = optional;
-  n->object = object;
-  init_node(n->property, cur_span(p));
-  n->property.name = make_name(p, cur_text(p));
-  advance(p, K::Ident);
-  n->span.end = p.prev_token_end;
-  return mk_expr(Expression::DotMemberExpression, n);
+  return dot_member_name(p, start, object, optional);
 }
 
-Expression parse_bracket_member(Parser& p, uint32_t start, Expression object, bool optional) {
+[[gnu::hot]] Expression parse_bracket_member(Parser& p, uint32_t start, Expression object, bool optional) {
   Expression key;
   {
     CtxSave save(p);
@@ -269,106 +275,77 @@ Expression parse_v8_intrinsic(Parser& p) {
 
 namespace {
 
-// The tokens that can continue a member expression: most operands are followed by none of them,
-// and then the suffix loop is not entered at all.
-constexpr auto kMemberSuffixStart = [] {
-  struct Table {
-    bool v[256];
-  } t{};
-  for (K k : {K::Dot, K::LBrack, K::QuestionDot, K::NoSubstitutionTemplate, K::TemplateHead, K::Bang, K::LAngle,
-              K::ShiftLeft})
-    t.v[uint8_t(k)] = true;
-  return t;
-}();
-
-inline Expression member_suffixes(Parser& p, uint32_t start, Expression object, bool* optional_seen) {
-  if (!kMemberSuffixStart.v[uint8_t(cur_kind(p))]) return object;
-  return parse_member_expression_rest(p, start, object, optional_seen, true);
-}
-
-[[gnu::always_inline]] inline Expression call_suffixes(Parser& p, uint32_t start, Expression e) {
-  bool chain = false;
-  e = member_suffixes(p, start, e, &chain);
-  while (!has_fatal(p) && (at(p, K::QuestionDot) || at(p, K::LParen))) {
-    bool optional = false;
-    TSTypeParameterInstantiation* type_arguments = nullptr;
-    if (at(p, K::QuestionDot)) {
-      bump(p);
-      chain = true;
-      optional = true;
-      if (p.is_ts) type_arguments = try_parse_type_arguments_in_expression(p);
-      if (is_template_token(cur_kind(p))) {
-        e = parse_tagged_template(p, start, e, true);
-        e = member_suffixes(p, start, e, &chain);
-        continue;
-      }
-      if (!at(p, K::LParen)) {
-        record_fatal_kind(p, EK::IdentifierAfterOptionalChain, cur_span(p));
-        return new_expression_placeholder(p);
-      }
-    }
-    if (is_expr(e, Expression::TSInstantiationExpression)) {
-      auto* inst = as<TSInstantiationExpression>(e);
-      if (!type_arguments) type_arguments = inst->type_arguments;
-      e = inst->expression;
-    }
-    Span open = cur_span(p);
-    bump(p);
-    ArenaVec<Argument> arguments(p.arena);
-    {
-      CtxSave save(p);
-      p.set_ctx(kCtxIn, true);
-      p.set_ctx(kCtxDecorator, false);
-      arguments = parse_arguments(p, open).arguments;
-    }
-    expect(p, K::RParen);
-    auto* n = new_node<CallExpression>(p, span_from(p, start));
-    n->optional = optional;
-    n->pure = false;
-    n->callee = e;
-    n->type_arguments = type_arguments;
-    n->arguments = arguments;
-    e = mk_expr(Expression::CallExpression, n);
-    e = member_suffixes(p, start, e, &chain);
+// `(arguments)` after the callee `e` (after `?.` when `optional`), with the type arguments read
+// before it or those of a TypeScript instantiation expression in front of it.
+[[gnu::hot]] Expression parse_call(Parser& p, uint32_t start, Expression e, bool optional,
+                      TSTypeParameterInstantiation* type_arguments) {
+  if (is_expr(e, Expression::TSInstantiationExpression)) {
+    auto* inst = as<TSInstantiationExpression>(e);
+    if (!type_arguments) type_arguments = inst->type_arguments;
+    e = inst->expression;
   }
-  if (chain) {
-    Span span = span_from(p, start);
-    if (p.has_ctx(kCtxDecorator)) push_error_kind(p, EK::DecoratorNeedsParentheses, span);
-    if (is_expr(e, Expression::TSInstantiationExpression)) {
-      auto* inst = as<TSInstantiationExpression>(e);
-      inst->expression = wrap_in_chain_expression(p, slot_span(inst->expression), inst->expression);
-    } else {
-      e = wrap_in_chain_expression(p, span, e);
-    }
+  Span open = cur_span(p);
+  bump(p);
+  ArenaVec<Argument> arguments(p.arena);
+  {
+    CtxSave save(p);
+    p.set_ctx(kCtxIn, true);
+    p.set_ctx(kCtxDecorator, false);
+    arguments = parse_arguments(p, open).arguments;
   }
-  return e;
+  expect(p, K::RParen);
+  auto* n = new_node<CallExpression>(p, span_from(p, start));
+  n->optional = optional;
+  n->pure = false;
+  n->callee = e;
+  n->type_arguments = type_arguments;
+  n->arguments = arguments;
+  return mk_expr(Expression::CallExpression, n);
 }
 
 }  // namespace
 
-Expression parse_call_expression_rest(Parser& p) {
+Expression finish_optional_chain(Parser& p, uint32_t start, Expression e) {
+  Span span = span_from(p, start);
+  if (p.has_ctx(kCtxDecorator)) push_error_kind(p, EK::DecoratorNeedsParentheses, span);
+  if (is_expr(e, Expression::TSInstantiationExpression)) {
+    auto* inst = as<TSInstantiationExpression>(e);
+    inst->expression = wrap_in_chain_expression(p, slot_span(inst->expression), inst->expression);
+    return e;
+  }
+  return wrap_in_chain_expression(p, span, e);
+}
+
+[[gnu::hot]] Expression parse_call_expression_rest(Parser& p) {
   uint32_t start = cur_start(p);
-  // A plain name is the most common primary expression.
-  Expression e = at(p, K::Ident) ? parse_identifier_reference_expr(p) : parse_primary_expression(p);
-  return call_suffixes(p, start, e);
+  // Names and literals are the most common primary expressions.
+  const TokenKind k = cur_kind(p);
+  Expression e = kPlainOperandStart.has(k) ? parse_plain_operand(p, k) : parse_primary_expression(p);
+  return call_suffixes_from(p, start, e);
 }
 
-Expression parse_call_expression_from(Parser& p, uint32_t start, Expression primary) {
-  return call_suffixes(p, start, primary);
-}
-
-Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
-                                        bool allow_optional) {
+[[gnu::hot]] Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression object, bool* optional_seen,
+                                        bool chains) {
   bool local_seen = false;
   if (!optional_seen) optional_seen = &local_seen;
   for (;;) {
     if (has_fatal(p)) return object;
-    switch (cur_kind(p)) {
-      case K::Dot:
-        bump(p);
-        if (is_instantiation_at(object, start)) push_error_kind(p, EK::InstantiationPropertyAccess, slot_span(object));
-        object = parse_static_member_access(p, start, object, false);
-        continue;
+    // The common suffixes are tested before the switch: a chain of tests predicts better than
+    // the jump table.
+    const TokenKind k = cur_kind(p);
+    if (k == K::Dot) {
+      bump(p);
+      if (is_instantiation_at(object, start)) push_error_kind(p, EK::InstantiationPropertyAccess, slot_span(object));
+      object = is_name_kind(cur_kind(p)) ? dot_member_name(p, start, object, false)
+                                         : parse_static_member_access(p, start, object, false);
+      continue;
+    }
+    if (k == K::LParen) {
+      if (!chains) return object;
+      object = parse_call(p, start, object, false, nullptr);
+      continue;
+    }
+    switch (k) {
       case K::LBrack:
         if (p.has_ctx(kCtxDecorator)) return object;
         bump(p);
@@ -376,14 +353,28 @@ Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression ob
         object = parse_bracket_member(p, start, object, false);
         continue;
       case K::QuestionDot: {
-        if (!allow_optional) return object;
+        if (!chains) return object;
         Token next = peek(p);
         TokenKind nk = next.kind;
         bool proceeds = nk == K::LBrack || is_template_token(nk) || nk == K::PrivateIdentifier || is_name_kind(nk) ||
                         is_literal_kind(nk);
-        if (!proceeds) return object;
         bump(p);
         *optional_seen = true;
+        if (!proceeds) {
+          // An optional call, `?.(` (in TypeScript also `?.<T>(`).
+          TSTypeParameterInstantiation* type_arguments =
+              p.is_ts ? try_parse_type_arguments_in_expression(p) : nullptr;
+          if (is_template_token(cur_kind(p))) {
+            object = parse_tagged_template(p, start, object, true);
+            continue;
+          }
+          if (!at(p, K::LParen)) {
+            record_fatal_kind(p, EK::IdentifierAfterOptionalChain, cur_span(p));
+            return new_expression_placeholder(p);
+          }
+          object = parse_call(p, start, object, true, type_arguments);
+          continue;
+        }
         if (at(p, K::LBrack)) {
           bump(p);
           object = parse_bracket_member(p, start, object, true);
@@ -424,7 +415,7 @@ Expression parse_member_expression_rest(Parser& p, uint32_t start, Expression ob
   }
 }
 
-Expression parse_primary_expression(Parser& p) {
+[[gnu::hot]] Expression parse_primary_expression(Parser& p) {
   uint32_t start = cur_start(p);
   switch (cur_kind(p)) {
     case K::Function:
@@ -514,7 +505,8 @@ void check_await_or_yield_binding_name(Parser& p, TokenKind kind, ContextFlags c
 
 IdentifierReference* parse_identifier_reference(Parser& p) {
   TokenKind k = cur_kind(p);
-  bool ok = k == K::Ident || kind_in(k, 39, 87) || k == K::Yield || k == K::Await;
+  if (k == K::Ident) return parse_name_reference(p);
+  bool ok = kind_in(k, 39, 87) || k == K::Yield || k == K::Await;
   if (!ok) {
     report_unexpected(p);
     auto* n = new_node<IdentifierReference>(p, Span{0, 0});
@@ -529,7 +521,7 @@ IdentifierReference* parse_identifier_reference(Parser& p) {
   return n;
 }
 
-IdentifierName parse_identifier_name(Parser& p) {
+[[gnu::hot]] IdentifierName parse_identifier_name(Parser& p) {
   IdentifierName n{};
   if (!is_name_kind(cur_kind(p))) {
     report_unexpected(p);
@@ -556,7 +548,7 @@ HashedName read_identifier_token(Parser& p) {
   return name;
 }
 
-ArgumentList parse_arguments(Parser& p, Span open_paren) {
+[[gnu::hot]] ArgumentList parse_arguments(Parser& p, Span open_paren) {
   ArgumentList result{ArenaVec<Argument>(p.arena), false, 0};
   SlotList<Argument> arguments(p);
   while (!at(p, K::RParen) && !at(p, K::Eof) && !has_fatal(p)) {
@@ -641,7 +633,8 @@ bool mark_pure_call(Expression e) {
 }
 
 ArenaVec<Decorator> parse_decorators(Parser& p) {
-  ArenaVec<Decorator> list(p.arena);
+  if (!at(p, K::At)) return ArenaVec<Decorator>(p.arena);
+  SlotList<Decorator> list(p);
   while (at(p, K::At) && !has_fatal(p)) {
     uint32_t start = cur_start(p);
     bump(p);
@@ -658,7 +651,7 @@ ArenaVec<Decorator> parse_decorators(Parser& p) {
     d.expression = e;
     list.push(d);
   }
-  return list;
+  return list.finish();
 }
 
 }  // namespace zeq

@@ -30,7 +30,7 @@ bool modifier_follows(Parser& p) {
   }
 }
 
-ModifierList parse_modifiers(Parser& p, bool allow_const, bool stop_before_static_block) {
+ModifierList parse_modifiers_from(Parser& p, bool allow_const, bool stop_before_static_block) {
   ModifierList list{};
   for (;;) {
     if (has_fatal(p)) break;
@@ -74,12 +74,6 @@ ModifierList parse_modifiers_until_declaration(Parser& p) {
     add_modifier(list, kind, start, p.errors);
   }
   return list;
-}
-
-void report_modifiers(Parser& p, const ModifierList& list, ModifierSet allowed, ParseErrorKind kind, bool with_help) {
-  // Most constructs carry no modifier at all.
-  if (list.present.minus(allowed).empty()) return;
-  check_modifiers_allowed(list, allowed, kind, with_help, p.errors);
 }
 
 }  // namespace zeq

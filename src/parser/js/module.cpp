@@ -65,6 +65,7 @@ void record_import(Parser& p, const ImportDeclaration& d) {
   NameSpan specifier = name_span(d.source.value.view(), d.source.span);
   std::vector<ImportBinding> bindings;
   if (d.specifiers) {
+    bindings.reserve(d.specifiers->size());
     for (const ImportClauseItem& item : *d.specifiers) {
       ImportBinding b{};
       switch (item.tag) {
@@ -185,6 +186,7 @@ void record_export_default_decl(Parser& p, const ExportDefaultDeclaration& e, Sp
 void record_specifiers(Parser& p, Span statement, const NameSpan* source, const ArenaVec<ExportSpecifier>& list,
                        ValueOrType kind) {
   std::vector<ExportSpecifierNames> names;
+  names.reserve(list.size());
   for (const ExportSpecifier& s : list) {
     names.push_back(ExportSpecifierNames{module_export_name_span(s.local), module_export_name_span(s.exported),
                                          s.export_kind == ValueOrType::Type});

@@ -9,7 +9,7 @@ using EK = ParseErrorKind;
 
 namespace {
 
-Expression parse_parenthesized_condition(Parser& p) {
+[[gnu::hot]] Expression parse_parenthesized_condition(Parser& p) {
   Span open = cur_span(p);
   expect(p, K::LParen);
   Expression e = parse_expression(p);
@@ -92,7 +92,7 @@ Statement parse_return_statement(Parser& p) {
   return mk_stmt(Statement::ReturnStatement, n);
 }
 
-Statement parse_throw_statement(Parser& p) {
+[[gnu::noinline]] Statement parse_throw_statement(Parser& p) {
   uint32_t start = cur_start(p);
   Span keyword = cur_span(p);
   advance_keyword(p);
@@ -131,7 +131,51 @@ CatchClause* parse_catch_clause(Parser& p) {
   return n;
 }
 
-Statement parse_try_statement(Parser& p) {
+// The loops and the rarer statements are kept out of line (not inlined as routines called once),
+// so that the dispatcher stays small.
+[[gnu::noinline]] Statement parse_while_statement(Parser& p) {
+  uint32_t start = cur_start(p);
+  advance_keyword(p);
+  Expression test = parse_parenthesized_condition(p);
+  Statement body = parse_statement(p, kStmtWhile);
+  auto* n = new_node<WhileStatement>(p, span_from(p, start));
+  n->test = test;
+  n->body = body;
+  return mk_stmt(Statement::WhileStatement, n);
+}
+
+[[gnu::noinline]] Statement parse_with_statement(Parser& p) {
+  uint32_t start = cur_start(p);
+  advance_keyword(p);
+  Expression object = parse_parenthesized_condition(p);
+  Statement body = parse_statement(p, kStmtWith);
+  auto* n = new_node<WithStatement>(p, span_from(p, start));
+  n->object = object;
+  n->body = body;
+  return mk_stmt(Statement::WithStatement, n);
+}
+
+[[gnu::noinline]] Statement parse_do_while_statement(Parser& p) {
+  uint32_t start = cur_start(p);
+  advance_keyword(p);
+  Statement body = parse_statement(p, kStmtDo);
+  expect(p, K::While);
+  Expression test = parse_parenthesized_condition(p);
+  eat(p, K::Semicolon);
+  auto* n = new_node<DoWhileStatement>(p, span_from(p, start));
+  n->body = body;
+  n->test = test;
+  return mk_stmt(Statement::DoWhileStatement, n);
+}
+
+[[gnu::noinline]] Statement parse_debugger_statement(Parser& p) {
+  uint32_t start = cur_start(p);
+  advance_keyword(p);
+  check_semicolon(p);
+  return mk_stmt(Statement::DebuggerStatement, new_node<DebuggerStatement>(p, span_from(p, start)));
+}
+
+[[gnu::noinline]] Statement parse_try_statement(Parser& p) {
   uint32_t start = cur_start(p);
   advance_keyword(p);
   BlockStatement* block = parse_block_statement(p);
@@ -152,13 +196,13 @@ Statement parse_try_statement(Parser& p) {
   return mk_stmt(Statement::TryStatement, n);
 }
 
-Statement parse_switch_statement(Parser& p) {
+[[gnu::noinline]] Statement parse_switch_statement(Parser& p) {
   uint32_t start = cur_start(p);
   advance_keyword(p);
   Expression discriminant = parse_parenthesized_condition(p);
   Span open = cur_span(p);
   expect(p, K::LCurly);
-  ArenaVec<SwitchCase> cases(p.arena);
+  SlotList<SwitchCase> cases(p);
   Span first_default{};
   bool seen_default = false;
   bool reported_default = false;
@@ -202,10 +246,11 @@ Statement parse_switch_statement(Parser& p) {
     c.consequent = consequent.finish();
     cases.push(c);
   }
+  ArenaVec<SwitchCase> case_list = cases.finish();
   expect_closing(p, K::RCurly, open);
   auto* n = new_node<SwitchStatement>(p, span_from(p, start));
   n->discriminant = discriminant;
-  n->cases = cases;
+  n->cases = case_list;
   return mk_stmt(Statement::SwitchStatement, n);
 }
 
@@ -308,7 +353,7 @@ bool is_let_declaration_start_kind(TokenKind k) {
          k == K::LCurly;
 }
 
-Statement parse_for_statement(Parser& p) {
+[[gnu::noinline]] Statement parse_for_statement(Parser& p) {
   ForHead h{cur_start(p), {}, false, {}};
   advance_keyword(p);
   if (at(p, K::Await)) {
@@ -453,7 +498,7 @@ void apply_statement_no_side_effects(Parser& p, Statement s, AnnotationRange ran
 
 }  // namespace
 
-BlockStatement* parse_block_statement(Parser& p) {
+[[gnu::hot]] BlockStatement* parse_block_statement(Parser& p) {
   uint32_t start = cur_start(p);
   ArenaVec<Statement> body = parse_block_body(p);
   auto* n = new_node<BlockStatement>(p, span_from(p, start));
@@ -461,7 +506,7 @@ BlockStatement* parse_block_statement(Parser& p) {
   return n;
 }
 
-ArenaVec<Statement> parse_block_body(Parser& p) {
+[[gnu::hot]] ArenaVec<Statement> parse_block_body(Parser& p) {
   Span open = cur_span(p);
   expect(p, K::LCurly);
   SlotList<Statement> body(p);
@@ -470,7 +515,7 @@ ArenaVec<Statement> parse_block_body(Parser& p) {
   return body.finish();
 }
 
-Statement parse_statement(Parser& p, StatementContext context) {
+[[gnu::hot]] Statement parse_statement(Parser& p, StatementContext context) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_statement(p, context); });
   DepthGuard guard(p);
   uint32_t start = cur_start(p);
@@ -560,40 +605,14 @@ Statement parse_statement(Parser& p, StatementContext context) {
         n->alternate = alternate;
         return mk_stmt(Statement::IfStatement, n);
       }
-      case K::While: {
-        advance_keyword(p);
-        Expression test = parse_parenthesized_condition(p);
-        Statement body = parse_statement(p, kStmtWhile);
-        auto* n = new_node<WhileStatement>(p, span_from(p, start));
-        n->test = test;
-        n->body = body;
-        return mk_stmt(Statement::WhileStatement, n);
-      }
-      case K::With: {
-        advance_keyword(p);
-        Expression object = parse_parenthesized_condition(p);
-        Statement body = parse_statement(p, kStmtWith);
-        auto* n = new_node<WithStatement>(p, span_from(p, start));
-        n->object = object;
-        n->body = body;
-        return mk_stmt(Statement::WithStatement, n);
-      }
-      case K::Do: {
-        advance_keyword(p);
-        Statement body = parse_statement(p, kStmtDo);
-        expect(p, K::While);
-        Expression test = parse_parenthesized_condition(p);
-        eat(p, K::Semicolon);
-        auto* n = new_node<DoWhileStatement>(p, span_from(p, start));
-        n->body = body;
-        n->test = test;
-        return mk_stmt(Statement::DoWhileStatement, n);
-      }
-      case K::Debugger: {
-        advance_keyword(p);
-        check_semicolon(p);
-        return mk_stmt(Statement::DebuggerStatement, new_node<DebuggerStatement>(p, span_from(p, start)));
-      }
+      case K::While:
+        return parse_while_statement(p);
+      case K::With:
+        return parse_with_statement(p);
+      case K::Do:
+        return parse_do_while_statement(p);
+      case K::Debugger:
+        return parse_debugger_statement(p);
       case K::Break:
         return parse_break_or_continue(p, true);
       case K::Continue:
@@ -617,7 +636,7 @@ Statement parse_statement(Parser& p, StatementContext context) {
   return s;
 }
 
-StatementList parse_statement_list(Parser& p, bool is_namespace_body, bool top_level) {
+[[gnu::hot]] StatementList parse_statement_list(Parser& p, bool is_namespace_body, bool top_level) {
   StatementList list{ArenaVec<Directive>(p.arena), ArenaVec<Statement>(p.arena)};
   SlotList<Statement> statements(p);
   bool in_prologue = true;

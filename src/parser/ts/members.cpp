@@ -209,7 +209,7 @@ void parse_type_member_separator(Parser& p) {
   check_semicolon(p);
 }
 
-TypeMembers parse_type_members(Parser& p) {
+[[gnu::hot]] TypeMembers parse_type_members(Parser& p) {
   uint32_t start = cur_start(p);
   Span open = cur_span(p);
   expect(p, K::LCurly);

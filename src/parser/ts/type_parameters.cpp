@@ -180,7 +180,7 @@ void check_reserved_arrow_type_parameters(Parser& p, TSTypeParameterDeclaration*
   push_error_kind(p, EK::ReservedArrowTypeParameter, params->params[0].name.span);
 }
 
-ArenaVec<TSType> parse_type_list(Parser& p, Span open) {
+[[gnu::hot]] ArenaVec<TSType> parse_type_list(Parser& p, Span open) {
   SlotList<TSType> types(p);
   if (!at(p, K::RAngle) && !at(p, K::Eof)) {
     for (;;) {

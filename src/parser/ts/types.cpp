@@ -181,7 +181,7 @@ TSType parse_marked_types(Parser& p) {
   return TSType(kTag, n);
 }
 
-TSType parse_union_type(Parser& p) {
+[[gnu::hot]] TSType parse_union_type(Parser& p) {
   return parse_marked_types<TSUnionType, TSType::TSUnionType, K::Pipe, parse_intersection_type>(p);
 }
 
@@ -253,7 +253,7 @@ TSType parse_negative_number_type(Parser& p) {
   return TSType(TSType::TSLiteralType, n);
 }
 
-TSType parse_type_reference(Parser& p) {
+[[gnu::hot]] TSType parse_type_reference(Parser& p) {
   uint32_t start = cur_start(p);
   TSEntityName name = parse_type_name(p);
   TSTypeParameterInstantiation* args = parse_type_reference_arguments(p);
@@ -366,7 +366,7 @@ void discard_speculation(Parser& p, ParserSnapshot& snapshot, const SpeculationM
   release_speculation(p, mark);
 }
 
-TSType parse_ts_type(Parser& p) {
+[[gnu::hot]] TSType parse_ts_type(Parser& p) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_ts_type(p); });
   DepthGuard guard(p);
   switch (cur_kind(p)) {
@@ -388,11 +388,11 @@ TSType parse_ts_type(Parser& p) {
   return parse_conditional_rest(p, start, type);
 }
 
-TSType parse_intersection_type(Parser& p) {
+[[gnu::hot]] TSType parse_intersection_type(Parser& p) {
   return parse_marked_types<TSIntersectionType, TSType::TSIntersectionType, K::Amp, parse_ts_type_operator>(p);
 }
 
-TSType parse_ts_type_operator(Parser& p) {
+[[gnu::hot]] TSType parse_ts_type_operator(Parser& p) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_ts_type_operator(p); });
   DepthGuard guard(p);
   uint32_t start = cur_start(p);
@@ -461,7 +461,7 @@ TSType parse_ts_type_operator(Parser& p) {
   return type;
 }
 
-TSType parse_primary_type(Parser& p) {
+[[gnu::hot]] TSType parse_primary_type(Parser& p) {
   TokenKind k = cur_kind(p);
   switch (k) {
     case K::Any:
@@ -586,7 +586,7 @@ bool is_start_of_type(Parser& p, bool in_parameter_position) {
   }
 }
 
-TSTypeAnnotation* parse_type_annotation(Parser& p) {
+[[gnu::hot]] TSTypeAnnotation* parse_type_annotation(Parser& p) {
   uint32_t start = cur_start(p);
   bump(p);  // :
   TSType type = parse_ts_type(p);
@@ -617,7 +617,7 @@ TSTypeAnnotation* parse_ts_return_type_annotation(Parser& p) {
   return annotation_of(p, span_from(p, start), type);
 }
 
-TSEntityName parse_qualified_name_rest(Parser& p, TSEntityName name, uint32_t start) {
+[[gnu::hot]] TSEntityName parse_qualified_name_rest(Parser& p, TSEntityName name, uint32_t start) {
   while (at(p, K::Dot) && !has_fatal(p)) {
     bump(p);
     auto* q = new_node<TSQualifiedName>(p, Span{start, start});
@@ -629,7 +629,7 @@ TSEntityName parse_qualified_name_rest(Parser& p, TSEntityName name, uint32_t st
   return name;
 }
 
-TSEntityName parse_type_name(Parser& p) {
+[[gnu::hot]] TSEntityName parse_type_name(Parser& p) {
   uint32_t start = cur_start(p);
   TSEntityName name;
   if (at(p, K::This)) {
