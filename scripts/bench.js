@@ -8,8 +8,10 @@
 // 2. For each corpus, builds bench/pipeline.cpp in build-bench/ and runs it: MB/s per stage and
 //    whole, and the memory of one call per source byte.
 // 3. For each corpus, through the addon (index.js): `transformSync` MB/s, and `transform` MB/s with
-//    1, 2, 4 and 8 thread-pool workers (one child process per pool size, every file of the corpus
-//    in flight) with the ratio of each to one worker.
+//    1, 2, 4 and 8 thread-pool workers (one child process per pool size) with the ratio of each to
+//    one worker, two ways: one pass with every file of the corpus in flight (its largest file alone
+//    bounds a pass on many threads), and the steady state of a large code base: four copies of the
+//    corpus streamed through a window of STEADY_WINDOW calls kept in flight.
 // 4. The parser alone (bench/parse_bench.cpp): over JavaScript with regular-expression patterns
 //    validated and not, the best of ZEQ_BENCH_RUNS passes of each; over TypeScript its
 //    BM_ParseTypeScript row.
@@ -133,20 +135,45 @@ function fileNames(addon, files) {
   });
 }
 
-// Child process: `transform` with every file in flight, under the pool size it was started with.
+// The steady state: STEADY_COPIES copies of the corpus, in corpus order, with STEADY_WINDOW calls
+// kept in flight (each completion starts the next call) and the results dropped, as a build tool
+// over a code base far larger than one pass would run.
+const STEADY_COPIES = 4;
+const STEADY_WINDOW = 256;
+
+// Child process: `transform` under the pool size it was started with, every file in flight and in
+// the steady state; median seconds of each.
 async function asyncWorker(key, corpusDir) {
   const addon = require(path.join(root, 'index.js'));
   const { files, total } = loadCorpus(corpusDir, corpusByKey(key).extensions);
   const names = fileNames(addon, files);
   const pass = () => Promise.all(files.map((f, i) => addon.transform(names[i], f.text)));
-  await pass();
-  const times = [];
-  for (let r = 0; r < runs; r++) {
-    const t0 = now();
-    await pass();
-    times.push(now() - t0);
-  }
-  process.stdout.write(JSON.stringify({ seconds: median(times), bytes: total }));
+  const calls = STEADY_COPIES * files.length;
+  const steady = () => new Promise((resolve, reject) => {
+    let started = 0;
+    let done = 0;
+    const start = () => {
+      const i = started++ % files.length;
+      addon.transform(names[i], files[i].text).then(() => {
+        if (++done === calls) resolve();
+        else if (started < calls) start();
+      }, reject);
+    };
+    for (let k = 0; k < Math.min(STEADY_WINDOW, calls); k++) start();
+  });
+  const timed = async (once) => {
+    await once();
+    const times = [];
+    for (let r = 0; r < runs; r++) {
+      const t0 = now();
+      await once();
+      times.push(now() - t0);
+    }
+    return median(times);
+  };
+  const seconds = await timed(pass);
+  const steadySeconds = await timed(steady);
+  process.stdout.write(JSON.stringify({ seconds, bytes: total, steadySeconds, steadyBytes: total * STEADY_COPIES }));
 }
 
 // `transformSync` over each hostile shape at a small and a large count: median seconds and ratio.
@@ -210,6 +237,7 @@ function measureCorpus(spec, corpus, build, addon, env) {
     (conversion > 0 ? ` (${(mb / conversion).toFixed(1)} MB/s)` : ' (within noise)'));
 
   const asyncResults = [];
+  const steadyResults = [];
   for (const threads of [1, 2, 4, 8]) {
     const child = spawnSync(process.execPath, [__filename, '--async-worker', spec.key, corpus], {
       env: { ...env, UV_THREADPOOL_SIZE: String(threads) }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'],
@@ -218,15 +246,25 @@ function measureCorpus(spec, corpus, build, addon, env) {
     if (child.status !== 0) throw new Error(`bench: transform worker with ${threads} threads failed`);
     const r = JSON.parse(child.stdout);
     asyncResults.push({ threads, mbPerSecond: r.bytes / 1e6 / r.seconds });
+    steadyResults.push({ threads, mbPerSecond: r.steadyBytes / 1e6 / r.steadySeconds });
   }
-  const one = asyncResults[0].mbPerSecond;
-  console.log('  transform (every file in flight), by thread-pool size:');
-  console.log('    threads       MB/s  to one thread');
-  for (const r of asyncResults) {
-    r.ratio = r.mbPerSecond / one;
-    console.log(`    ${String(r.threads).padStart(7)}  ${r.mbPerSecond.toFixed(1).padStart(9)}  ${r.ratio.toFixed(2).padStart(12)}x`);
-  }
-  return { corpus, files: files.length, bytes: total, native, transformSyncMbPerSecond: mb / syncSeconds, transform: asyncResults };
+  const table = (title, results) => {
+    const one = results[0].mbPerSecond;
+    console.log(`  ${title}, by thread-pool size:`);
+    console.log('    threads       MB/s  to one thread');
+    for (const r of results) {
+      r.ratio = r.mbPerSecond / one;
+      console.log(`    ${String(r.threads).padStart(7)}  ${r.mbPerSecond.toFixed(1).padStart(9)}  ${r.ratio.toFixed(2).padStart(12)}x`);
+    }
+  };
+  table('transform, one pass with every file in flight (bounded by its largest file)', asyncResults);
+  table(`transform, steady state (${STEADY_COPIES} copies of the corpus, ${STEADY_WINDOW} calls kept in flight)`,
+    steadyResults);
+  return {
+    corpus, files: files.length, bytes: total, native, transformSyncMbPerSecond: mb / syncSeconds,
+    transform: asyncResults,
+    transformSteady: { copies: STEADY_COPIES, window: STEADY_WINDOW, threads: steadyResults },
+  };
 }
 
 function main() {
