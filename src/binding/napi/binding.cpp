@@ -150,6 +150,52 @@ Failure make_error_value(napi_env env, const Failure& f, napi_value& error) {
   return {};
 }
 
+// ---- values kept per environment ----
+
+// What the calls of one environment reuse, made when the module is loaded there and held as its
+// instance data (the reference dies with the environment): a function that builds the result
+// object. An object literal in JavaScript costs a fraction of what defining the same properties
+// through Node-API does (which looks up each key and defines each property on its own), and every
+// call makes one result object on the JavaScript thread, which all calls share. Without it (the
+// host refused to compile it), results are built property by property.
+struct EnvValues {
+  napi_ref make_result = nullptr;  // (code, errors, map) => { code, errors[, map] }
+};
+
+constexpr std::string_view kMakeResultSource =
+    "(function (code, errors, map) { return map === undefined ? { code, errors } : { code, errors, map }; })";
+
+// A reference to `value`, or null (and no pending exception) when the host refuses.
+napi_ref keep_value(napi_env env, napi_status s, napi_value value) {
+  napi_ref ref = nullptr;
+  if (s == napi_ok && fn.napi_create_reference(env, value, 1, &ref) != napi_ok) ref = nullptr;
+  bool pending = false;
+  if (fn.napi_is_exception_pending(env, &pending) == napi_ok && pending) {
+    napi_value ignored;
+    fn.napi_get_and_clear_last_exception(env, &ignored);
+  }
+  return ref;
+}
+
+void make_env_values(napi_env env, EnvValues& out) {
+  napi_value source, make;
+  napi_status s = fn.napi_create_string_utf8(env, kMakeResultSource.data(), kMakeResultSource.size(), &source);
+  if (s == napi_ok) s = fn.napi_run_script(env, source, &make);
+  napi_valuetype t = napi_undefined;
+  if (s == napi_ok) s = fn.napi_typeof(env, make, &t);
+  out.make_result = keep_value(env, s == napi_ok && t != napi_function ? napi_function_expected : s, make);
+}
+
+void release_env_values(napi_env, void* data, void*) { delete static_cast<EnvValues*>(data); }
+
+// The value behind a kept reference, or null.
+napi_value kept_value(napi_env env, const EnvValues* values, napi_ref EnvValues::*which) {
+  napi_value v = nullptr;
+  if (values == nullptr || values->*which == nullptr) return nullptr;
+  if (fn.napi_get_reference_value(env, values->*which, &v) != napi_ok) return nullptr;
+  return v;
+}
+
 // ---- options ----
 
 Failure read_option_text(napi_env env, napi_value object, const char* key, std::optional<std::string>& out) {
@@ -196,13 +242,15 @@ struct CallArguments {
   ArgumentText file_name;
   ArgumentText source_text;
   std::optional<TransformOptions> options;
+  const EnvValues* values = nullptr;  // the entry function's data
 };
 
 // With `defer_encoding`, the source text is read as units, to be encoded by the worker.
 Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& args, bool defer_encoding) {
   size_t argc = 3;
   napi_value argv[3];
-  napi_status s = fn.napi_get_cb_info(env, info, &argc, argv, nullptr, nullptr);
+  void* data = nullptr;
+  napi_status s = fn.napi_get_cb_info(env, info, &argc, argv, nullptr, &data);
   if (s != napi_ok) return fail(s, "Failed to initialize napi function call.");
   // Missing arguments arrive as undefined.
   napi_value undefined;
@@ -211,6 +259,7 @@ Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& arg
     if (s != napi_ok) return fail(s, "Failed to initialize napi function call.");
     for (size_t i = argc; i < 3; ++i) argv[i] = undefined;
   }
+  args.values = static_cast<const EnvValues*>(data);
   Failure f = read_text(env, argv[0], args.file_name);
   if (f.failed()) return f;
   f = defer_encoding ? read_text_units(env, argv[1], args.source_text) : read_text(env, argv[1], args.source_text);
@@ -510,11 +559,22 @@ Failure errors_to_js(napi_env env, const std::vector<TransformError>& errors, na
 }
 
 // Takes the large texts of `result`.
-Failure result_to_js(napi_env env, TransformResult& result, ResultTexts& texts, napi_value& out) {
+Failure result_to_js(napi_env env, const EnvValues* values, TransformResult& result, ResultTexts& texts,
+                     napi_value& out) {
   napi_value code, errors;
   Failure f;
   if ((f = make_string(env, result.code, texts.code, code)).failed()) return f;
   if ((f = errors_to_js(env, result.errors, errors)).failed()) return f;
+  if (napi_value make = kept_value(env, values, &EnvValues::make_result)) {
+    napi_value argv[3] = {code, errors, nullptr};
+    napi_status s = fn.napi_get_undefined(env, &argv[2]);
+    if (s == napi_ok && result.map) {
+      if ((f = source_map_object_to_js(env, *result.map, texts, argv[2])).failed()) return f;
+    }
+    if (s == napi_ok) s = fn.napi_call_function(env, argv[2], make, 3, argv, &out);
+    if (s != napi_ok) return fail(s, "Failed to create object");
+    return {};
+  }
   const napi_property_descriptor props[] = {data_property("code", code), data_property("errors", errors)};
   if ((f = make_object(env, props, 2, out)).failed()) return f;
   if (result.map) {
@@ -540,7 +600,7 @@ napi_value transform_sync(napi_env env, napi_callback_info info) {
   ResultTexts texts;
   prepare_result(result, texts);
   napi_value out;
-  f = result_to_js(env, result, texts, out);
+  f = result_to_js(env, args.values, result, texts, out);
   if (f.failed()) {
     throw_failure(env, f);
     return nullptr;
@@ -622,7 +682,7 @@ void complete_task(napi_env env, napi_status status, void* data) {
       throw_failure(env, fail(napi_generic_failure, "Reject AbortError failed"));
   } else {
     napi_value out;
-    Failure f = result_to_js(env, item->out->result, item->out->texts, out);
+    Failure f = result_to_js(env, item->task.values, item->out->result, item->out->texts, out);
     if (!f.failed()) {
       if (fn.napi_resolve_deferred(env, item->deferred, out) != napi_ok)
         throw_failure(env, fail(napi_generic_failure, "Resolve promise failed"));
@@ -689,32 +749,32 @@ napi_value task_constructor(napi_env env, napi_callback_info) {
 
 // ---- registry ----
 
-using Creator = Failure (*)(napi_env, napi_value&);
+using Creator = Failure (*)(napi_env, EnvValues*, napi_value&);
 
 struct Export {
   const char* name;
   Creator create;
 };
 
-Failure create_transform(napi_env env, napi_value& out) {
-  napi_status s = fn.napi_create_function(env, "transform", 9, transform_async, nullptr, &out);
+Failure create_transform(napi_env env, EnvValues* values, napi_value& out) {
+  napi_status s = fn.napi_create_function(env, "transform", 9, transform_async, values, &out);
   if (s != napi_ok) return fail(s, "Failed to register function `transform`");
   return {};
 }
 
-Failure create_transform_sync(napi_env env, napi_value& out) {
-  napi_status s = fn.napi_create_function(env, "transformSync", 13, transform_sync, nullptr, &out);
+Failure create_transform_sync(napi_env env, EnvValues* values, napi_value& out) {
+  napi_status s = fn.napi_create_function(env, "transformSync", 13, transform_sync, values, &out);
   if (s != napi_ok) return fail(s, "Failed to register function `transform_sync`");
   return {};
 }
 
-Failure create_transform_task(napi_env env, napi_value& out) {
+Failure create_transform_task(napi_env env, EnvValues*, napi_value& out) {
   napi_status s = fn.napi_define_class(env, "TransformTask", 13, task_constructor, nullptr, 0, nullptr, &out);
   if (s != napi_ok) return fail(s, "Failed to register class `TransformTask`");
   return {};
 }
 
-Failure create_severity(napi_env env, napi_value& out) {
+Failure create_severity(napi_env env, EnvValues*, napi_value& out) {
   napi_value error, warning, advice;
   Failure f;
   if ((f = make_string(env, "Error", error)).failed()) return f;
@@ -757,9 +817,18 @@ const Registration register_severity("Severity", create_severity);
 extern "C" __attribute__((visibility("default"))) napi_value napi_register_module_v1(napi_env env, napi_value exports) {
   using namespace zeq::napi;
   load_table();
+  // Owned by the environment once it takes them; the entries do without when it does not.
+  auto* values = new (std::nothrow) EnvValues;
+  if (values != nullptr) {
+    make_env_values(env, *values);
+    if (fn.napi_set_instance_data(env, values, release_env_values, nullptr) != napi_ok) {
+      delete values;
+      values = nullptr;
+    }
+  }
   for (size_t i = 0; i < registry.count; ++i) {
     napi_value value;
-    Failure f = registry.entries[i].create(env, value);
+    Failure f = registry.entries[i].create(env, values, value);
     if (!f.failed()) {
       napi_status s = fn.napi_set_named_property(env, exports, registry.entries[i].name, value);
       if (s != napi_ok) f = fail(s, std::string("Failed to register export `") + registry.entries[i].name + "`");

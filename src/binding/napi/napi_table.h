@@ -36,7 +36,14 @@ namespace zeq::napi {
   X(napi_delete_async_work)       \
   X(napi_open_handle_scope)       \
   X(napi_close_handle_scope)      \
-  X(napi_adjust_external_memory)
+  X(napi_adjust_external_memory)  \
+  X(napi_run_script)              \
+  X(napi_call_function)           \
+  X(napi_create_reference)        \
+  X(napi_get_reference_value)     \
+  X(napi_set_instance_data)      \
+  X(napi_is_exception_pending)    \
+  X(napi_get_and_clear_last_exception)
 
 // Strings over memory the addon hands to the host (Node.js 18.18 and 20.4 on; their headers
 // declare them only for experimental builds). The host calls `finalize` once, when the string is
