@@ -94,7 +94,10 @@ struct ArenaChunkCache {
     uint32_t size;   // the footer's block size
     uint32_t align;  // the footer's alignment
   };
-  static constexpr uint32_t kSlots = 48;
+  // Room for the chunks of several calls: each leaves a few dozen small ones, and with slots
+  // for only about one call's worth, the larger chunks of later calls found them all taken and
+  // went back to the system, to be asked for (and faulted in) afresh.
+  static constexpr uint32_t kSlots = 256;
   Block blocks[kSlots];
   uint32_t count = 0;
   size_t bytes = 0;  // sum of the kept blocks' sizes
