@@ -232,9 +232,11 @@ function measureCorpus(spec, corpus, build, addon, env) {
   console.log(`addon (${files.length} files, ${mb.toFixed(2)} MB, median of ${runs} runs):`);
   console.log(`  transformSync   ${mbps(mb, syncSeconds)}`);
   const conversion = syncSeconds - native.medianSeconds.transform_file;
-  // The two loops run in different processes, so a small or negative difference is noise.
-  console.log(`  argument and result conversion: transformSync less transform_file = ${(conversion * 1e3).toFixed(1)} ms` +
-    (conversion > 0 ? ` (${(mb / conversion).toFixed(1)} MB/s)` : ' (within noise)'));
+  // The two loops run in different processes, seconds to minutes apart, and the shared machine's
+  // speed moves by more than the conversion between such moments: the difference is indicative
+  // only (timed inside the calls, the conversion is well under a tenth of transformSync).
+  console.log(`  transformSync less transform_file (separate processes and moments, indicative only) = ` +
+    `${(conversion * 1e3).toFixed(1)} ms` + (conversion > 0 ? ` (${(mb / conversion).toFixed(1)} MB/s)` : ' (within noise)'));
 
   const asyncResults = [];
   const steadyResults = [];
