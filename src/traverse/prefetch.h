@@ -8,13 +8,21 @@
 namespace zeq {
 
 // The parser allocates downwards, children before their parent, so the subtree of a list entry
-// lies from its node up to the node of the entry before it: up to kPrefetchLines lines of it are
-// fetched, which covers most entries whole.
+// lies from its node up to the node of the entry before it, and a pass in source order visits the
+// node, then its first child, at the top of that range, and on downwards. Up to kPrefetchLines
+// lines are fetched: the whole range when it is that short, else the node and the top of the
+// range.
 inline constexpr uintptr_t kPrefetchLines = 16;
 [[gnu::always_inline]] inline void prefetch_subtree(const void* node, const void* earlier) {
   uintptr_t from = reinterpret_cast<uintptr_t>(node);
   uintptr_t span = reinterpret_cast<uintptr_t>(earlier) - from;
-  if (span > kPrefetchLines * 64) span = 64;  // elsewhere, or larger: its node alone
+  if (span > kPrefetchLines * 64) {
+    __builtin_prefetch(node);
+    // Elsewhere (another chunk) the node alone.
+    if (span > (uintptr_t(1) << 24)) return;
+    from = reinterpret_cast<uintptr_t>(earlier) - (kPrefetchLines - 1) * 64;
+    span = (kPrefetchLines - 1) * 64;
+  }
   for (uintptr_t at = 0; at < span; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(from + at));
 }
 
