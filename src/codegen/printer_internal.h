@@ -259,7 +259,6 @@ void print_property_key(CodePrinter& p, PropertyKey key, bool computed);
 void print_private_identifier(CodePrinter& p, const PrivateIdentifier& id);
 Expression skip_parens(Expression e);
 
-
 // ---- statements
 void print_statement(CodePrinter& p, Statement s, uint8_t ctx);
 void print_statement_list(CodePrinter& p, const ArenaVec<Directive>& directives,
