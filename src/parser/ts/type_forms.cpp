@@ -173,6 +173,9 @@ TSType parse_tuple_type(Parser& p) {
 }
 
 bool is_mapped_type_start(Parser& p) {
+  // Most object types begin with a member name or `}`: the token after `{` settles them.
+  const TokenKind next = peek(p).kind;
+  if (next != K::Plus && next != K::Minus && next != K::Readonly && next != K::LBrack) return false;
   ParserSnapshot snap = checkpoint(p);
   p.fatal = FatalErrorSlot{};
   bump(p);  // {

@@ -674,12 +674,15 @@ TSTypeAnnotation* parse_ts_return_type_annotation(Parser& p) {
     Span span = cur_span(p);
     advance_keyword(p);
     name = TSEntityName(TSEntityName::ThisExpression, new_node<ThisExpression>(p, span));
+  } else if (at(p, K::Ident)) {
+    name = TSEntityName(TSEntityName::IdentifierReference, parse_name_reference(p));
   } else {
     IdentifierName id = parse_identifier_name(p);
     auto* ref = new_node<IdentifierReference>(p, id.span);
     ref->name = id.name;
     name = TSEntityName(TSEntityName::IdentifierReference, ref);
   }
+  if (!at(p, K::Dot)) return name;
   return parse_qualified_name_rest(p, name, start);
 }
 
