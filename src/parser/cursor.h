@@ -174,6 +174,18 @@ std::vector<Span> lex_irregular_whitespaces(const Parser& p);
 Token peek(Parser& p);
 bool lookahead_two_ahead_from(Parser& p);
 bool lookahead_using_declaration(Parser& p);
+// Whether the token after the current one may begin with `first`: a look at the source bytes that
+// spares a peek in the common cases (`string;`, `x: T`, `const x`). Comments, escapes, line breaks
+// and other white space leave the answer to the peek.
+inline bool next_may_begin_with(const Parser& p, char first) {
+  std::string_view s = p.source;
+  size_t i = p.token.end;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i >= s.size()) return false;
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  return c == static_cast<unsigned char>(first) || c == '/' || c == '\\' || c < 0x21 || c >= 0x7F;
+}
+
 // Whether the current token can start a type (the TypeScript grammar answers).
 bool is_start_of_type(Parser& p, bool in_parameter_position);
 // The kind of the token after the next one.

@@ -27,7 +27,6 @@ bool is_parameter_modifier(TokenKind k) {
 
 // The current token is `(`, `<` or `async`; reads ahead and rewinds.
 Tristate classify_arrow(Parser& p) {
-  if (at(p, K::LParen) && is_literal_token(peek(p).kind)) return Tristate::No;
   ParserSnapshot snap = checkpoint(p);
   p.fatal = FatalErrorSlot{};
   bool began_with_async = at(p, K::Async);

@@ -31,18 +31,6 @@ TSType keyword_type(Parser& p, TokenKind k, Span span) {
   }
 }
 
-// Whether the token after the current one may begin with `first`: a look at the source bytes that
-// spares a peek in the common cases (`string;`, `x: T`). Comments, escapes, line breaks and
-// other white space leave the answer to the peek.
-bool next_may_begin_with(const Parser& p, char first) {
-  std::string_view s = p.source;
-  size_t i = p.token.end;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  if (i >= s.size()) return false;
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  return c == static_cast<unsigned char>(first) || c == '/' || c == '\\' || c < 0x21 || c >= 0x7F;
-}
-
 TSTypeAnnotation* annotation_of(Parser& p, Span span, TSType type) {
   auto* n = new_node<TSTypeAnnotation>(p, span);
   n->type_annotation = type;
