@@ -175,15 +175,18 @@ Token peek(Parser& p);
 bool lookahead_two_ahead_from(Parser& p);
 bool lookahead_using_declaration(Parser& p);
 // Whether the token after the current one may begin with `first`: a look at the source bytes that
-// spares a peek in the common cases (`string;`, `x: T`, `const x`). Comments, escapes, line breaks
-// and other white space leave the answer to the peek.
+// spares a peek in the common cases (`string;`, `x: T`, `const x`). Spaces, tabs and line breaks
+// are passed over; comments (the HTML-like `<!--` and `-->` among them), escapes and other white
+// space leave the answer to the peek.
 inline bool next_may_begin_with(const Parser& p, char first) {
   std::string_view s = p.source;
   size_t i = p.token.end;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
   if (i >= s.size()) return false;
   unsigned char c = static_cast<unsigned char>(s[i]);
-  return c == static_cast<unsigned char>(first) || c == '/' || c == '\\' || c < 0x21 || c >= 0x7F;
+  if (c == static_cast<unsigned char>(first) || c == '/' || c == '\\' || c < 0x21 || c >= 0x7F) return true;
+  if (c != '<' && c != '-') return false;
+  return i + 1 < s.size() && s[i + 1] == (c == '<' ? '!' : '-');
 }
 
 // Whether the current token can start a type (the TypeScript grammar answers).

@@ -758,7 +758,7 @@ Statement parse_export_declaration(Parser& p, uint32_t start, ArenaVec<Decorator
       }
       break;
     case K::Type:
-      if (p.is_ts) {
+      if (p.is_ts && (next_may_begin_with(p, '{') || next_may_begin_with(p, '*'))) {
         Token next = peek(p);
         if (next.kind == K::LCurly || next.kind == K::Star) {
           is_type_only_export(p);
