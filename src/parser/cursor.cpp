@@ -152,16 +152,8 @@ void report_expected_closing(Parser& p, TokenKind kind, Span opening) {
   record_fatal(p, expected_closing_error(to_str(kind), to_str(p.token.kind), cur_span(p), opening));
 }
 
-bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening) {
-  if (p.token.kind == sep) {
-    advance(p, sep);
-    return true;
-  }
-  if (p.token.kind != closer) {
-    record_fatal(p, expected_separator_error(to_str(sep), to_str(closer), to_str(p.token.kind),
-                                             cur_span(p), opening));
-  }
-  return false;
+void report_expected_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening) {
+  record_fatal(p, expected_separator_error(to_str(sep), to_str(closer), to_str(p.token.kind), cur_span(p), opening));
 }
 
 void report_missing_semicolon(Parser& p) {

@@ -79,7 +79,15 @@ inline void expect_closing(Parser& p, TokenKind kind, Span opening) {
 }
 // After a list element: `sep` continues (consumed, true), `closer` ends (not consumed, false);
 // anything else is the fatal separator error (false).
-bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening);
+void report_expected_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening);
+inline bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening) {
+  if (p.token.kind == sep) {
+    advance(p, sep);
+    return true;
+  }
+  if (p.token.kind != closer) [[unlikely]] report_expected_separator(p, sep, closer, opening);
+  return false;
+}
 void report_missing_semicolon(Parser& p);
 inline void check_semicolon(Parser& p) {
   TokenKind k = p.token.kind;
