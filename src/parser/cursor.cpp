@@ -219,6 +219,11 @@ void restore(Parser& p, ParserSnapshot& snapshot) {
 
 void drop_checkpoint(Parser&, ParserSnapshot&) {}
 
+TokenScan::TokenScan(Parser& parser)
+    : p(parser), token(parser.token), saved(store_snapshot(lexer_snapshot(lx(parser), false))) {}
+
+TokenScan::~TokenScan() { restore_lexer(lx(p), load_snapshot(saved)); }
+
 namespace {
 
 size_t module_entry_count(const ModuleRecordBuilder& b) {

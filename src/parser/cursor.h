@@ -217,6 +217,26 @@ void restore(Parser& p, ParserSnapshot& snapshot);
 // Drops a snapshot without rewinding (releases a saved lexer error list).
 void drop_checkpoint(Parser& p, ParserSnapshot& snapshot);
 
+// A read-ahead that moves only the lexer: the tokens after the current one, one at a time, with
+// the lexer put back where it was when the scan ends. Where nothing is parsed on the way, this
+// does what a checkpoint, bumps and a restore would, without saving and putting back the
+// parser's own state, which the scan leaves alone. `peek` inside a scan looks past its token.
+struct TokenScan {
+  Parser& p;
+  Token token;
+  LexerSnapshotStorage saved;
+  explicit TokenScan(Parser& parser);
+  ~TokenScan();
+  TokenScan(const TokenScan&) = delete;
+  TokenScan& operator=(const TokenScan&) = delete;
+  void next() {
+    const TokenWords w = next_token_words(*reinterpret_cast<Lexer*>(p.lexer.bytes));
+    std::memcpy(static_cast<void*>(&token), &w, sizeof w);
+  }
+  TokenKind kind() const { return token.kind; }
+  bool at(TokenKind k) const { return token.kind == k; }
+};
+
 // The arena at the start of a speculative parse, with the counts of what lives outside the tree
 // and could come to point into memory the attempt allocates.
 struct SpeculationMark {
