@@ -32,6 +32,11 @@ LexerSnapshotStorage store_snapshot(const LexerSnapshot& s) {
   std::memcpy(out.bytes, &s, sizeof(LexerSnapshot));
   return out;
 }
+LexerSnapshotStorage store_mark(const LexerMark& m) {
+  LexerSnapshotStorage out;
+  std::memcpy(out.bytes, &m, sizeof m);
+  return out;
+}
 LexerSnapshot load_snapshot(const LexerSnapshotStorage& s) {
   LexerSnapshot out;
   std::memcpy(&out, s.bytes, sizeof(LexerSnapshot));
@@ -201,15 +206,22 @@ bool lookahead_using_declaration(Parser& p) {
 }
 
 ParserSnapshot checkpoint(Parser& p) {
-  return ParserSnapshot{p.token, p.fatal, p.prev_token_end, p.errors.size(), store_snapshot(lexer_snapshot(lx(p), false))};
+  return ParserSnapshot{p.token, p.fatal, p.prev_token_end, p.errors.size(), false, store_mark(lexer_mark(lx(p)))};
 }
 
 ParserSnapshot checkpoint_full(Parser& p) {
-  return ParserSnapshot{p.token, p.fatal, p.prev_token_end, p.errors.size(), store_snapshot(lexer_snapshot(lx(p), true))};
+  return ParserSnapshot{p.token, p.fatal, p.prev_token_end, p.errors.size(), true,
+                        store_snapshot(lexer_snapshot(lx(p), true))};
 }
 
 void restore(Parser& p, ParserSnapshot& snapshot) {
-  restore_lexer(lx(p), load_snapshot(snapshot.lexer));
+  if (snapshot.full) {
+    restore_lexer(lx(p), load_snapshot(snapshot.lexer));
+  } else {
+    LexerMark mark;
+    std::memcpy(&mark, snapshot.lexer.bytes, sizeof mark);
+    lexer_rewind(lx(p), mark);
+  }
   p.token = snapshot.token;
   p.prev_token_end = snapshot.prev_token_end;
   p.errors.truncate(snapshot.errors_len);
@@ -219,10 +231,19 @@ void restore(Parser& p, ParserSnapshot& snapshot) {
 
 void drop_checkpoint(Parser&, ParserSnapshot&) {}
 
-TokenScan::TokenScan(Parser& parser)
-    : p(parser), token(parser.token), saved(store_snapshot(lexer_snapshot(lx(parser), false))) {}
+static_assert(sizeof(LexerMark) <= sizeof(TokenScan::saved) && sizeof(LexerMark) <= kLexerSnapshotBytes &&
+              alignof(LexerMark) <= 8);
 
-TokenScan::~TokenScan() { restore_lexer(lx(p), load_snapshot(saved)); }
+TokenScan::TokenScan(Parser& parser) : p(parser), token(parser.token) {
+  const LexerMark mark = lexer_mark(lx(parser));
+  std::memcpy(saved, &mark, sizeof mark);
+}
+
+TokenScan::~TokenScan() {
+  LexerMark mark;
+  std::memcpy(&mark, saved, sizeof mark);
+  lexer_rewind(lx(p), mark);
+}
 
 namespace {
 

@@ -208,6 +208,8 @@ struct ParserSnapshot {
   FatalErrorSlot fatal;
   uint32_t prev_token_end;
   uint32_t errors_len;
+  // A plain checkpoint keeps the lexer's mark; a full one a lexer snapshot with its error lists.
+  bool full;
   LexerSnapshotStorage lexer;
 };
 ParserSnapshot checkpoint(Parser& p);
@@ -224,7 +226,7 @@ void drop_checkpoint(Parser& p, ParserSnapshot& snapshot);
 struct TokenScan {
   Parser& p;
   Token token;
-  LexerSnapshotStorage saved;
+  alignas(8) unsigned char saved[32];  // the lexer's mark (parser/lexer/lexer.h)
   explicit TokenScan(Parser& parser);
   ~TokenScan();
   TokenScan(const TokenScan&) = delete;
