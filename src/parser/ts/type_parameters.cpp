@@ -246,11 +246,8 @@ TSTypeParameterInstantiation* try_parse_type_arguments_in_expression(Parser& p) 
   return n;
 }
 
-void check_reserved_type_name(Parser& p, const BindingIdentifier& name, std::string_view what) {
+void check_lowercase_type_name(Parser& p, const BindingIdentifier& name, std::string_view what) {
   std::string_view text = name.name.view();
-  // The reserved names are lowercase and at least three letters long; most type names are
-  // capitalized, and most type parameters one or two letters (`T`, `K`).
-  if (text.size() < 3 || text[0] < 'a') return;
   for (std::string_view reserved : kReservedTypeNames) {
     if (text == reserved) {
       push_error(p, parse_error(EK::ReservedTypeName, name.span, what, text));
