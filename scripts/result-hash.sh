@@ -9,7 +9,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:?usage: scripts/result-hash.sh OUT_FILE}
-corpus=${ZEQ_BENCH_CORPUS:-$(ls -d "${TMPDIR:-/tmp}"/zeq-bench-*/corpus 2>/dev/null | head -1)}
+# The JavaScript corpus: the TypeScript one, fetched beside it, is named zeq-bench-ts-*.
+corpus=${ZEQ_BENCH_CORPUS:-$(ls -d "${TMPDIR:-/tmp}"/zeq-bench-*/corpus 2>/dev/null | grep -v "/zeq-bench-ts-" | head -1)}
 [ -d "$corpus" ] || { echo "result-hash: no corpus; run npm run bench once or set ZEQ_BENCH_CORPUS" >&2; exit 2; }
 t262=node_modules/test262-parser-tests
 cmake --build build-bench --target bench_result_hash >/dev/null

@@ -280,7 +280,7 @@ void print_static_block(CodePrinter& p, const StaticBlock& b) {
   const uint32_t count = b.body.size();
   for (uint32_t i = 0; i < count; ++i) {
     Statement s = b.body.ptr[i];
-    prefetch_statement(b.body, i + 1);
+    prefetch_next(b.body, i);
     print_pending_license_comments(p, s.span().start);
     flush_owed_semicolon(p);
     print_statement(p, s, 0);

@@ -330,7 +330,7 @@ void print_block(CodePrinter& p, Span span, const ArenaVec<Statement>& body) {
     const uint32_t count = body.size();
     for (uint32_t i = 0; i < count; ++i) {
       Statement s = items[i];
-      prefetch_statement(body, i + 1);
+      prefetch_next(body, i);
       print_pending_license_comments(p, s.span().start);
       flush_owed_semicolon(p);
       print_statement(p, s, 0);
@@ -380,7 +380,7 @@ void print_statement_list(CodePrinter& p, const ArenaVec<Directive>& directives,
   const uint32_t count = body.size();
   for (uint32_t i = 0; i < count; ++i) {
     Statement s = items[i];
-    prefetch_statement(body, i + 1);
+    prefetch_next(body, i);
     print_pending_license_comments(p, s.span().start);
     if (i == 0) {
       if (!print_leading_string_statement(p, s)) print_statement(p, s, 0);

@@ -8,6 +8,7 @@
 
 #include "base/fatal.h"
 #include "codegen/printer.h"
+#include "traverse/prefetch.h"
 
 namespace zeq {
 
@@ -257,12 +258,6 @@ void print_arguments(CodePrinter& p, Span call_span, const ArenaVec<Argument>& a
 void print_property_key(CodePrinter& p, PropertyKey key, bool computed);
 void print_private_identifier(CodePrinter& p, const PrivateIdentifier& id);
 Expression skip_parens(Expression e);
-
-// Statement nodes of a list sit apart from one another in the arena: asking for the next one
-// while the current one prints hides most of the cache miss of reaching it.
-inline void prefetch_statement(const ArenaVec<Statement>& list, uint32_t index) {
-  if (index < list.size()) __builtin_prefetch(list.ptr[index].node);
-}
 
 // ---- statements
 void print_statement(CodePrinter& p, Statement s, uint8_t ctx);

@@ -32,6 +32,11 @@ LexerSnapshotStorage store_snapshot(const LexerSnapshot& s) {
   std::memcpy(out.bytes, &s, sizeof(LexerSnapshot));
   return out;
 }
+LexerSnapshotStorage store_mark(const LexerMark& m) {
+  LexerSnapshotStorage out;
+  std::memcpy(out.bytes, &m, sizeof m);
+  return out;
+}
 LexerSnapshot load_snapshot(const LexerSnapshotStorage& s) {
   LexerSnapshot out;
   std::memcpy(&out, s.bytes, sizeof(LexerSnapshot));
@@ -152,16 +157,8 @@ void report_expected_closing(Parser& p, TokenKind kind, Span opening) {
   record_fatal(p, expected_closing_error(to_str(kind), to_str(p.token.kind), cur_span(p), opening));
 }
 
-bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening) {
-  if (p.token.kind == sep) {
-    advance(p, sep);
-    return true;
-  }
-  if (p.token.kind != closer) {
-    record_fatal(p, expected_separator_error(to_str(sep), to_str(closer), to_str(p.token.kind),
-                                             cur_span(p), opening));
-  }
-  return false;
+void report_expected_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening) {
+  record_fatal(p, expected_separator_error(to_str(sep), to_str(closer), to_str(p.token.kind), cur_span(p), opening));
 }
 
 void report_missing_semicolon(Parser& p) {
@@ -209,15 +206,22 @@ bool lookahead_using_declaration(Parser& p) {
 }
 
 ParserSnapshot checkpoint(Parser& p) {
-  return ParserSnapshot{p.token, p.fatal, p.prev_token_end, p.errors.size(), store_snapshot(lexer_snapshot(lx(p), false))};
+  return ParserSnapshot{p.token, p.fatal, p.prev_token_end, p.errors.size(), false, store_mark(lexer_mark(lx(p)))};
 }
 
 ParserSnapshot checkpoint_full(Parser& p) {
-  return ParserSnapshot{p.token, p.fatal, p.prev_token_end, p.errors.size(), store_snapshot(lexer_snapshot(lx(p), true))};
+  return ParserSnapshot{p.token, p.fatal, p.prev_token_end, p.errors.size(), true,
+                        store_snapshot(lexer_snapshot(lx(p), true))};
 }
 
 void restore(Parser& p, ParserSnapshot& snapshot) {
-  restore_lexer(lx(p), load_snapshot(snapshot.lexer));
+  if (snapshot.full) {
+    restore_lexer(lx(p), load_snapshot(snapshot.lexer));
+  } else {
+    LexerMark mark;
+    std::memcpy(&mark, snapshot.lexer.bytes, sizeof mark);
+    lexer_rewind(lx(p), mark);
+  }
   p.token = snapshot.token;
   p.prev_token_end = snapshot.prev_token_end;
   p.errors.truncate(snapshot.errors_len);
@@ -226,6 +230,20 @@ void restore(Parser& p, ParserSnapshot& snapshot) {
 }
 
 void drop_checkpoint(Parser&, ParserSnapshot&) {}
+
+static_assert(sizeof(LexerMark) <= sizeof(TokenScan::saved) && sizeof(LexerMark) <= kLexerSnapshotBytes &&
+              alignof(LexerMark) <= 8);
+
+TokenScan::TokenScan(Parser& parser) : p(parser), token(parser.token) {
+  const LexerMark mark = lexer_mark(lx(parser));
+  std::memcpy(saved, &mark, sizeof mark);
+}
+
+TokenScan::~TokenScan() {
+  LexerMark mark;
+  std::memcpy(&mark, saved, sizeof mark);
+  lexer_rewind(lx(p), mark);
+}
 
 namespace {
 

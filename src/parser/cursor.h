@@ -79,7 +79,15 @@ inline void expect_closing(Parser& p, TokenKind kind, Span opening) {
 }
 // After a list element: `sep` continues (consumed, true), `closer` ends (not consumed, false);
 // anything else is the fatal separator error (false).
-bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening);
+void report_expected_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening);
+inline bool expect_separator(Parser& p, TokenKind sep, TokenKind closer, Span opening) {
+  if (p.token.kind == sep) {
+    advance(p, sep);
+    return true;
+  }
+  if (p.token.kind != closer) [[unlikely]] report_expected_separator(p, sep, closer, opening);
+  return false;
+}
 void report_missing_semicolon(Parser& p);
 inline void check_semicolon(Parser& p) {
   TokenKind k = p.token.kind;
@@ -174,6 +182,21 @@ std::vector<Span> lex_irregular_whitespaces(const Parser& p);
 Token peek(Parser& p);
 bool lookahead_two_ahead_from(Parser& p);
 bool lookahead_using_declaration(Parser& p);
+// Whether the token after the current one may begin with `first`: a look at the source bytes that
+// spares a peek in the common cases (`string;`, `x: T`, `const x`). Spaces, tabs and line breaks
+// are passed over; comments (the HTML-like `<!--` and `-->` among them), escapes and other white
+// space leave the answer to the peek.
+inline bool next_may_begin_with(const Parser& p, char first) {
+  std::string_view s = p.source;
+  size_t i = p.token.end;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
+  if (i >= s.size()) return false;
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  if (c == static_cast<unsigned char>(first) || c == '/' || c == '\\' || c < 0x21 || c >= 0x7F) return true;
+  if (c != '<' && c != '-') return false;
+  return i + 1 < s.size() && s[i + 1] == (c == '<' ? '!' : '-');
+}
+
 // Whether the current token can start a type (the TypeScript grammar answers).
 bool is_start_of_type(Parser& p, bool in_parameter_position);
 // The kind of the token after the next one.
@@ -185,6 +208,8 @@ struct ParserSnapshot {
   FatalErrorSlot fatal;
   uint32_t prev_token_end;
   uint32_t errors_len;
+  // A plain checkpoint keeps the lexer's mark; a full one a lexer snapshot with its error lists.
+  bool full;
   LexerSnapshotStorage lexer;
 };
 ParserSnapshot checkpoint(Parser& p);
@@ -193,6 +218,26 @@ ParserSnapshot checkpoint_full(Parser& p);
 void restore(Parser& p, ParserSnapshot& snapshot);
 // Drops a snapshot without rewinding (releases a saved lexer error list).
 void drop_checkpoint(Parser& p, ParserSnapshot& snapshot);
+
+// A read-ahead that moves only the lexer: the tokens after the current one, one at a time, with
+// the lexer put back where it was when the scan ends. Where nothing is parsed on the way, this
+// does what a checkpoint, bumps and a restore would, without saving and putting back the
+// parser's own state, which the scan leaves alone. `peek` inside a scan looks past its token.
+struct TokenScan {
+  Parser& p;
+  Token token;
+  alignas(8) unsigned char saved[32];  // the lexer's mark (parser/lexer/lexer.h)
+  explicit TokenScan(Parser& parser);
+  ~TokenScan();
+  TokenScan(const TokenScan&) = delete;
+  TokenScan& operator=(const TokenScan&) = delete;
+  void next() {
+    const TokenWords w = next_token_words(*reinterpret_cast<Lexer*>(p.lexer.bytes));
+    std::memcpy(static_cast<void*>(&token), &w, sizeof w);
+  }
+  TokenKind kind() const { return token.kind; }
+  bool at(TokenKind k) const { return token.kind == k; }
+};
 
 // The arena at the start of a speculative parse, with the counts of what lives outside the tree
 // and could come to point into memory the attempt allocates.

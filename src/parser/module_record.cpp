@@ -7,14 +7,25 @@ namespace zeq {
 
 void set_module_syntax(ModuleRecordBuilder& b) { b.record.has_module_syntax = true; }
 
-void add_import_entry(ModuleRecordBuilder& b, const ImportEntry& entry) { b.record.import_entries.push_back(entry); }
+// A module that imports or exports mostly does so several times: the lists start with room for
+// a few entries rather than doubling up from one.
+constexpr size_t kFirstEntryRoom = 16;
+
+void add_import_entry(ModuleRecordBuilder& b, const ImportEntry& entry) {
+  std::vector<ImportEntry>& entries = b.record.import_entries;
+  if (entries.capacity() == 0) entries.reserve(kFirstEntryRoom);
+  entries.push_back(entry);
+}
 
 void add_requested_module(ModuleRecordBuilder& b, NameSpan specifier, Span statement_span, bool is_type,
                           bool is_import) {
   b.record.requested_modules[specifier.text.view()].push_back(RequestedModule{statement_span, is_type, is_import});
 }
 
-void add_export_entry(ModuleRecordBuilder& b, const ExportEntry& entry) { b.pending_exports.push_back(entry); }
+void add_export_entry(ModuleRecordBuilder& b, const ExportEntry& entry) {
+  if (b.pending_exports.capacity() == 0) b.pending_exports.reserve(kFirstEntryRoom);
+  b.pending_exports.push_back(entry);
+}
 
 void add_exported_name(ModuleRecordBuilder& b, NameSpan name) {
   auto [it, inserted] = b.record.exported_bindings.try_emplace(name.text.view(), name.span);
@@ -166,6 +177,10 @@ ModuleRecordResult finish_module_record_texts(ModuleRecordBuilder&& b, SourceLan
   ModuleRecordResult out;
   out.record = std::move(b.record);
   ModuleRecord& r = out.record;
+  // Most exports are local: their list is sized once.
+  if (!b.pending_exports.empty()) {
+    r.local_export_entries.reserve(r.local_export_entries.size() + b.pending_exports.size());
+  }
   for (const ExportEntry& e : b.pending_exports) classify(r, e);
   b.pending_exports.clear();
 

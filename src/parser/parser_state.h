@@ -93,6 +93,11 @@ struct Parser {
   ContextFlags ctx = 0;
 
   ModuleRecordBuilder module_record;
+  // What one import or export statement hands the module record, gathered here so that each
+  // statement does not allocate.
+  std::vector<ImportBinding> import_bindings;
+  std::vector<NameSpan> export_names;
+  std::vector<ExportSpecifierNames> export_specifiers;
 
   // Start offsets where a speculative parenthesized arrow parse failed once.
   std::unordered_set<uint32_t> failed_arrow_starts;

@@ -179,6 +179,28 @@ TEST(Driver, UnambiguousHtmlCommentOnlyFailsInModules) {
   EXPECT_EQ(module.errors[0], "HTML comments are not allowed in modules");
 }
 
+// Where the grammar tells the next token from the source bytes, an HTML-like comment in front of it
+// is passed over as the lexer does: `import` before `(`, `const` before `enum`, a keyword type
+// before `.`.
+TEST(Driver, HtmlCommentBeforeTheDecidingToken) {
+  Parsed call;
+  parse_into(call, "import <!-- c\n('a');", js_source(ModuleKind::Script));
+  EXPECT_TRUE(call.errors.empty());
+  ASSERT_EQ(call.result.program.body.size(), 1u);
+  EXPECT_EQ(call.result.program.body[0].tag, Statement::ExpressionStatement);
+
+  Parsed enumeration;
+  parse_into(enumeration, "const <!-- c\nenum E {}", source_type_from_path("a.ts"));
+  EXPECT_TRUE(enumeration.errors.empty());
+  ASSERT_EQ(enumeration.result.program.body.size(), 1u);
+  ASSERT_EQ(enumeration.result.program.body[0].tag, Statement::TSEnumDeclaration);
+  EXPECT_TRUE(static_cast<const TSEnumDeclaration*>(enumeration.result.program.body[0].node)->const_);
+
+  Parsed qualified;
+  parse_into(qualified, "let x: string <!-- c\n.y;", source_type_from_path("a.ts"));
+  EXPECT_TRUE(qualified.errors.empty());
+}
+
 TEST(Driver, UnambiguousImportMetaErrorOnlyForScripts) {
   Parsed p;
   parse_into(p, "import.meta;", js_source(ModuleKind::Unambiguous));

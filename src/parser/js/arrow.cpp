@@ -27,33 +27,31 @@ bool is_parameter_modifier(TokenKind k) {
 
 // The current token is `(`, `<` or `async`; reads ahead and rewinds.
 Tristate classify_arrow(Parser& p) {
-  if (at(p, K::LParen) && is_literal_token(peek(p).kind)) return Tristate::No;
-  ParserSnapshot snap = checkpoint(p);
-  p.fatal = FatalErrorSlot{};
-  bool began_with_async = at(p, K::Async);
+  TokenScan s(p);
+  bool began_with_async = s.at(K::Async);
   Tristate result = Tristate::No;
   do {
     if (began_with_async) {
-      bump(p);
-      if (p.token.is_on_new_line || !(at(p, K::LParen) || at(p, K::LAngle))) break;
+      s.next();
+      if (s.token.is_on_new_line || !(s.at(K::LParen) || s.at(K::LAngle))) break;
     }
-    bool angle = at(p, K::LAngle);
-    bump(p);
-    TokenKind t = cur_kind(p);
+    bool angle = s.at(K::LAngle);
+    s.next();
+    TokenKind t = s.kind();
     if (angle) {
       if (!(t == K::Ident || t == K::Await || t == K::Const || kind_in(t, 39, 88))) break;
       if (!p.source_type.is_jsx()) {
         result = Tristate::Maybe;
         break;
       }
-      if (t == K::Const) bump(p);
-      bump(p);
-      TokenKind n = cur_kind(p);
+      if (t == K::Const) s.next();
+      s.next();
+      TokenKind n = s.kind();
       if (n == K::Comma || n == K::Eq) {
         result = Tristate::Yes;
       } else if (n == K::Extends) {
-        bump(p);
-        TokenKind m = cur_kind(p);
+        s.next();
+        TokenKind m = s.kind();
         if (m == K::Ident || m == K::Await || kind_in(m, 39, 88)) {
           result = Tristate::Maybe;
         } else if (m == K::Eq || m == K::RAngle || m == K::Slash) {
@@ -69,14 +67,14 @@ Tristate classify_arrow(Parser& p) {
       break;
     }
     if (t == K::Dot3) {
-      bump(p);
-      TokenKind n = cur_kind(p);
+      s.next();
+      TokenKind n = s.kind();
       result = is_literal_token(n) ? Tristate::No : n == K::Ident ? Tristate::Yes : Tristate::Maybe;
       break;
     }
     if (t == K::RParen) {
-      bump(p);
-      TokenKind n = cur_kind(p);
+      s.next();
+      TokenKind n = s.kind();
       if (n == K::Arrow || n == K::LCurly) {
         result = Tristate::Yes;
       } else if (n == K::Colon) {
@@ -94,20 +92,19 @@ Tristate classify_arrow(Parser& p) {
       if (t == K::Const || t == K::Default || t == K::Export || t == K::In) break;
     }
     if (t == K::Ident || kind_in(t, 39, 88) || t == K::Await || t == K::This) {
-      bump(p);
-      TokenKind n = cur_kind(p);
+      s.next();
+      TokenKind n = s.kind();
       if (n == K::Colon) {
         result = Tristate::Yes;
       } else if (n == K::Comma || n == K::Eq || n == K::RParen) {
         result = Tristate::Maybe;
       } else if (n == K::Question) {
-        bump(p);
-        TokenKind m = cur_kind(p);
+        s.next();
+        TokenKind m = s.kind();
         if (m == K::Colon || m == K::Comma || m == K::Eq || m == K::RParen) result = Tristate::Yes;
       }
     }
   } while (false);
-  restore(p, snap);
   return result;
 }
 
@@ -118,15 +115,14 @@ Tristate classify_arrow(Parser& p) {
 // not one per level. Tokens the grammar reads differently in context (`/` that may begin a regular
 // expression, template continuations, JSX) leave the question open: then the attempt decides.
 bool parenthesized_head_may_reach_arrow(Parser& p) {
-  ParserSnapshot snap = checkpoint(p);
-  p.fatal = FatalErrorSlot{};
+  TokenScan s(p);
   std::vector<std::pair<TokenKind, uint32_t>>& open = p.arrow_head_brackets;
   open.clear();
   const bool jsx = p.source_type.is_jsx();
   bool may_reach = true;
   uint32_t closed = UINT32_MAX;  // start of the `(` whose `)` was the previous token
   for (;;) {
-    TokenKind t = cur_kind(p);
+    TokenKind t = s.kind();
     if (closed != UINT32_MAX) {
       bool continues = t == K::Arrow || (p.is_ts && t == K::Colon);
       if (!continues) p.failed_arrow_starts.insert(closed);
@@ -139,7 +135,7 @@ bool parenthesized_head_may_reach_arrow(Parser& p) {
     bool undecided = false;
     switch (t) {
       case K::LParen: case K::LBrack: case K::LCurly:
-        open.emplace_back(t, cur_start(p));
+        open.emplace_back(t, s.token.start);
         break;
       case K::RParen:
         if (open.empty() || open.back().first != K::LParen) undecided = true;
@@ -160,10 +156,9 @@ bool parenthesized_head_may_reach_arrow(Parser& p) {
       default:
         break;
     }
-    if (undecided || has_fatal(p)) break;
-    bump(p);
+    if (undecided) break;
+    s.next();
   }
-  restore(p, snap);
   return may_reach;
 }
 

@@ -260,7 +260,13 @@ PrivateIdentifier parse_private_name(Parser& p);
 HashedName read_identifier_token(Parser& p);
 Expression wrap_in_chain_expression(Parser& p, Span span, Expression e);
 bool mark_pure_call(Expression e);
-ArenaVec<Decorator> parse_decorators(Parser& p);
+// `@a @b(c)`: at `@`, the decorators up to the first token that is not one.
+ArenaVec<Decorator> parse_decorator_list(Parser& p);
+// The decorators before a class, member or parameter; mostly there are none.
+inline ArenaVec<Decorator> parse_decorators(Parser& p) {
+  if (!at(p, K::At)) [[likely]] return ArenaVec<Decorator>(p.arena);
+  return parse_decorator_list(p);
+}
 Expression parse_identifier_reference_expr(Parser& p);
 
 // --- Arrows and the cover grammar (arrow.cpp) ---

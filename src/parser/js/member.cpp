@@ -632,8 +632,7 @@ bool mark_pure_call(Expression e) {
   }
 }
 
-ArenaVec<Decorator> parse_decorators(Parser& p) {
-  if (!at(p, K::At)) return ArenaVec<Decorator>(p.arena);
+ArenaVec<Decorator> parse_decorator_list(Parser& p) {
   SlotList<Decorator> list(p);
   while (at(p, K::At) && !has_fatal(p)) {
     uint32_t start = cur_start(p);

@@ -60,6 +60,9 @@ ModifierList parse_modifiers_until_declaration(Parser& p) {
     if (has_fatal(p)) break;
     ModifierKind kind = modifier_kind_from_token(uint8_t(cur_kind(p)));
     if (kind == ModifierKind::None) break;
+    // `const` is a modifier only before `enum`; most `const` declarations show at their next byte
+    // that they begin no enum.
+    if (kind == ModifierKind::Const && !next_may_begin_with(p, 'e')) break;
     Token next = peek(p);
     bool take;
     if (kind == ModifierKind::Const) {

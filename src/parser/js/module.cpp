@@ -63,7 +63,8 @@ NameSpan module_export_name_span(const ModuleExportName& n) { return name_span(e
 
 void record_import(Parser& p, const ImportDeclaration& d) {
   NameSpan specifier = name_span(d.source.value.view(), d.source.span);
-  std::vector<ImportBinding> bindings;
+  std::vector<ImportBinding>& bindings = p.import_bindings;
+  bindings.clear();
   if (d.specifiers) {
     bindings.reserve(d.specifiers->size());
     for (const ImportClauseItem& item : *d.specifiers) {
@@ -128,7 +129,8 @@ void collect_pattern_names(const BindingPattern& pattern, std::vector<NameSpan>&
 }
 
 void record_exported_declaration(Parser& p, const ExportedDeclaration& e) {
-  std::vector<NameSpan> names;
+  std::vector<NameSpan>& names = p.export_names;
+  names.clear();
   bool is_type = false;
   const Declaration& d = e.declaration;
   switch (d.tag) {
@@ -185,7 +187,8 @@ void record_export_default_decl(Parser& p, const ExportDefaultDeclaration& e, Sp
 
 void record_specifiers(Parser& p, Span statement, const NameSpan* source, const ArenaVec<ExportSpecifier>& list,
                        ValueOrType kind) {
-  std::vector<ExportSpecifierNames> names;
+  std::vector<ExportSpecifierNames>& names = p.export_specifiers;
+  names.clear();
   names.reserve(list.size());
   for (const ExportSpecifier& s : list) {
     names.push_back(ExportSpecifierNames{module_export_name_span(s.local), module_export_name_span(s.exported),
@@ -758,7 +761,7 @@ Statement parse_export_declaration(Parser& p, uint32_t start, ArenaVec<Decorator
       }
       break;
     case K::Type:
-      if (p.is_ts) {
+      if (p.is_ts && (next_may_begin_with(p, '{') || next_may_begin_with(p, '*'))) {
         Token next = peek(p);
         if (next.kind == K::LCurly || next.kind == K::Star) {
           is_type_only_export(p);

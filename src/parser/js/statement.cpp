@@ -535,7 +535,7 @@ void apply_statement_no_side_effects(Parser& p, Statement s, AnnotationRange ran
         return mk_stmt(Statement::VariableDeclaration,
                        parse_variable_declaration(p, start, VariableKind::Var, true, false, true));
       case K::Const:
-        if (p.is_ts && peek(p).kind == K::Enum) {
+        if (p.is_ts && next_may_begin_with(p, 'e') && peek(p).kind == K::Enum) {
           // `const` before `enum` is a modifier even across a line break.
           ModifierList modifiers = parse_modifiers_until_declaration(p);
           Declaration d = parse_ts_enum(p, start, modifiers);
@@ -578,8 +578,10 @@ void apply_statement_no_side_effects(Parser& p, Statement s, AnnotationRange ran
         return parse_class_statement(p, start, context, modifiers, decorators);
       }
       case K::Import: {
-        Token next = peek(p);
-        if (next.kind == K::Dot || next.kind == K::LParen) break;
+        if (next_may_begin_with(p, '.') || next_may_begin_with(p, '(')) {
+          TokenKind next = peek(p).kind;
+          if (next == K::Dot || next == K::LParen) break;
+        }
         check_module_placement(p, context, cur_span(p));
         return parse_import_declaration_statement(p, context);
       }

@@ -565,20 +565,9 @@ void restore_lexer(Lexer& L, const LexerSnapshot& snap) {
 }
 
 Token peek_token(Lexer& L) {
-  // What a rewind to here would restore, kept in locals: lists only grow during one token.
-  const uint8_t* cur = L.cur;
-  const CommentRange pure = L.trivia.pending_pure;
-  const CommentRange no_side_effects = L.trivia.pending_no_side_effects;
-  const uint32_t errors = L.errors.size();
-  const uint32_t deferred = L.deferred_errors.size();
+  const LexerMark mark = lexer_mark(L);
   Token t = next_token(L);
-  L.errors.truncate(errors);
-  L.deferred_errors.truncate(deferred);
-  L.cur = cur;
-  L.trivia.pending_pure = pure;
-  L.trivia.pending_no_side_effects = no_side_effects;
-  L.token_start = 0;
-  L.token_flags = 0;
+  lexer_rewind(L, mark);
   return t;
 }
 

@@ -140,6 +140,29 @@ TokenWords next_token_words(Lexer& lexer);
 // The token after the current one, without moving.
 Token peek_token(Lexer& lexer);
 
+// What a read-ahead puts back when nothing else was recorded on the way: the position, the
+// pending annotation comments and the lengths of the error lists (which only grow).
+struct LexerMark {
+  const uint8_t* cur;
+  CommentRange pending_pure;
+  CommentRange pending_no_side_effects;
+  uint32_t errors;
+  uint32_t deferred_errors;
+};
+inline LexerMark lexer_mark(const Lexer& L) {
+  return LexerMark{L.cur, L.trivia.pending_pure, L.trivia.pending_no_side_effects, L.errors.size(),
+                   L.deferred_errors.size()};
+}
+inline void lexer_rewind(Lexer& L, const LexerMark& m) {
+  L.errors.truncate(m.errors);
+  L.deferred_errors.truncate(m.deferred_errors);
+  L.cur = m.cur;
+  L.trivia.pending_pure = m.pending_pure;
+  L.trivia.pending_no_side_effects = m.pending_no_side_effects;
+  L.token_start = 0;
+  L.token_flags = 0;
+}
+
 // `whole_list` saves a copy of the error list instead of its length.
 LexerSnapshot lexer_snapshot(const Lexer& lexer, bool whole_list = false);
 void restore_lexer(Lexer& lexer, const LexerSnapshot& snapshot);

@@ -220,32 +220,29 @@ void parse_type_member_separator(Parser& p) {
 }
 
 bool is_index_signature_start(Parser& p) {
-  ParserSnapshot snap = checkpoint(p);
-  p.fatal = FatalErrorSlot{};
-  bump(p);  // [
-  TokenKind k = cur_kind(p);
-  bool result = false;
+  TokenScan s(p);
+  s.next();  // [
+  TokenKind k = s.kind();
   // After the name: `:` or `,`, or `?` before `:`, `,` or `]`.
-  auto name_ends_parameter = [&p]() {
-    TokenKind after = cur_kind(p);
+  auto name_ends_parameter = [&s]() {
+    TokenKind after = s.kind();
     if (after == K::Colon || after == K::Comma) return true;
     if (after != K::Question) return false;
-    bump(p);
-    after = cur_kind(p);
+    s.next();
+    after = s.kind();
     return after == K::Colon || after == K::Comma || after == K::RBrack;
   };
-  if (k == K::Dot3) {
-    result = true;
-  } else if (is_modifier_kind(k)) {
-    bump(p);
-    TokenKind after = cur_kind(p);
-    result = after == K::Ident || after == K::Await || kind_in(after, 39, 88) || name_ends_parameter();
-  } else if (k == K::Ident || k == K::Await || k == K::Yield || kind_in(k, 39, 87)) {
-    bump(p);
-    result = name_ends_parameter();
+  if (k == K::Dot3) return true;
+  if (is_modifier_kind(k)) {
+    s.next();
+    TokenKind after = s.kind();
+    return after == K::Ident || after == K::Await || kind_in(after, 39, 88) || name_ends_parameter();
   }
-  restore(p, snap);
-  return result;
+  if (k == K::Ident || k == K::Await || k == K::Yield || kind_in(k, 39, 87)) {
+    s.next();
+    return name_ends_parameter();
+  }
+  return false;
 }
 
 TSIndexSignature* parse_ts_index_signature(Parser& p, uint32_t start, const ModifierList& modifiers) {

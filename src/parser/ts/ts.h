@@ -40,8 +40,14 @@ TSTypeParameterInstantiation* parse_type_reference_arguments(Parser& p);
 TSTypeParameterInstantiation* parse_type_arguments(Parser& p);
 // Speculative `<...>` after an expression; null (and rewound) when it is not a type argument list.
 TSTypeParameterInstantiation* try_parse_type_arguments_in_expression(Parser& p);
-// "{} name cannot be '{}'" for a reserved declared name (`what` is "Class", "Enum", ...).
-void check_reserved_type_name(Parser& p, const BindingIdentifier& name, std::string_view what);
+// "{} name cannot be '{}'" for a reserved declared name (`what` is "Class", "Enum", ...). The
+// reserved names are lowercase and at least three letters long; most type names are capitalized,
+// and most type parameters one or two letters (`T`, `K`), which is told inline.
+void check_lowercase_type_name(Parser& p, const BindingIdentifier& name, std::string_view what);
+inline void check_reserved_type_name(Parser& p, const BindingIdentifier& name, std::string_view what) {
+  const std::string_view text = name.name.view();
+  if (text.size() >= 3 && text[0] >= 'a') check_lowercase_type_name(p, name, what);
+}
 
 // Declarations.
 bool is_ts_declaration_start(Parser& p);

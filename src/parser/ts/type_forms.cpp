@@ -173,25 +173,18 @@ TSType parse_tuple_type(Parser& p) {
 }
 
 bool is_mapped_type_start(Parser& p) {
-  ParserSnapshot snap = checkpoint(p);
-  p.fatal = FatalErrorSlot{};
-  bump(p);  // {
-  bool result = false;
-  if (at(p, K::Plus) || at(p, K::Minus)) {
-    bump(p);
-    result = at(p, K::Readonly);
-  } else {
-    if (at(p, K::Readonly)) bump(p);
-    if (at(p, K::LBrack)) {
-      bump(p);
-      if (is_name_kind(cur_kind(p))) {
-        bump(p);
-        result = at(p, K::In);
-      }
-    }
+  TokenScan s(p);
+  s.next();  // {
+  if (s.at(K::Plus) || s.at(K::Minus)) {
+    s.next();
+    return s.at(K::Readonly);
   }
-  restore(p, snap);
-  return result;
+  if (s.at(K::Readonly)) s.next();
+  if (!s.at(K::LBrack)) return false;
+  s.next();
+  if (!is_name_kind(s.kind())) return false;
+  s.next();
+  return s.at(K::In);
 }
 
 TSType parse_mapped_type(Parser& p) {

@@ -246,7 +246,7 @@ TSTypeParameterInstantiation* try_parse_type_arguments_in_expression(Parser& p) 
   return n;
 }
 
-void check_reserved_type_name(Parser& p, const BindingIdentifier& name, std::string_view what) {
+void check_lowercase_type_name(Parser& p, const BindingIdentifier& name, std::string_view what) {
   std::string_view text = name.name.view();
   for (std::string_view reserved : kReservedTypeNames) {
     if (text == reserved) {

@@ -31,18 +31,6 @@ TSType keyword_type(Parser& p, TokenKind k, Span span) {
   }
 }
 
-// Whether the token after the current one may begin with `first`: a look at the source bytes that
-// spares a peek in the common cases (`string;`, `x: T`). Comments, escapes, line breaks and
-// other white space leave the answer to the peek.
-bool next_may_begin_with(const Parser& p, char first) {
-  std::string_view s = p.source;
-  size_t i = p.token.end;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  if (i >= s.size()) return false;
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  return c == static_cast<unsigned char>(first) || c == '/' || c == '\\' || c < 0x21 || c >= 0x7F;
-}
-
 TSTypeAnnotation* annotation_of(Parser& p, Span span, TSType type) {
   auto* n = new_node<TSTypeAnnotation>(p, span);
   n->type_annotation = type;
@@ -165,6 +153,23 @@ TSType parse_conditional_rest(Parser& p, uint32_t start, TSType check_type) {
   return TSType(TSType::TSConditionalType, n);
 }
 
+// The tokens that begin a type of one name or keyword, and those that may go on with a postfix.
+constexpr TokenSet kSimpleTypeStart =
+    token_set({K::Ident, K::Any, K::Boolean, K::Never, K::Number, K::Object, K::String, K::Symbol, K::Undefined,
+               K::Unknown, K::BigInt, K::Null, K::Void});
+constexpr TokenSet kTypePostfixStart = token_set({K::LBrack, K::Bang, K::Question});
+
+// The list node of `first` and the members of the next level after it, each after a `mark`.
+template <typename Node, TSType::Tag kTag, TokenKind kMark, TSType (*kMember)(Parser&)>
+TSType marked_types_rest(Parser& p, uint32_t start, TSType first) {
+  SlotList<TSType> types(p);
+  types.push(first);
+  while (!has_fatal(p) && eat(p, kMark)) types.push(kMember(p));
+  auto* n = new_node<Node>(p, span_from(p, start));
+  n->types = types.finish();
+  return TSType(kTag, n);
+}
+
 // `A | B` or `A & B`: members of the next level separated by `mark`, with an optional leading
 // `mark`. One member without the leading mark is returned as it is.
 template <typename Node, TSType::Tag kTag, TokenKind kMark, TSType (*kMember)(Parser&)>
@@ -173,12 +178,7 @@ TSType parse_marked_types(Parser& p) {
   bool leading = eat(p, kMark);
   TSType first = kMember(p);
   if (!leading && !at(p, kMark)) return first;
-  SlotList<TSType> types(p);
-  types.push(first);
-  while (!has_fatal(p) && eat(p, kMark)) types.push(kMember(p));
-  auto* n = new_node<Node>(p, span_from(p, start));
-  n->types = types.finish();
-  return TSType(kTag, n);
+  return marked_types_rest<Node, kTag, kMark, kMember>(p, start, first);
 }
 
 [[gnu::hot]] TSType parse_union_type(Parser& p) {
@@ -354,69 +354,9 @@ bool next_starts_type(Parser& p) {
   return result;
 }
 
-}  // namespace
-
-void discard_speculation(Parser& p, ParserSnapshot& snapshot, const SpeculationMark& mark, uint32_t start) {
-  restore(p, snapshot);
-  // What the attempt noted about literals goes with it; the ordinary parse notes it again.
-  if (!p.cover_initialized_names.empty()) {
-    p.cover_initialized_names.erase(p.cover_initialized_names.lower_bound(start), p.cover_initialized_names.end());
-  }
-  if (!p.trailing_commas.empty()) p.trailing_commas.erase(p.trailing_commas.lower_bound(start), p.trailing_commas.end());
-  release_speculation(p, mark);
-}
-
-[[gnu::hot]] TSType parse_ts_type(Parser& p) {
-  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_ts_type(p); });
-  DepthGuard guard(p);
-  switch (cur_kind(p)) {
-    case K::LAngle:
-    case K::New:
-      return parse_function_or_constructor_type(p);
-    case K::Abstract:
-      if (peek(p).kind == K::New) return parse_function_or_constructor_type(p);
-      break;
-    case K::LParen:
-      if (is_function_type_start(p)) return parse_function_or_constructor_type(p);
-      break;
-    default:
-      break;
-  }
-  uint32_t start = cur_start(p);
-  TSType type = parse_union_type(p);
-  if (p.has_ctx(kCtxNoConditionalTypes) || !at(p, K::Extends) || p.token.is_on_new_line) return type;
-  return parse_conditional_rest(p, start, type);
-}
-
-[[gnu::hot]] TSType parse_intersection_type(Parser& p) {
-  return parse_marked_types<TSIntersectionType, TSType::TSIntersectionType, K::Amp, parse_ts_type_operator>(p);
-}
-
-[[gnu::hot]] TSType parse_ts_type_operator(Parser& p) {
-  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_ts_type_operator(p); });
-  DepthGuard guard(p);
-  uint32_t start = cur_start(p);
-  TokenKind k = cur_kind(p);
-  if (k == K::KeyOf || k == K::Unique || k == K::Readonly) {
-    Span keyword = cur_span(p);
-    bump(p);
-    TSType operand = parse_ts_type_operator(p);
-    if (k == K::Readonly && operand.tag != TSType::TSArrayType && operand.tag != TSType::TSTupleType) {
-      push_error_kind(p, EK::ReadonlyTypeModifier, keyword);
-    }
-    auto* n = new_node<TSTypeOperator>(p, span_from(p, start));
-    n->operator_ = k == K::KeyOf   ? TSTypeOperatorKind::KeyOf
-                   : k == K::Unique ? TSTypeOperatorKind::Unique
-                                    : TSTypeOperatorKind::Readonly;
-    n->type_annotation = operand;
-    return TSType(TSType::TSTypeOperator, n);
-  }
-  if (k == K::Infer) return parse_infer_type(p);
-
-  CtxSave save(p);
-  p.set_ctx(kCtxNoConditionalTypes, false);
-  TSType type = parse_primary_type(p);
-  // Postfixes only on the line of the type: `string\n[]` ends the type after `string`.
+// The postfixes after the primary type `type` that began at `start`: `T[]`, `T[K]`, `T!`, `T?`.
+// Only on the line of the type: `string\n[]` ends the type after `string`.
+TSType parse_type_postfixes(Parser& p, uint32_t start, TSType type) {
   while (!has_fatal(p) && !p.token.is_on_new_line) {
     switch (cur_kind(p)) {
       case K::LBrack: {
@@ -459,6 +399,92 @@ void discard_speculation(Parser& p, ParserSnapshot& snapshot, const SpeculationM
     }
   }
   return type;
+}
+
+}  // namespace
+
+void discard_speculation(Parser& p, ParserSnapshot& snapshot, const SpeculationMark& mark, uint32_t start) {
+  restore(p, snapshot);
+  // What the attempt noted about literals goes with it; the ordinary parse notes it again.
+  if (!p.cover_initialized_names.empty()) {
+    p.cover_initialized_names.erase(p.cover_initialized_names.lower_bound(start), p.cover_initialized_names.end());
+  }
+  if (!p.trailing_commas.empty()) p.trailing_commas.erase(p.trailing_commas.lower_bound(start), p.trailing_commas.end());
+  release_speculation(p, mark);
+}
+
+[[gnu::hot]] TSType parse_ts_type(Parser& p) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_ts_type(p); });
+  DepthGuard guard(p);
+  switch (cur_kind(p)) {
+    case K::LAngle:
+    case K::New:
+      return parse_function_or_constructor_type(p);
+    case K::Abstract:
+      if (peek(p).kind == K::New) return parse_function_or_constructor_type(p);
+      break;
+    case K::LParen:
+      if (is_function_type_start(p)) return parse_function_or_constructor_type(p);
+      break;
+    default:
+      break;
+  }
+  uint32_t start = cur_start(p);
+  TSType type;
+  if (kSimpleTypeStart.has(cur_kind(p))) {
+    // Most types are one name or keyword, and few go on with `&` or `|`: the primary type is read
+    // here, at the depth and in the context the operator level gives it, and the levels above it
+    // are entered only for an operator that follows.
+    {
+      DepthGuard operator_level(p);
+      CtxSave save(p);
+      p.set_ctx(kCtxNoConditionalTypes, false);
+      type = at(p, K::Ident) ? parse_type_reference(p) : parse_primary_type(p);
+      if (kTypePostfixStart.has(cur_kind(p))) type = parse_type_postfixes(p, start, type);
+    }
+    if (at(p, K::Amp)) {
+      type = marked_types_rest<TSIntersectionType, TSType::TSIntersectionType, K::Amp, parse_ts_type_operator>(
+          p, start, type);
+    }
+    if (at(p, K::Pipe)) {
+      type = marked_types_rest<TSUnionType, TSType::TSUnionType, K::Pipe, parse_intersection_type>(p, start, type);
+    }
+  } else {
+    type = parse_union_type(p);
+  }
+  if (p.has_ctx(kCtxNoConditionalTypes) || !at(p, K::Extends) || p.token.is_on_new_line) return type;
+  return parse_conditional_rest(p, start, type);
+}
+
+[[gnu::hot]] TSType parse_intersection_type(Parser& p) {
+  return parse_marked_types<TSIntersectionType, TSType::TSIntersectionType, K::Amp, parse_ts_type_operator>(p);
+}
+
+[[gnu::hot]] TSType parse_ts_type_operator(Parser& p) {
+  if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_ts_type_operator(p); });
+  DepthGuard guard(p);
+  uint32_t start = cur_start(p);
+  TokenKind k = cur_kind(p);
+  if (k == K::KeyOf || k == K::Unique || k == K::Readonly) {
+    Span keyword = cur_span(p);
+    bump(p);
+    TSType operand = parse_ts_type_operator(p);
+    if (k == K::Readonly && operand.tag != TSType::TSArrayType && operand.tag != TSType::TSTupleType) {
+      push_error_kind(p, EK::ReadonlyTypeModifier, keyword);
+    }
+    auto* n = new_node<TSTypeOperator>(p, span_from(p, start));
+    n->operator_ = k == K::KeyOf   ? TSTypeOperatorKind::KeyOf
+                   : k == K::Unique ? TSTypeOperatorKind::Unique
+                                    : TSTypeOperatorKind::Readonly;
+    n->type_annotation = operand;
+    return TSType(TSType::TSTypeOperator, n);
+  }
+  if (k == K::Infer) return parse_infer_type(p);
+
+  CtxSave save(p);
+  p.set_ctx(kCtxNoConditionalTypes, false);
+  TSType type = parse_primary_type(p);
+  return parse_type_postfixes(p, start, type);
 }
 
 [[gnu::hot]] TSType parse_primary_type(Parser& p) {
@@ -636,12 +662,15 @@ TSTypeAnnotation* parse_ts_return_type_annotation(Parser& p) {
     Span span = cur_span(p);
     advance_keyword(p);
     name = TSEntityName(TSEntityName::ThisExpression, new_node<ThisExpression>(p, span));
+  } else if (at(p, K::Ident)) {
+    name = TSEntityName(TSEntityName::IdentifierReference, parse_name_reference(p));
   } else {
     IdentifierName id = parse_identifier_name(p);
     auto* ref = new_node<IdentifierReference>(p, id.span);
     ref->name = id.name;
     name = TSEntityName(TSEntityName::IdentifierReference, ref);
   }
+  if (!at(p, K::Dot)) return name;
   return parse_qualified_name_rest(p, name, start);
 }
 

@@ -15,6 +15,7 @@
 #include "parser/stack_runner.h"
 #include "semantic/builder.h"
 #include "semantic/checker/checker.h"
+#include "traverse/prefetch.h"
 
 namespace zeq {
 
@@ -356,27 +357,8 @@ struct SemanticWalk {
     if (checks && b.current_class.is_none()) [[unlikely]] check_private_identifier_outside_class(b, p);
   }
 
-  // The walk waits on each node's first touch: the next entry of a list is fetched while the
-  // current one is visited. The parser allocates downwards, children before their parent, so the
-  // subtree of the next entry lies from its node up to the current entry's node: up to
-  // kPrefetchLines lines of it are fetched, which covers most entries whole (in minified code
-  // this cut the time of the walk by a quarter).
-  static constexpr uintptr_t kPrefetchLines = 16;
-  [[gnu::always_inline]] static void prefetch_subtree(const void* node, const void* earlier) {
-    uintptr_t from = reinterpret_cast<uintptr_t>(node);
-    uintptr_t span = reinterpret_cast<uintptr_t>(earlier) - from;
-    if (span > kPrefetchLines * 64) span = 64;  // elsewhere, or larger: its node alone
-    for (uintptr_t at = 0; at < span; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(from + at));
-  }
-  static constexpr uint32_t kPrefetchAhead = 2;
-  template <typename List>
-  [[gnu::always_inline]] static void prefetch_next(const List& list, uint32_t i) {
-    if (i == 0)
-      for (uint32_t k = 1; k < kPrefetchAhead && k < list.len; ++k) prefetch_subtree(list.ptr[k].node, list.ptr[k - 1].node);
-    uint32_t k = i + kPrefetchAhead;
-    if (k < list.len) prefetch_subtree(list.ptr[k].node, list.ptr[k - 1].node);
-  }
-
+  // The walk waits on each node's first touch: the next entries of a list are fetched while the
+  // current one is visited (in minified code this cut the time of the walk by a quarter).
   void statements(ArenaVec<Statement>& list) {
     for (uint32_t i = 0; i < list.len; ++i) {
       prefetch_next(list, i);
