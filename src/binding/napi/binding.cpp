@@ -153,22 +153,32 @@ Failure make_error_value(napi_env env, const Failure& f, napi_value& error) {
 // ---- values kept per environment ----
 
 // What the calls of one environment reuse, made when the module is loaded there and held as its
-// instance data (the reference dies with the environment): a function that builds the result
-// object. An object literal in JavaScript costs a fraction of what defining the same properties
-// through Node-API does (which looks up each key and defines each property on its own), and every
-// call makes one result object on the JavaScript thread, which all calls share. Without it (the
-// host refused to compile it), results are built property by property.
+// instance data (the references die with the environment): the functions that build the result,
+// error and label objects. An object literal in JavaScript costs a fraction of what defining the
+// same properties through Node-API does (which looks up each key and defines each property on its
+// own), and every call makes its objects on the JavaScript thread, which all calls share. Without
+// them (the host refused to compile them), objects are built property by property.
 struct EnvValues {
   napi_ref make_result = nullptr;  // (code, errors, map) => { code, errors[, map] }
+  napi_ref make_error = nullptr;   // (severity, message, labels, helpMessage, codeframe) => {...}
+  napi_ref make_label = nullptr;   // (message, start, end) => {...}
 };
 
-constexpr std::string_view kMakeResultSource =
-    "(function (code, errors, map) { return map === undefined ? { code, errors } : { code, errors, map }; })";
+constexpr std::string_view kBuildersSource =
+    "[function (code, errors, map) {\n"
+    "  return map === undefined ? { code, errors } : { code, errors, map };\n"
+    "}, function (severity, message, labels, helpMessage, codeframe) {\n"
+    "  return { severity, message, labels, helpMessage, codeframe };\n"
+    "}, function (message, start, end) {\n"
+    "  return { message, start, end };\n"
+    "}]";
 
-// A reference to `value`, or null (and no pending exception) when the host refuses.
-napi_ref keep_value(napi_env env, napi_status s, napi_value value) {
+// A reference to the function `value`, or null (and no pending exception) when the host refuses.
+napi_ref keep_function(napi_env env, napi_status s, napi_value value) {
+  napi_valuetype t = napi_undefined;
+  if (s == napi_ok) s = fn.napi_typeof(env, value, &t);
   napi_ref ref = nullptr;
-  if (s == napi_ok && fn.napi_create_reference(env, value, 1, &ref) != napi_ok) ref = nullptr;
+  if (s != napi_ok || t != napi_function || fn.napi_create_reference(env, value, 1, &ref) != napi_ok) ref = nullptr;
   bool pending = false;
   if (fn.napi_is_exception_pending(env, &pending) == napi_ok && pending) {
     napi_value ignored;
@@ -178,22 +188,31 @@ napi_ref keep_value(napi_env env, napi_status s, napi_value value) {
 }
 
 void make_env_values(napi_env env, EnvValues& out) {
-  napi_value source, make;
-  napi_status s = fn.napi_create_string_utf8(env, kMakeResultSource.data(), kMakeResultSource.size(), &source);
-  if (s == napi_ok) s = fn.napi_run_script(env, source, &make);
-  napi_valuetype t = napi_undefined;
-  if (s == napi_ok) s = fn.napi_typeof(env, make, &t);
-  out.make_result = keep_value(env, s == napi_ok && t != napi_function ? napi_function_expected : s, make);
+  napi_value source, builders;
+  napi_status s = fn.napi_create_string_utf8(env, kBuildersSource.data(), kBuildersSource.size(), &source);
+  if (s == napi_ok) s = fn.napi_run_script(env, source, &builders);
+  napi_ref EnvValues::*const slots[] = {&EnvValues::make_result, &EnvValues::make_error, &EnvValues::make_label};
+  for (uint32_t i = 0; i < 3; ++i) {
+    napi_value f = nullptr;
+    napi_status got = s == napi_ok ? fn.napi_get_element(env, builders, i, &f) : s;
+    out.*slots[i] = keep_function(env, got, f);
+  }
 }
 
 void release_env_values(napi_env, void* data, void*) { delete static_cast<EnvValues*>(data); }
 
-// The value behind a kept reference, or null.
-napi_value kept_value(napi_env env, const EnvValues* values, napi_ref EnvValues::*which) {
-  napi_value v = nullptr;
-  if (values == nullptr || values->*which == nullptr) return nullptr;
-  if (fn.napi_get_reference_value(env, values->*which, &v) != napi_ok) return nullptr;
-  return v;
+// An object from the kept builder `which` over `argv`; false when there is none, and the caller
+// builds the object itself.
+bool build_object(napi_env env, const EnvValues* values, napi_ref EnvValues::*which, size_t argc,
+                  const napi_value* argv, napi_value& out, Failure& f) {
+  napi_value make = nullptr;
+  if (values == nullptr || values->*which == nullptr) return false;
+  if (fn.napi_get_reference_value(env, values->*which, &make) != napi_ok || make == nullptr) return false;
+  napi_value recv;
+  napi_status s = fn.napi_get_undefined(env, &recv);
+  if (s == napi_ok) s = fn.napi_call_function(env, recv, make, argc, argv, &out);
+  f = s == napi_ok ? Failure{} : fail(s, "Failed to create object");
+  return true;
 }
 
 // ---- options ----
@@ -468,27 +487,33 @@ napi_property_descriptor data_property(napi_value name, napi_value value) {
   return d;
 }
 
-Failure label_to_js(napi_env env, const ErrorValues& keys, const ErrorLabel& label, napi_value& out) {
+Failure label_to_js(napi_env env, const EnvValues* values, const ErrorValues& keys, const ErrorLabel& label,
+                    napi_value& out) {
   napi_value message, start, end;
   Failure f;
   if ((f = make_optional_string(env, label.message, message)).failed()) return f;
   if ((f = make_uint32(env, label.start, start)).failed()) return f;
   if ((f = make_uint32(env, label.end, end)).failed()) return f;
+  const napi_value argv[] = {message, start, end};
+  if (build_object(env, values, &EnvValues::make_label, 3, argv, out, f)) return f;
   const napi_property_descriptor props[] = {data_property(keys.message, message), data_property(keys.start, start),
                                             data_property(keys.end, end)};
   return make_object(env, props, 3, out);
 }
 
-Failure error_to_js(napi_env env, const ErrorValues& keys, const TransformError& error, napi_value& out) {
+Failure error_to_js(napi_env env, const EnvValues* values, const ErrorValues& keys, const TransformError& error,
+                    napi_value& out) {
   napi_value message, labels, help, codeframe;
   napi_value severity = keys.severity_names[error.severity < 3 ? error.severity : 0];
   Failure f;
   if ((f = make_string(env, error.message, message)).failed()) return f;
   f = make_array(env, error.labels,
-                 [&](const ErrorLabel& l, napi_value& v) { return label_to_js(env, keys, l, v); }, labels);
+                 [&](const ErrorLabel& l, napi_value& v) { return label_to_js(env, values, keys, l, v); }, labels);
   if (f.failed()) return f;
   if ((f = make_optional_string(env, error.help_message, help)).failed()) return f;
   if ((f = make_optional_string(env, error.codeframe, codeframe)).failed()) return f;
+  const napi_value argv[] = {severity, message, labels, help, codeframe};
+  if (build_object(env, values, &EnvValues::make_error, 5, argv, out, f)) return f;
   const napi_property_descriptor props[] = {
       data_property(keys.severity, severity), data_property(keys.message, message),
       data_property(keys.labels, labels), data_property(keys.help_message, help),
@@ -535,7 +560,8 @@ Failure source_map_object_to_js(napi_env env, JsSourceMap& map, ResultTexts& tex
 // The error objects, each built inside a handle scope of its own: the handles of one object die
 // once it is in the array, so a call with many errors does not keep every handle of every error
 // alive for the collector to visit at each of its runs.
-Failure errors_to_js(napi_env env, const std::vector<TransformError>& errors, napi_value& out) {
+Failure errors_to_js(napi_env env, const EnvValues* values, const std::vector<TransformError>& errors,
+                     napi_value& out) {
   napi_status s = fn.napi_create_array_with_length(env, errors.size(), &out);
   if (s != napi_ok) return fail(s, "Failed to create array");
   if (errors.empty()) return {};
@@ -546,7 +572,7 @@ Failure errors_to_js(napi_env env, const std::vector<TransformError>& errors, na
     s = fn.napi_open_handle_scope(env, &scope);
     if (s != napi_ok) return fail(s, "Failed to open handle scope");
     napi_value element;
-    Failure f = error_to_js(env, keys, errors[i], element);
+    Failure f = error_to_js(env, values, keys, errors[i], element);
     if (!f.failed()) {
       s = fn.napi_set_element(env, out, uint32_t(i), element);
       if (s != napi_ok) f = fail(s, "Failed to set element with index `" + std::to_string(i) + "`");
@@ -561,27 +587,20 @@ Failure errors_to_js(napi_env env, const std::vector<TransformError>& errors, na
 // Takes the large texts of `result`.
 Failure result_to_js(napi_env env, const EnvValues* values, TransformResult& result, ResultTexts& texts,
                      napi_value& out) {
-  napi_value code, errors;
+  napi_value code, errors, map;
   Failure f;
   if ((f = make_string(env, result.code, texts.code, code)).failed()) return f;
-  if ((f = errors_to_js(env, result.errors, errors)).failed()) return f;
-  if (napi_value make = kept_value(env, values, &EnvValues::make_result)) {
-    napi_value argv[3] = {code, errors, nullptr};
-    napi_status s = fn.napi_get_undefined(env, &argv[2]);
-    if (s == napi_ok && result.map) {
-      if ((f = source_map_object_to_js(env, *result.map, texts, argv[2])).failed()) return f;
-    }
-    if (s == napi_ok) s = fn.napi_call_function(env, argv[2], make, 3, argv, &out);
-    if (s != napi_ok) return fail(s, "Failed to create object");
-    return {};
+  if ((f = errors_to_js(env, values, result.errors, errors)).failed()) return f;
+  if (result.map) {
+    if ((f = source_map_object_to_js(env, *result.map, texts, map)).failed()) return f;
+  } else if (napi_status s = fn.napi_get_undefined(env, &map); s != napi_ok) {
+    return fail(s, "Failed to get undefined");
   }
+  const napi_value argv[] = {code, errors, map};
+  if (build_object(env, values, &EnvValues::make_result, 3, argv, out, f)) return f;
   const napi_property_descriptor props[] = {data_property("code", code), data_property("errors", errors)};
   if ((f = make_object(env, props, 2, out)).failed()) return f;
-  if (result.map) {
-    napi_value map;
-    if ((f = source_map_object_to_js(env, *result.map, texts, map)).failed()) return f;
-    if ((f = set_property(env, out, "map", map)).failed()) return f;
-  }
+  if (result.map && (f = set_property(env, out, "map", map)).failed()) return f;
   return {};
 }
 

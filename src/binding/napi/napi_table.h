@@ -26,6 +26,7 @@ namespace zeq::napi {
   X(napi_define_properties)       \
   X(napi_create_array_with_length) \
   X(napi_set_element)             \
+  X(napi_get_element)             \
   X(napi_create_function)         \
   X(napi_define_class)            \
   X(napi_create_promise)          \
