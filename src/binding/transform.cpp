@@ -83,9 +83,6 @@ struct Road {
     print.indent_char = '\t';
     CodePrinter printer = new_code_printer();
     apply_options(printer, std::move(print));
-    // The output is about as long as the source: room for it at once spares the buffer its
-    // doublings, each a fresh block that is cleared and filled with a copy of the last one.
-    printer.code.reserve(source_text.size() + source_text.size() / 16 + 256);
     PrintResult printed = generate(std::move(printer), program);
     code = std::move(printed.code);
     map = std::move(printed.map);
