@@ -65,19 +65,19 @@ function run(cmd, args, opts = {}) {
   return execFileSync(cmd, args, { stdio: 'inherit', ...opts });
 }
 
-function fetchCorpus(spec) {
-  if (process.env[spec.env]) return path.resolve(process.env[spec.env]);
-  const key = spec.packages.map((p) => p.id.replace(/[@/]/g, '_')).join('-');
-  const base = path.join(os.tmpdir(), `zeq-bench-${spec.prefix || ''}${key}`);
+function fetchCorpus(kind) {
+  if (process.env[kind.env]) return path.resolve(process.env[kind.env]);
+  const key = kind.packages.map((p) => p.id.replace(/[@/]/g, '_')).join('-');
+  const base = path.join(os.tmpdir(), `zeq-bench-${kind.prefix || ''}${key}`);
   const corpus = path.join(base, 'corpus');
   if (fs.existsSync(path.join(base, 'complete'))) return corpus;
   fs.rmSync(base, { recursive: true, force: true });
   fs.mkdirSync(corpus, { recursive: true });
-  console.log(`bench: fetching ${spec.packages.map((p) => p.id).join(', ')} into ${base}`);
-  run('npm', ['pack', '--silent', '--pack-destination', base, ...spec.packages.map((p) => p.id)],
+  console.log(`bench: fetching ${kind.packages.map((p) => p.id).join(', ')} into ${base}`);
+  run('npm', ['pack', '--silent', '--pack-destination', base, ...kind.packages.map((p) => p.id)],
     { cwd: base, stdio: ['ignore', 'ignore', 'inherit'] });
   const tarballs = fs.readdirSync(base).filter((f) => f.endsWith('.tgz'));
-  for (const pkg of spec.packages) {
+  for (const pkg of kind.packages) {
     const tarball = tarballs.find((t) => t.startsWith(pkg.name + '-'));
     if (!tarball) throw new Error(`bench: npm pack gave no tarball for ${pkg.id}`);
     const out = path.join(base, 'unpacked', pkg.name);
@@ -207,19 +207,19 @@ function hostileShapes(addon) {
 const mbps = (mb, seconds) => `${(mb / seconds).toFixed(1).padStart(9)} MB/s  ${(seconds * 1e3).toFixed(1).padStart(8)} ms`;
 
 // One corpus: the native pipeline, then `transformSync` and `transform` through the addon.
-function measureCorpus(spec, corpus, build, addon, env) {
-  const jsonPath = path.join(build, `bench_pipeline_${spec.key}.json`);
-  console.log(`\n${spec.title}: ${corpus}`);
+function measureCorpus(kind, corpus, build, addon, env) {
+  const jsonPath = path.join(build, `bench_pipeline_${kind.key}.json`);
+  console.log(`\n${kind.title}: ${corpus}`);
   console.log('native pipeline (bench_pipeline):');
   run(path.join(build, 'bench', 'bench_pipeline'), [], {
     env: {
       ...process.env, ZEQ_BENCH_CORPUS: corpus, ZEQ_BENCH_JSON: jsonPath, ZEQ_BENCH_RUNS: String(runs),
-      ZEQ_BENCH_TYPESCRIPT: spec.key === 'ts' ? '1' : '',
+      ZEQ_BENCH_TYPESCRIPT: kind.key === 'ts' ? '1' : '',
     },
   });
   const native = JSON.parse(fs.readFileSync(jsonPath, 'utf8'));
 
-  const { files, total } = loadCorpus(corpus, spec.extensions);
+  const { files, total } = loadCorpus(corpus, kind.extensions);
   const names = fileNames(addon, files);
   const mb = total / 1e6;
   const syncTimes = [];
@@ -241,7 +241,7 @@ function measureCorpus(spec, corpus, build, addon, env) {
   const asyncResults = [];
   const steadyResults = [];
   for (const threads of [1, 2, 4, 8]) {
-    const child = spawnSync(process.execPath, [__filename, '--async-worker', spec.key, corpus], {
+    const child = spawnSync(process.execPath, [__filename, '--async-worker', kind.key, corpus], {
       env: { ...env, UV_THREADPOOL_SIZE: String(threads) }, encoding: 'utf8', stdio: ['ignore', 'pipe', 'inherit'],
       maxBuffer: 1 << 20,
     });
@@ -271,9 +271,9 @@ function measureCorpus(spec, corpus, build, addon, env) {
 
 function main() {
   const only = process.env.ZEQ_BENCH_ONLY;
-  const specs = CORPORA.filter((c) => !only || c.key === only);
-  if (specs.length === 0) throw new Error(`bench: ZEQ_BENCH_ONLY=${only} names no corpus (js, ts)`);
-  const corpora = specs.map((spec) => ({ spec, dir: fetchCorpus(spec) }));
+  const kinds = CORPORA.filter((c) => !only || c.key === only);
+  if (kinds.length === 0) throw new Error(`bench: ZEQ_BENCH_ONLY=${only} names no corpus (js, ts)`);
+  const corpora = kinds.map((kind) => ({ kind, dir: fetchCorpus(kind) }));
 
   const build = path.join(root, 'build-bench');
   // Twice: when the folder was configured with other compiler paths, CMake drops its cache on the
@@ -291,16 +291,16 @@ function main() {
   process.env.ZEQ_ADDON_PATH = addonPath;
   const addon = require(path.join(root, 'index.js'));
   const summary = {};
-  for (const { spec, dir } of corpora) summary[spec.key] = measureCorpus(spec, dir, build, addon, env);
+  for (const { kind, dir } of corpora) summary[kind.key] = measureCorpus(kind, dir, build, addon, env);
 
   console.log('\nparser (bench_parse_bench):');
-  for (const { spec, dir } of corpora) {
-    if (spec.key === 'js') {
+  for (const { kind, dir } of corpora) {
+    if (kind.key === 'js') {
       run(path.join(build, 'bench', 'bench_parse_bench'), [], {
         env: { ...process.env, ZEQ_BENCH_CORPUS: dir, ZEQ_BENCH_PATTERNS_COMPARE: '1', ZEQ_BENCH_RUNS: String(runs) },
       });
     } else {
-      console.log(`${spec.title} (MB_per_s column):`);
+      console.log(`${kind.title} (MB_per_s column):`);
       run(path.join(build, 'bench', 'bench_parse_bench'),
         ['--benchmark_filter=BM_ParseTypeScript', `--benchmark_repetitions=${runs}`, '--benchmark_report_aggregates_only=true'],
         { env: { ...process.env, ZEQ_BENCH_TS_CORPUS: dir } });
