@@ -12,6 +12,17 @@ namespace {
 
 constexpr uint8_t kNoPrec = 0xFF;
 
+// A byte per token kind, every one `fill` to begin with: the operator tables below.
+struct TokenBytes {
+  uint8_t v[256];
+};
+
+constexpr TokenBytes token_bytes(uint8_t fill) {
+  TokenBytes t{};
+  for (auto& b : t.v) b = fill;
+  return t;
+}
+
 [[gnu::always_inline]] inline Expression update_expression(Parser& p, uint32_t start);
 [[gnu::always_inline]] inline Expression update_postfix(Parser& p, uint32_t expr_start, Expression e,
                                                         AnnotationRange pure);
@@ -19,10 +30,7 @@ constexpr uint8_t kNoPrec = 0xFF;
                                                           TokenKind first_kind, Expression left);
 
 constexpr auto kBinaryPrecedence = [] {
-  struct Table {
-    uint8_t v[256];
-  } t{};
-  for (auto& b : t.v) b = kNoPrec;
+  TokenBytes t = token_bytes(kNoPrec);
   t.v[uint8_t(K::Question2)] = 6;
   t.v[uint8_t(K::Pipe2)] = 7;
   t.v[uint8_t(K::Amp2)] = 8;
@@ -45,9 +53,7 @@ uint8_t precedence_of(TokenKind k) { return kBinaryPrecedence.v[uint8_t(k)]; }
 // `min` is below this value: its precedence, one more for the right-associative `**`, 0 for the
 // tokens that are no binary operator.
 constexpr auto kBindsBelow = [] {
-  struct Table {
-    uint8_t v[256];
-  } t{};
+  TokenBytes t = token_bytes(0);
   for (int k = 0; k < 256; ++k) {
     const uint8_t prec = kBinaryPrecedence.v[k];
     if (prec != kNoPrec) t.v[k] = prec == 17 ? 18 : prec;
@@ -73,10 +79,7 @@ constexpr TokenSet kEndsOperand = token_set({K::Comma, K::RParen, K::Semicolon, 
 constexpr uint8_t kNoOperator = 0xFF;
 
 constexpr auto kBinaryOperators = [] {
-  struct Table {
-    uint8_t v[256];
-  } t{};
-  for (auto& b : t.v) b = kNoOperator;
+  TokenBytes t = token_bytes(kNoOperator);
   auto set = [&](K k, BinaryOperator op) { t.v[uint8_t(k)] = uint8_t(op); };
   set(K::Eq2, BinaryOperator::Equality);
   set(K::Neq, BinaryOperator::Inequality);
@@ -126,10 +129,7 @@ LogicalOperator logical_operator_from_token(TokenKind k) {
 }
 
 constexpr auto kAssignmentOperators = [] {
-  struct Table {
-    uint8_t v[256];
-  } t{};
-  for (auto& b : t.v) b = kNoOperator;
+  TokenBytes t = token_bytes(kNoOperator);
   auto set = [&](K k, AssignmentOperator op) { t.v[uint8_t(k)] = uint8_t(op); };
   set(K::Eq, AssignmentOperator::Assign);
   set(K::PlusEq, AssignmentOperator::Addition);
