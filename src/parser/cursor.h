@@ -301,9 +301,7 @@ struct DepthGuard {
 // The grammar grows its stack on demand (parser/stack_runner.h): every recursive entry that
 // takes a DepthGuard checks `stack_low` first and re-enters itself on a fresh private stack, so
 // the nesting limit alone bounds the stack a source can use.
-[[gnu::always_inline]] inline bool stack_low(const Parser& p) {
-  return stack_pointer() < p.stack.floor;
-}
+[[gnu::always_inline]] inline bool stack_low(const Parser& p) { return stack_low(p.stack); }
 
 template <typename F>
 auto on_fresh_stack(Parser& p, F f) -> decltype(f()) {

@@ -6,7 +6,7 @@ namespace zeq {
 // Every case that visits children is a routine of its own, reached by a jump: the dispatcher
 // then keeps no frame of its own, which would cost a save and restore on every expression.
 void SemanticWalk::expression(Expression e) {
-  if (stack_pointer_low() || !shallow()) [[unlikely]] return expression_at_limit(e);
+  if (stack_low(stack) || !shallow()) [[unlikely]] return expression_at_limit(e);
   switch (e.tag) {
     case Expression::BooleanLiteral: leaf(*e.as<BooleanLiteral>()); return;
     case Expression::NullLiteral: leaf(*e.as<NullLiteral>()); return;

@@ -32,7 +32,7 @@ void SemanticWalk::program(Program& p) {
 // As with expressions, every case that visits children is a routine of its own, reached by a
 // jump.
 void SemanticWalk::statement(Statement s) {
-  if (stack_pointer_low() || !shallow()) [[unlikely]] return statement_at_limit(s);
+  if (stack_low(stack) || !shallow()) [[unlikely]] return statement_at_limit(s);
   switch (s.tag) {
     case Statement::BlockStatement: return block(*s.as<BlockStatement>());
     case Statement::BreakStatement: return jump(*s.as<BreakStatement>());

@@ -82,18 +82,6 @@ struct SemanticWalk {
     push_semantic_error(b, set_span_label(new_error("Maximum nesting depth exceeded"), at));
   }
 
-  // The stack test of the dispatchers, which keep no frame of their own: the stack pointer
-  // stands in for the frame address.
-  [[gnu::always_inline]] bool stack_pointer_low() const {
-#if defined(__x86_64__)
-    uintptr_t sp;
-    asm("mov %%rsp, %0" : "=r"(sp));
-    return sp < stack.floor;
-#else
-    return stack_low(stack);
-#endif
-  }
-
   // Each routine that recurses checks this before anything else and re-enters itself on a fresh
   // stack when the frames have used up their budget.
   template <typename F>
