@@ -52,19 +52,15 @@ void* chunk_cache_take(ArenaChunkCache& cache, uint32_t size, uint32_t align) {
 void* chunk_cache_take_fitting(ArenaChunkCache& cache, uint32_t min_size, uint32_t max_size, uint32_t align,
                                uint32_t* size) {
   // The newest: its pages are the likeliest to be warm.
-  uint32_t best = ArenaChunkCache::kSlots;
   for (uint32_t i = cache.count; i-- > 0;) {
-    const ArenaChunkCache::Block& b = cache.blocks[i];
+    const ArenaChunkCache::Block b = cache.blocks[i];
     if (b.align != align || b.size < min_size || b.size > max_size) continue;
-    best = i;
-    break;
+    cache.blocks[i] = cache.blocks[--cache.count];
+    cache.bytes -= b.size;
+    *size = b.size;
+    return b.base;
   }
-  if (best == ArenaChunkCache::kSlots) return nullptr;
-  ArenaChunkCache::Block b = cache.blocks[best];
-  cache.blocks[best] = cache.blocks[--cache.count];
-  cache.bytes -= b.size;
-  *size = b.size;
-  return b.base;
+  return nullptr;
 }
 
 bool chunk_cache_put(ArenaChunkCache& cache, void* base, uint32_t size, uint32_t align) {
