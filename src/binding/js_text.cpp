@@ -7,6 +7,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "str/utf8.h"
+
 namespace zeq {
 
 namespace {
@@ -101,29 +103,15 @@ size_t utf16_to_utf8(const char16_t* units, size_t count, char* out) {
     }
     if (i == count) break;
     char32_t c = units[i++];
-    if (c < 0x80) {
-      *w++ = char(c);
-      continue;
-    }
-    if (c < 0x800) {
-      *w++ = char(0xC0 | (c >> 6));
-      *w++ = char(0x80 | (c & 0x3F));
-      continue;
-    }
     if (c >= 0xD800 && c <= 0xDFFF) {
+      // A pair makes one code point; a lone surrogate becomes U+FFFD.
       if (c <= 0xDBFF && i < count && units[i] >= 0xDC00 && units[i] <= 0xDFFF) {
         c = 0x10000 + ((c - 0xD800) << 10) + (units[i++] - 0xDC00);
-        *w++ = char(0xF0 | (c >> 18));
-        *w++ = char(0x80 | ((c >> 12) & 0x3F));
-        *w++ = char(0x80 | ((c >> 6) & 0x3F));
-        *w++ = char(0x80 | (c & 0x3F));
-        continue;
+      } else {
+        c = 0xFFFD;
       }
-      c = 0xFFFD;
     }
-    *w++ = char(0xE0 | (c >> 12));
-    *w++ = char(0x80 | ((c >> 6) & 0x3F));
-    *w++ = char(0x80 | (c & 0x3F));
+    w += write_utf8(c, w);
   }
   return size_t(w - out);
 }
