@@ -20,6 +20,13 @@ namespace {
 inline unsigned high_bytes(const char* p) {
   return unsigned(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
 }
+// Whether any of the 64 bytes at `p` is at or above 0x80: four blocks, one mask.
+inline bool any_high_in_64(const char* p) {
+  const auto* v = reinterpret_cast<const __m128i*>(p);
+  __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(v), _mm_loadu_si128(v + 1)),
+                             _mm_or_si128(_mm_loadu_si128(v + 2), _mm_loadu_si128(v + 3)));
+  return _mm_movemask_epi8(any) != 0;
+}
 inline void widen_block(const uint8_t* p, char16_t* w) {
   __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   __m128i zero = _mm_setzero_si128();
@@ -40,6 +47,15 @@ inline unsigned high_bytes(const char* p) {
   unsigned bits = 0;
   for (unsigned k = 0; k < 16; ++k) bits |= unsigned(uint8_t(p[k]) >> 7) << k;
   return bits;
+}
+inline bool any_high_in_64(const char* p) {
+  uint64_t any = 0;
+  for (unsigned k = 0; k < 64; k += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + k, 8);
+    any |= w;
+  }
+  return (any & 0x8080808080808080u) != 0;
 }
 inline void widen_block(const uint8_t* p, char16_t* w) {
   for (size_t k = 0; k < 16; ++k) w[k] = char16_t(p[k]);
@@ -85,6 +101,9 @@ size_t ascii_prefix(std::string_view text) {
   const char* p = text.data();
   size_t n = text.size();
   size_t i = 0;
+  // Output is mostly ASCII through and through: 64 bytes a round, then the block that holds the
+  // first high byte.
+  while (i + 64 <= n && !any_high_in_64(p + i)) i += 64;
   for (; i + 16 <= n; i += 16) {
     if (unsigned high = high_bytes(p + i)) return i + size_t(__builtin_ctz(high));
   }

@@ -11,7 +11,7 @@ namespace zeq {
 namespace {
 
 TEST(JsText, AsciiPrefixFindsTheFirstHighByteAcrossWordBoundaries) {
-  for (size_t at : {0u, 1u, 7u, 31u, 32u, 33u, 63u, 64u, 100u}) {
+  for (size_t at : {0u, 1u, 7u, 31u, 32u, 33u, 63u, 64u, 100u, 127u, 128u, 129u}) {
     std::string text(130, 'a');
     text[at] = char(0x80);
     EXPECT_EQ(ascii_prefix(text), at) << at;
