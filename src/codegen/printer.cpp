@@ -37,14 +37,8 @@ bool is_unicode_white_space(uint32_t cp) {
          cp == 0x3000;
 }
 
-std::string_view trim_start_white_space(std::string_view s) {
-  size_t i = 0;
-  // Comment lines start with spaces and tabs, then an ASCII byte that is not white space.
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  if (i < s.size()) {
-    auto b = uint8_t(s[i]);
-    if (b < 0x80 && b != ' ' && (b < 0x09 || b > 0x0D)) return s.substr(i);
-  }
+// The rest of `s` from `i` on past any other white space, non-ASCII included.
+[[gnu::noinline]] std::string_view trim_start_white_space_from(std::string_view s, size_t i) {
   while (i < s.size()) {
     auto b = uint8_t(s[i]);
     if (b < 0x80) {
@@ -60,6 +54,18 @@ std::string_view trim_start_white_space(std::string_view s) {
     i += n;
   }
   return s.substr(i);
+}
+
+// Comment lines start with spaces and tabs, then an ASCII byte that is not white space: that
+// case is inline, once per line.
+[[gnu::always_inline]] inline std::string_view trim_start_white_space(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i < s.size()) {
+    auto b = uint8_t(s[i]);
+    if (b < 0x80 && b != ' ' && (b < 0x09 || b > 0x0D)) return {s.data() + i, s.size() - i};
+  }
+  return trim_start_white_space_from(s, i);
 }
 
 bool is_license_like(const Comment& c) {
@@ -88,7 +94,8 @@ size_t skip_plain_comment_bytes(std::string_view text, size_t i) {
 
 // One line of a multi-line comment: indented unless it opens the comment, ended unless it closes
 // it. A line known to hold no `<` needs no script-tag escape.
-void print_block_comment_line(CodePrinter& p, std::string_view line, bool may_hold_script_tag) {
+[[gnu::always_inline]] inline void print_block_comment_line(CodePrinter& p, std::string_view line,
+                                                           bool may_hold_script_tag) {
   if (!p.options.compact_output && !line.starts_with("/*")) print_indent(p);
   if (may_hold_script_tag)
     print_str_escaping_script_tag(p.code, trim_start_white_space(line));
