@@ -110,10 +110,10 @@ void print_comment(CodePrinter& p, const Comment& c) {
   if (c.kind == CommentKind::BlockMultiline) {
     const char* data = text.data();
     const size_t n = text.size();
-    // Most comments end their lines with line feeds alone and hold no `<`: their lines are
-    // found by the library's byte search and copied as they are. Carriage returns, U+2028 and
+    // Most comments end their lines with line feeds alone and hold no script tag: their lines
+    // are found by the library's byte search and copied as they are. Carriage returns, U+2028 and
     // U+2029 (their lead byte E2) and script tags take the general loop below.
-    if (!std::memchr(data, '\r', n) && !std::memchr(data, '<', n) && !std::memchr(data, 0xE2, n)) {
+    if (!std::memchr(data, '\r', n) && !std::memchr(data, 0xE2, n) && !holds_script_tag(text)) {
       size_t i = 0;
       while (i < n) {
         const void* lf = std::memchr(data + i, '\n', n - i);

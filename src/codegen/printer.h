@@ -110,6 +110,8 @@ struct CommentStore {
   uint64_t* live_bits = nullptr;
   size_t live_words = 0;
   uint32_t live_groups = 0;
+  // The group last looked up: the printer mostly asks for groups in source order, each a few times.
+  uint32_t last_group = 0;
 };
 
 // Replacement texts of private names, one optional map per class number (classes numbered in

@@ -164,9 +164,16 @@ inline bool has_comments_at(const CodePrinter& p, uint32_t offset) {
   return word < p.comment_map.live_words && ((p.comment_map.live_bits[word] >> (offset & 63)) & 1) != 0;
 }
 // The group attached at an offset that has one (live or taken). Asked only where a bit is set,
-// a few times per group.
+// a few times per group: mostly the group last asked for or the next one, else it is searched.
 inline CommentGroup& comment_group_at(CodePrinter& p, uint32_t offset) {
   std::vector<CommentGroup>& groups = p.comment_map.groups;
+  const size_t last = p.comment_map.last_group;
+  for (size_t i = last; i < last + 2 && i < groups.size(); ++i) {
+    if (groups[i].offset == offset) {
+      p.comment_map.last_group = uint32_t(i);
+      return groups[i];
+    }
+  }
   size_t lo = 0, hi = groups.size();
   while (hi - lo > 1) {
     size_t mid = (lo + hi) / 2;
@@ -176,6 +183,7 @@ inline CommentGroup& comment_group_at(CodePrinter& p, uint32_t offset) {
       hi = mid;
   }
   ZEQ_ASSERT(lo < groups.size() && groups[lo].offset == offset, "comment group missing");
+  p.comment_map.last_group = uint32_t(lo);
   return groups[lo];
 }
 // Takes the group at `offset` out of the store (it must be live) and returns it.

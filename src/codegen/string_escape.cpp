@@ -171,6 +171,16 @@ bool is_plain_string(std::string_view value, uint8_t quote) {
 
 }  // namespace
 
+bool holds_script_tag(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const void* hit = std::memchr(text.data() + i, '<', text.size() - i);
+    if (hit == nullptr) return false;
+    i = size_t(static_cast<const char*>(hit) - text.data());
+    if (starts_with_script_tag(text, i)) return true;
+  }
+  return false;
+}
+
 void print_str_escaping_script_tag(CodeBuffer& out, std::string_view text) {
   size_t run = 0;
   size_t i = 0;

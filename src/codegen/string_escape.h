@@ -12,6 +12,8 @@ enum class NonAsciiMode : uint8_t { Identifier, RegExp, Template, Directive };
 
 // Copies text, writing `<\/` for every `<` that begins "</script" in any letter case.
 void print_str_escaping_script_tag(CodeBuffer& out, std::string_view text);
+// Whether some `<` in text begins "</script" in any letter case (the copy above would change it).
+bool holds_script_tag(std::string_view text);
 
 // Copies text with every character at or above U+0080 written as an escape.
 void print_str_escaping_non_ascii(CodeBuffer& out, std::string_view text, NonAsciiMode mode);

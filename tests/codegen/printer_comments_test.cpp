@@ -62,6 +62,9 @@ TEST(PrinterComments, MultiLineBlockLineEnds) {
       {"/**\n\t * tabbed \u00a0and spaced\n\xc2\xa0  * no-break space first\n\n */",
        "/**\n* tabbed \u00a0and spaced\n* no-break space first\n\n*/\nx();\n"},
       {"/* a </script> b\n   and </SCRIPT\n */", "/* a <\\/script> b\nand <\\/SCRIPT\n*/\nx();\n"},
+      // `<` alone, a tag cut short and one split by a line break are no script tags.
+      {"/* a < b, </scrip and <b>\n   Array<T> </scr\n ipt */",
+       "/* a < b, </scrip and <b>\nArray<T> </scr\nipt */\nx();\n"},
   };
   for (const Case& k : cases) {
     TreeBuilder t;
