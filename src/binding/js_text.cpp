@@ -42,6 +42,17 @@ inline bool narrow_ascii_block(const char16_t* u, char* w) {
   _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(a, b));
   return true;
 }
+// The same for 32 units, with one test for all of them.
+inline bool narrow_ascii_block32(const char16_t* u, char* w) {
+  const auto* v = reinterpret_cast<const __m128i*>(u);
+  __m128i a = _mm_loadu_si128(v), b = _mm_loadu_si128(v + 1), c = _mm_loadu_si128(v + 2), d = _mm_loadu_si128(v + 3);
+  __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+  __m128i high = _mm_and_si128(any, _mm_set1_epi16(int16_t(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(a, b));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 16), _mm_packus_epi16(c, d));
+  return true;
+}
 #else
 inline unsigned high_bytes(const char* p) {
   unsigned bits = 0;
@@ -66,6 +77,9 @@ inline bool narrow_ascii_block(const char16_t* u, char* w) {
   if (any >= 0x80) return false;
   for (size_t k = 0; k < 16; ++k) w[k] = char(u[k]);
   return true;
+}
+inline bool narrow_ascii_block32(const char16_t* u, char* w) {
+  return narrow_ascii_block(u, w) && narrow_ascii_block(u + 16, w + 16);
 }
 #endif
 
@@ -115,7 +129,11 @@ size_t utf16_to_utf8(const char16_t* units, size_t count, char* out) {
   char* w = out;
   size_t i = 0;
   while (i < count) {
-    // Source text is mostly ASCII: sixteen units at a time while they all are.
+    // Source text is mostly ASCII: 32 units at a time while they all are, then sixteen.
+    while (i + 32 <= count && narrow_ascii_block32(units + i, w)) {
+      w += 32;
+      i += 32;
+    }
     while (i + 16 <= count && narrow_ascii_block(units + i, w)) {
       w += 16;
       i += 16;

@@ -73,7 +73,7 @@ TEST(JsText, WellFormedTextIsPreparedAndTheRestLeftAsItWas) {
 // ASCII runs of every length around the word-sized steps of the decoder, between and after wide
 // and Latin-1 characters, come out unit for unit.
 TEST(JsText, AsciiRunsOfEveryLengthBetweenWideCharacters) {
-  for (size_t run = 0; run < 40; ++run) {
+  for (size_t run = 0; run < 72; ++run) {
     for (const char* wide : {"\xE4\xB8\xAD", "\xC3\xA9"}) {
       std::string text, latin1;
       std::u16string units;
@@ -125,7 +125,7 @@ TEST(JsText, Utf16ToUtf8) {
     out.resize(utf16_to_utf8(units.data(), units.size(), out.data()));
     EXPECT_EQ(out, utf8);
   }
-  for (size_t run = 0; run < 40; ++run) {
+  for (size_t run = 0; run < 72; ++run) {
     std::u16string units;
     std::string utf8;
     for (int i = 0; i < 3; ++i) {
