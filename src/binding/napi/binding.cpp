@@ -69,9 +69,11 @@ Failure read_text(napi_env env, napi_value value, std::string& out) {
 struct ArgumentText {
   std::unique_ptr<char[]> bytes;
   size_t size = 0;
-  // For the source text: the UTF-16 units as the host holds them, until `encode` runs (on the worker,
-  // for the asynchronous entry). For the common one-byte string the host makes these with a plain
-  // widening copy, far faster than its UTF-8 encoding, and `encode` narrows ASCII a block at a time.
+  // For the asynchronous entry: the UTF-16 units as the host holds them, until `encode` runs on the
+  // worker. For the common one-byte string the host makes these with a plain widening copy, far
+  // faster than its UTF-8 encoding, so the JavaScript thread, which every call shares, does less.
+  // (The synchronous entry reads UTF-8 straight away: the units' extra pass over twice the bytes
+  // costs it more time than the host's encoding, though fewer instructions.)
   std::unique_ptr<char16_t[]> units;
   size_t unit_count = 0;
 
@@ -264,8 +266,8 @@ struct CallArguments {
   const EnvValues* values = nullptr;  // the entry function's data
 };
 
-// The source text is read as units, for the entry to encode (see `ArgumentText`).
-Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& args) {
+// With `defer_encoding`, the source text is read as units, to be encoded by the worker.
+Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& args, bool defer_encoding) {
   size_t argc = 3;
   napi_value argv[3];
   void* data = nullptr;
@@ -281,7 +283,7 @@ Failure read_arguments(napi_env env, napi_callback_info info, CallArguments& arg
   args.values = static_cast<const EnvValues*>(data);
   Failure f = read_text(env, argv[0], args.file_name);
   if (f.failed()) return f;
-  f = read_text_units(env, argv[1], args.source_text);
+  f = defer_encoding ? read_text_units(env, argv[1], args.source_text) : read_text(env, argv[1], args.source_text);
   if (f.failed()) return f;
   napi_valuetype t;
   s = fn.napi_typeof(env, argv[2], &t);
@@ -608,15 +610,11 @@ Failure result_to_js(napi_env env, const EnvValues* values, TransformResult& res
 
 napi_value transform_sync(napi_env env, napi_callback_info info) {
   CallArguments args;
-  Failure f = read_arguments(env, info, args);
+  Failure f = read_arguments(env, info, args, false);
   if (f.failed()) {
     throw_failure(env, f);
     return nullptr;
   }
-  // The units stay until the call ends: freed before it, a large source's block would raise the
-  // system allocator's bound for mapped blocks, and the call's own large blocks would then stay
-  // resident in its heap after it.
-  args.source_text.encode();
   TransformResult result = transform_file(args.file_name.view(), args.source_text.view(), std::move(args.options));
   args.source_text = {};
   args.file_name = {};
@@ -723,7 +721,7 @@ void complete_task(napi_env env, napi_status status, void* data) {
 
 napi_value transform_async(napi_env env, napi_callback_info info) {
   CallArguments args;
-  Failure f = read_arguments(env, info, args);
+  Failure f = read_arguments(env, info, args, true);
   if (f.failed()) {
     throw_failure(env, f);
     return nullptr;
