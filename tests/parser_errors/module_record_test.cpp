@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "parser/module_record.h"
 
@@ -140,6 +141,51 @@ TEST(ModuleRecord, StarExports) {
   EXPECT_EQ(r.record.indirect_export_entries[0].import_name.kind, ExportImportNameKind::All);
   EXPECT_EQ(r.record.exported_bindings.size(), 1u);
   EXPECT_FALSE(r.record.requested_modules["a"][0].is_import);
+}
+
+// Enough names that the tables of exported names and requested modules grow several times: a
+// name entered early is still found as a duplicate at the end, and statements of one module
+// still gather under it.
+TEST(ModuleRecord, ManyNamesAndModules) {
+  std::string src;
+  std::vector<Span> name_spans;
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "n" + std::to_string(i);
+    src += "export { " + name + " } from \"m" + std::to_string(i % 40) + "\"; ";
+  }
+  src += "export { n3 }; export { n77 };";
+  ModuleRecordBuilder b;
+  size_t at = 0;
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "n" + std::to_string(i);
+    const std::string module = "m" + std::to_string(i % 40);
+    const size_t start = at;
+    NameSpan n = name_at(src, name, uint32_t(at));
+    NameSpan m = name_at(src, module, uint32_t(n.span.end));
+    at = src.find(';', m.span.end) + 1;
+    ExportSpecifierNames s = same(n);
+    record_export_specifiers(b, {uint32_t(start), uint32_t(at)}, &m, &s, 1, false);
+  }
+  ExportSpecifierNames n3 = same(name_at(src, "n3", uint32_t(at)));
+  record_export_specifiers(b, {uint32_t(at), uint32_t(at + 13)}, nullptr, &n3, 1, false);
+  ExportSpecifierNames n77 = same(name_at(src, "n77", uint32_t(at + 13)));
+  record_export_specifiers(b, {uint32_t(at + 14), uint32_t(src.size())}, nullptr, &n77, 1, false);
+  ModuleRecordResult r = finish_module_record_texts(std::move(b), SourceLanguage::JavaScript);
+  ASSERT_EQ(r.errors.size(), 2u);
+  EXPECT_EQ(r.errors[0].message.view(), "Duplicated export 'n3'");
+  EXPECT_EQ(r.errors[0].labels[0].span, name_at(src, "n3", uint32_t(src.find("n3 }"))).span);
+  EXPECT_EQ(r.errors[0].labels[1].span, n3.exported.span);
+  EXPECT_EQ(r.errors[1].message.view(), "Duplicated export 'n77'");
+  EXPECT_EQ(r.errors[1].labels[0].span, name_at(src, "n77", uint32_t(src.find("n77 }"))).span);
+  EXPECT_EQ(r.errors[1].labels[1].span, n77.exported.span);
+  EXPECT_EQ(r.record.exported_bindings.size(), 100u);
+  EXPECT_EQ(r.record.exported_bindings.count("n99"), 1u);
+  EXPECT_EQ(r.record.exported_bindings.count("n100"), 0u);
+  ASSERT_EQ(r.record.requested_modules.size(), 40u);
+  // m0 is asked for by n0, n40 and n80; m39 by n39 and n79.
+  EXPECT_EQ(r.record.requested_modules["m0"].size(), 3u);
+  EXPECT_EQ(r.record.requested_modules["m39"].size(), 2u);
+  EXPECT_EQ(r.record.requested_modules.count("m40"), 0u);
 }
 
 TEST(ModuleRecord, ModuleSyntax) {
