@@ -75,6 +75,25 @@ struct RequestedModule {
   bool is_import = false;
 };
 
+// The statements that request one module: nearly always one, kept in place (no allocation);
+// any more go to a vector.
+class RequestedModuleList {
+ public:
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const RequestedModule& operator[](size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+  void push_back(const RequestedModule& m) {
+    if (count_ == 0) first_ = m;
+    else more_.push_back(m);
+    ++count_;
+  }
+
+ private:
+  RequestedModule first_{};
+  uint32_t count_ = 0;
+  std::vector<RequestedModule> more_;
+};
+
 struct DynamicImport {
   Span span;            // the `import(...)` expression
   Span specifier_span;  // its first argument
@@ -171,7 +190,7 @@ struct ModuleRecord {
   std::vector<ExportEntry> local_export_entries;
   std::vector<ExportEntry> indirect_export_entries;
   std::vector<ExportEntry> star_export_entries;
-  ModuleNameMap<std::vector<RequestedModule>> requested_modules;
+  ModuleNameMap<RequestedModuleList> requested_modules;
   ModuleNameMap<Span> exported_bindings;
   std::vector<Span> import_metas;
   std::vector<DynamicImport> dynamic_imports;

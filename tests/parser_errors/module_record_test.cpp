@@ -159,7 +159,7 @@ TEST(ModuleRecord, ManyNamesAndModules) {
   for (int i = 0; i < 100; ++i) {
     const std::string name = "n" + std::to_string(i);
     const std::string module = "m" + std::to_string(i % 40);
-    const size_t start = at;
+    const size_t start = src.find("export", at);
     NameSpan n = name_at(src, name, uint32_t(at));
     NameSpan m = name_at(src, module, uint32_t(n.span.end));
     at = src.find(';', m.span.end) + 1;
@@ -183,7 +183,11 @@ TEST(ModuleRecord, ManyNamesAndModules) {
   EXPECT_EQ(r.record.exported_bindings.count("n100"), 0u);
   ASSERT_EQ(r.record.requested_modules.size(), 40u);
   // m0 is asked for by n0, n40 and n80; m39 by n39 and n79.
-  EXPECT_EQ(r.record.requested_modules["m0"].size(), 3u);
+  ASSERT_EQ(r.record.requested_modules["m0"].size(), 3u);
+  EXPECT_EQ(r.record.requested_modules["m0"][0].statement_span.start, 0u);
+  EXPECT_EQ(r.record.requested_modules["m0"][1].statement_span.start, uint32_t(src.find("export { n40 }")));
+  EXPECT_EQ(r.record.requested_modules["m0"][2].statement_span.start, uint32_t(src.find("export { n80 }")));
+  EXPECT_FALSE(r.record.requested_modules["m0"][2].is_import);
   EXPECT_EQ(r.record.requested_modules["m39"].size(), 2u);
   EXPECT_EQ(r.record.requested_modules.count("m40"), 0u);
 }
