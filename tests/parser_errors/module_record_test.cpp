@@ -128,6 +128,59 @@ TEST(ModuleRecord, ReExportOfAnImportIsIndirect) {
   EXPECT_EQ(r.record.import_entries.size(), 3u);
 }
 
+// With enough imports and exports that searching every import for every export would take long,
+// a local export is still matched with the first import of its name: a named import is
+// re-exported indirectly (even where a later import has the same local name), a namespace import
+// and a name of the module's own stay local.
+TEST(ModuleRecord, ReExportAmongManyImports) {
+  constexpr int kImports = 80;
+  std::string src;
+  for (int i = 0; i < kImports; ++i) src += "import { i" + std::to_string(i) + " } from \"m\"; ";
+  src += "import { i7 } from \"n\"; import * as ns from \"n\"; export {";
+  for (int i = 0; i < kImports; ++i) src += " i" + std::to_string(i) + ",";
+  src += " ns, own };";
+  ModuleRecordBuilder b;
+  size_t at = 0;
+  for (int i = 0; i <= kImports; ++i) {
+    const std::string name = "i" + std::to_string(i == kImports ? 7 : i);
+    NameSpan n = name_at(src, name, uint32_t(at));
+    ImportBinding binding{{ImportImportNameKind::Name, n}, n};
+    NameSpan module = name_at(src, i == kImports ? "n" : "m", uint32_t(n.span.end));
+    const size_t end = src.find(';', at) + 1;
+    record_import_declaration(b, {uint32_t(at), uint32_t(end)}, module, &binding, 1, false);
+    at = end + 1;
+  }
+  ImportBinding ns{{ImportImportNameKind::NamespaceObject, name_at(src, "*")}, name_at(src, "ns")};
+  const size_t ns_end = src.find(';', at) + 1;
+  record_import_declaration(b, {uint32_t(at), uint32_t(ns_end)}, name_at(src, "n", uint32_t(src.find("ns") + 3)), &ns,
+                            1, false);
+  const size_t ex = src.find("export");
+  std::vector<ExportSpecifierNames> specs;
+  for (int i = 0; i < kImports; ++i) specs.push_back(same(name_at(src, "i" + std::to_string(i) + ",", uint32_t(ex))));
+  for (ExportSpecifierNames& spec : specs) {
+    spec.local.text = ArenaStr(spec.local.text.view().substr(0, spec.local.text.len - 1));
+    spec.local.span.end -= 1;
+    spec.exported = spec.local;
+  }
+  specs.push_back(same(name_at(src, "ns", uint32_t(ex))));
+  specs.push_back(same(name_at(src, "own", uint32_t(ex))));
+  record_export_specifiers(b, {uint32_t(ex), uint32_t(src.size())}, nullptr, specs.data(), uint32_t(specs.size()),
+                           false);
+  ModuleRecordResult r = finish_module_record_texts(std::move(b), SourceLanguage::JavaScript);
+  EXPECT_TRUE(r.errors.empty());
+  ASSERT_EQ(r.record.import_entries.size(), size_t(kImports + 2));
+  ASSERT_EQ(r.record.indirect_export_entries.size(), size_t(kImports));
+  for (int i : {0, 7, kImports - 1}) {
+    const ExportEntry& e = r.record.indirect_export_entries[size_t(i)];
+    EXPECT_EQ(e.module_request.text, std::string_view("m")) << i;
+    EXPECT_EQ(e.import_name.name.text.view(), "i" + std::to_string(i));
+    EXPECT_EQ(e.export_name.name.text.view(), "i" + std::to_string(i));
+  }
+  ASSERT_EQ(r.record.local_export_entries.size(), 2u);
+  EXPECT_EQ(r.record.local_export_entries[0].local_name.name.text, std::string_view("ns"));
+  EXPECT_EQ(r.record.local_export_entries[1].local_name.name.text, std::string_view("own"));
+}
+
 TEST(ModuleRecord, StarExports) {
   const std::string_view src = "export * from \"a\"; export * as y from \"b\";";
   ModuleRecordBuilder b;
