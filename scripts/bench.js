@@ -16,10 +16,12 @@
 //    validated and not, the best of ZEQ_BENCH_RUNS passes of each; over TypeScript its
 //    BM_ParseTypeScript row.
 // 5. Hostile inputs (tests/js/helpers/hostile-shapes.js): `transformSync` time at 5,000 and 50,000
-//    copies of each shape and their ratio, which stays near 10 when a call costs time linear in
-//    its input and output. `node scripts/bench.js --hostile` runs this part alone.
+//    copies of each shape and their ratio (of the medians, and of the best times), which stays
+//    near 10 when a call costs time linear in its input and output. `node scripts/bench.js
+//    --hostile` runs this part alone.
 //
-// ZEQ_BENCH_RUNS (default 7) sets the number of timed runs; every figure is their median.
+// ZEQ_BENCH_RUNS (default 7) sets the number of timed runs; every figure is their median, unless
+// it says best.
 // ZEQ_BENCH_ONLY=js or ZEQ_BENCH_ONLY=ts measures one corpus alone.
 'use strict';
 const { execFileSync, spawnSync } = require('node:child_process');
@@ -176,13 +178,15 @@ async function asyncWorker(key, corpusDir) {
   process.stdout.write(JSON.stringify({ seconds, bytes: total, steadySeconds, steadyBytes: total * STEADY_COPIES }));
 }
 
-// `transformSync` over each hostile shape at a small and a large count: median seconds and ratio.
-// The two counts take turns, so that both see the same moments of a busy machine.
+// `transformSync` over each hostile shape at a small and a large count: median seconds and their
+// ratio, and the ratio of the best times. The two counts take turns, so that both see the same
+// moments of a busy machine; the large call, which works on memory that no cache holds, suffers
+// more from a busy machine than the small one, so the best times tell the cost of the work itself.
 function hostileShapes(addon) {
   const { shapes } = require(path.join(root, 'tests', 'js', 'helpers', 'hostile-shapes.js'));
   const counts = [5000, 50000];
   const results = [];
-  console.log(`\nhostile inputs (transformSync, median of ${runs} runs after one warm-up):`);
+  console.log(`\nhostile inputs (transformSync, median and best of ${runs} runs after one warm-up):`);
   for (const shape of shapes) {
     const texts = counts.map((n) => shape.source(n));
     for (const text of texts) addon.transformSync('hostile.js', text);
@@ -195,11 +199,13 @@ function hostileShapes(addon) {
       });
     }
     const seconds = times.map(median);
+    const best = times.map((t) => Math.min(...t));
     const ratio = seconds[1] / seconds[0];
-    results.push({ shape: shape.name, counts, seconds, ratio });
+    const bestRatio = best[1] / best[0];
+    results.push({ shape: shape.name, counts, seconds, ratio, best, bestRatio });
     console.log(`  ${shape.name.padEnd(26)}` +
       counts.map((n, i) => `  ${n}: ${(seconds[i] * 1e3).toFixed(1).padStart(7)} ms`).join('') +
-      `  ratio ${ratio.toFixed(1).padStart(5)}`);
+      `  ratio ${ratio.toFixed(1).padStart(5)}  (best ${bestRatio.toFixed(1).padStart(5)})`);
   }
   return results;
 }

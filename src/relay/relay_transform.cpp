@@ -8,6 +8,9 @@ namespace zeq {
 
 namespace {
 
+// From this many plain tags on, the rewrite's tables are sized for them in advance.
+constexpr uint32_t kReservedTemplates = 64;
+
 constexpr std::string_view kUnnamedTemplate =
     "`graphql` tagged template must contain a named GraphQL query, mutation, subscription, or fragment";
 
@@ -90,6 +93,12 @@ bool source_may_name_graphql(std::string_view source) {
   return false;
 }
 
+uint32_t count_plain_graphql_tags(std::string_view source) {
+  uint32_t n = 0;
+  for (size_t at = source.find("graphql`"); at != std::string_view::npos; at = source.find("graphql`", at + 8)) ++n;
+  return n;
+}
+
 RelayTransform new_relay_transform(RelayOptions options, std::string_view file_name) {
   RelayTransform t;
   if (options.artifact_directory)
@@ -120,8 +129,9 @@ void RelayTransform::enter_tagged_template(Expression& slot, WalkContext& ctx) {
   if (options.eager_es_modules) {
     HashedName binding = generate_unique_name(ctx, name->view());
     ScopeId root = ScopeId::from_index(0);
+    // The root scope binds the name when the imports are made (nothing reads the root's map
+    // before then), in the same order.
     SymbolId symbol = create_symbol(ctx.scoping, Span{0, 0}, binding, SymbolFlags::Import, root, NodeId::from_index(0));
-    add_binding(ctx.scoping, root, binding, symbol);
     ReferenceId reference = add_reference(ctx, symbol, ReferenceFlags::Read);
     auto* ident = arena_new<IdentifierReference>(arena);
     ident->span = tagged.span;
@@ -150,6 +160,15 @@ void RelayTransform::enter_tagged_template(Expression& slot, WalkContext& ctx) {
 void RelayTransform::exit_program(Program& program, WalkContext& ctx) {
   if (imports.empty()) return;
   Arena& arena = *ctx.arena;
+  // The names go in one after the other as they were made, into a map sized once for all of
+  // them: filled in one go, a large map stays in cache, which it does not when each insertion
+  // comes between the visits of the walk.
+  Scoping& scoping = ctx.scoping;
+  const ScopeId root = ScopeId::from_index(0);
+  reserve_bindings(scoping, root, uint32_t(imports.size()));
+  // The symbol's copy of the name lives in the scoping arena, as the binding's must.
+  for (const RelayImport& import : imports)
+    insert_name_binding(scoping, root, symbol_name(scoping, import.symbol), import.symbol);
   ArenaVec<Statement> body = ArenaVec<Statement>::with_capacity(arena, uint32_t(imports.size() + program.body.size()));
   for (const RelayImport& import : imports) {
     auto* specifier = arena_new<ImportDefaultSpecifier>(arena);
@@ -174,6 +193,13 @@ std::pair<Scoping, std::vector<ZeqDiagnostic>> traverse_program(RelayTransform& 
   if (!source.empty() && !source_may_name_graphql(source)) return {std::move(scoping), std::move(transform.errors)};
   WalkContext ctx;
   init_walk_context(ctx, std::move(scoping), arena);
+  // A file of many templates would otherwise grow every table it adds to by doubling, leaving
+  // each old copy in the arena; the tags spelled plainly give an estimate to make room for at
+  // once. A few templates are cheaper to grow for.
+  if (uint32_t expected = count_plain_graphql_tags(source); expected >= kReservedTemplates) {
+    reserve_scoping(ctx.scoping, transform.options.eager_es_modules ? expected : 0, expected, 0);
+    if (transform.options.eager_es_modules) transform.imports.reserve(expected);
+  }
   walk_program(transform, program, ctx);
   Scoping back = take_scoping_back(ctx);
   return {std::move(back), std::move(transform.errors)};

@@ -16,7 +16,19 @@ void NameBindings::grow(Arena& arena) {
     capacity = 4;
     return;
   }
-  uint32_t new_capacity = capacity * 2;
+  rehash(arena, capacity * 2);
+}
+
+void NameBindings::reserve(Arena& arena, uint32_t additional) {
+  uint64_t wanted = uint64_t(count) + additional;
+  if (wanted * 4 <= uint64_t(capacity) * 3) return;
+  if (wanted > (1u << 29)) fatal("capacity overflow");
+  uint32_t new_capacity = capacity == 0 ? 4 : capacity;
+  while (wanted * 4 > uint64_t(new_capacity) * 3) new_capacity *= 2;
+  rehash(arena, new_capacity);
+}
+
+void NameBindings::rehash(Arena& arena, uint32_t new_capacity) {
   if (new_capacity == 0 || new_capacity > (1u << 30)) fatal("capacity overflow");
   Slot* fresh = arena_alloc_array<Slot>(arena, new_capacity);
   // A slot is empty by its symbol alone.

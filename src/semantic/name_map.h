@@ -108,6 +108,9 @@ struct NameBindings {
       }
     }
   }
+  // Makes room for `additional` more bindings without a further rehash.
+  void reserve(Arena& arena, uint32_t additional);
+
   // Removes the binding and returns its slot content; symbol none when the name is not bound.
   Slot remove(const HashedName& name);
 
@@ -120,6 +123,7 @@ struct NameBindings {
 
  private:
   void grow(Arena& arena);
+  void rehash(Arena& arena, uint32_t new_capacity);
 };
 static_assert(std::is_trivially_copyable_v<NameBindings> && std::is_trivially_destructible_v<NameBindings>);
 

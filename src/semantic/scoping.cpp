@@ -178,6 +178,11 @@ void reserve_scoping(Scoping& s, uint32_t symbols, uint32_t references, uint32_t
   columns_reserve(s.scopes, scopes, scope_columns_resize);
 }
 
+void reserve_bindings(Scoping& s, ScopeId scope, uint32_t additional) {
+  ScopingCell& c = *s.cell;
+  c.bindings[checked_scope(s, scope)].reserve(c.arena, additional);
+}
+
 void grow_reference_rows(Scoping& s) {
   if (s.references.len >= 0xFFFFFFFEu) fatal("index_vec index overflow");
   reference_rows_resize(s.references, grown_capacity(s.references.cap, s.references.len + 1));

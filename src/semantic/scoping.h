@@ -106,6 +106,9 @@ void free_scoping(Scoping& s);
 
 void reserve_scoping(Scoping& s, uint32_t symbols, uint32_t references, uint32_t scopes);
 
+// Room for `additional` more bindings in the map of `scope`.
+void reserve_bindings(Scoping& s, ScopeId scope, uint32_t additional);
+
 ScopeId add_scope(Scoping& s, ScopeId parent, NodeId node, ScopeFlags flags);
 SymbolId insert_symbol(Scoping& s, Span span, const HashedName& name, SymbolFlags flags, ScopeId scope, NodeId node);
 // The same, where `empty` is the slot of the scope's map that find_slot gave for the name.

@@ -158,3 +158,23 @@ test('graphql templates over 50 names: the names run on per name', async () => {
     assert.ok(r.code === expected, `${n}: code of ${r.code.length} bytes, expected ${expected.length}`);
   }
 });
+
+test('many templates beside names of the file, and as require calls', async () => {
+  // 100 templates over two names. The file binds _AQuery2 and reads _BQuery, so the names of A
+  // go on from 3 and those of B from 2.
+  const ids = Array.from({ length: 100 }, (_, i) => i);
+  const base = (i) => (i % 2 ? 'BQuery' : 'AQuery');
+  const head = 'let _AQuery2;\n_BQuery;\n';
+  const source = head + ids.map((i) => `graphql\`query ${base(i)} { id }\`;\n`).join('');
+  const path = (i) => `"./__generated__/${base(i)}.graphql.js"`;
+  const binding = (i) => (i % 2 ? `_BQuery${(i - 1) / 2 + 2}` : `_AQuery${i / 2 + 3}`);
+  const r = await both(source);
+  assert.deepEqual(r.errors, []);
+  assert.equal(r.code,
+    ids.map((i) => `import ${binding(i)} from ${path(i)};\n`).join('') + head + ids.map((i) => `${binding(i)};\n`).join(''));
+  for (const cjs of [transformSync('a.js', source, { eagerEsModules: false }),
+    await transform('a.js', source, { eagerEsModules: false })]) {
+    assert.deepEqual(cjs.errors, []);
+    assert.equal(cjs.code, head + ids.map((i) => `require(${path(i)});\n`).join(''));
+  }
+});

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "relay/artifact_path.h"
+#include "relay/relay_transform.h"
 #include "relay/unique_name.h"
 
 namespace zeq {
@@ -53,6 +54,22 @@ TEST(ArtifactPath, Parent) {
   EXPECT_EQ(path_parent(""), "");
   EXPECT_EQ(path_parent("a/b/"), "a");
   EXPECT_EQ(path_parent("/A.js"), "/");
+}
+
+// The estimate of a file's templates counts the tag written right before its backquote.
+TEST(PlainTags, Count) {
+  const std::pair<std::string_view, uint32_t> cases[] = {
+      {"", 0},
+      {"graphql", 0},
+      {"graphql`", 1},
+      {"graphql`query A { x }`; graphql`query B { x }`", 2},
+      {"graphql`graphql``", 2},
+      {"graphql `x`", 0},            // a tag apart from its template is left to growth
+      {"graphqlgraphql`", 1},
+      {"// graphql`x`\n", 1},      // an estimate: comments count too
+      {"Graphql`x`", 0},
+  };
+  for (const auto& [source, n] : cases) EXPECT_EQ(count_plain_graphql_tags(source), n) << source;
 }
 
 TEST(OperationName, Table) {

@@ -111,6 +111,29 @@ TEST(Scoping, ManyBindingsSurviveRemovalsInOneMap) {
   EXPECT_EQ(scope_bindings(s, other).size(), 100u);
 }
 
+// A map sized in advance takes that many names without moving, and binds them as one grown name
+// by name; a reservation it already has room for changes nothing.
+TEST(Scoping, AMapSizedInAdvanceBindsEveryName) {
+  Scoping s;
+  ScopeId root = add_scope(s, ScopeId::none(), node(0), ScopeFlags::Top);
+  SymbolId first = insert_symbol(s, {}, name("first"), SymbolFlags::Class, root, node(1));
+  reserve_bindings(s, root, 1000);
+  const NameBindings& map = scope_bindings(s, root);
+  const void* slots = map.slots;
+  EXPECT_GE(map.capacity * 3, (1000u + 1) * 4);
+  std::vector<std::string> names;
+  std::vector<SymbolId> ids;
+  for (int i = 0; i < 1000; ++i) names.push_back("_Q" + std::to_string(i % 50) + "Query" + std::to_string(i / 50));
+  for (auto& n : names) ids.push_back(insert_symbol(s, {}, name(n), SymbolFlags::Import, root, node(2)));
+  EXPECT_EQ(map.slots, slots);
+  reserve_bindings(s, root, 0);
+  EXPECT_EQ(map.slots, slots);
+  EXPECT_EQ(map.size(), 1001u);
+  EXPECT_EQ(get_binding(s, root, name("first")), first);
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(get_binding(s, root, name(names[i])), ids[i]) << names[i];
+  EXPECT_EQ(get_binding(s, root, name("_Q0Query50")), SymbolId::none());
+}
+
 // A declaration probes its scope's map once: the slot found for a new name takes it, unless the
 // map must grow first; names of equal hash still find their own slots.
 TEST(Scoping, ASlotFoundForANewNameTakesIt) {
