@@ -148,6 +148,9 @@ void bind_no_side_effects(Parser& p, AnnotationRange range) {
 }
 
 void push_escaped_keyword(Parser& p) { push_error(p, parse_error(EK::EscapedKeyword, cur_span(p))); }
+void consume_escaped(Parser& p, TokenKind kind) {
+  if (is_keyword_kind(kind)) push_escaped_keyword(p);
+}
 
 void report_expected(Parser& p, TokenKind kind) {
   record_fatal(p, expected_token_error(to_str(kind), to_str(p.token.kind), cur_span(p)));

@@ -54,9 +54,17 @@ inline HashedName make_name(const Parser& p, std::string_view text) {
 struct Lexer;
 TokenWords next_token_words(Lexer& lexer);
 void push_escaped_keyword(Parser& p);
+// An escaped token is consumed as `kind`: an error when that is a keyword.
+void consume_escaped(Parser& p, TokenKind kind);
 void report_expected(Parser& p, TokenKind kind);
 inline void advance(Parser& p, TokenKind kind) {
-  if (p.token.escaped && is_keyword_kind(kind)) [[unlikely]] push_escaped_keyword(p);
+  // Where the kind is known and no keyword, nothing is checked; elsewhere the rare escaped flag
+  // is tested first, which spares telling the kind in the common case.
+  if (__builtin_constant_p(kind)) {
+    if (p.token.escaped && is_keyword_kind(kind)) [[unlikely]] push_escaped_keyword(p);
+  } else if (p.token.escaped) [[unlikely]] {
+    consume_escaped(p, kind);
+  }
   p.prev_token_end = p.token.end;
   const TokenWords w = next_token_words(*reinterpret_cast<Lexer*>(p.lexer.bytes));
   std::memcpy(static_cast<void*>(&p.token), &w, sizeof w);
@@ -282,6 +290,15 @@ inline AnnotationRange pending_no_side_effects(const Parser& p) {
 void bind_pure(Parser& p, AnnotationRange range);
 void bind_no_side_effects(Parser& p, AnnotationRange range);
 inline bool range_empty(AnnotationRange r) { return r.start == r.end; }
+// Neither kind waits: every token clears both ranges to zeros, and a range that holds a comment
+// is never empty, so one test of their two words answers.
+inline bool no_pending_annotations(const Parser& p) {
+  static_assert(kLexerPendingNoSideEffectsOffset == kLexerPendingPureOffset + 8);
+  uint64_t pure, no_side_effects;
+  std::memcpy(&pure, p.lexer.bytes + kLexerPendingPureOffset, 8);
+  std::memcpy(&no_side_effects, p.lexer.bytes + kLexerPendingNoSideEffectsOffset, 8);
+  return (pure | no_side_effects) == 0;
+}
 
 // A top-level `await`: module syntax.
 void set_top_level_await(Parser& p);

@@ -119,14 +119,35 @@ void record_export_default(ModuleRecordBuilder& b, Span statement, Span default_
 
 namespace {
 
-const ImportEntry* find_import(const ModuleRecord& r, std::string_view local) {
-  for (const ImportEntry& i : r.import_entries) {
-    if (i.local_name.text == local) return &i;
-  }
-  return nullptr;
-}
+// The first import whose local name is `local`, for telling which local exports re-export an
+// import. Where searching every import for every export would take long, the imports are
+// looked up in a table of their local names (first entry of each), so that many imports and
+// exports stay linear; the usual few are searched.
+struct ImportFinder {
+  static constexpr size_t kMostSearched = 4096;  // imports times exports
+  const ModuleRecord& r;
+  bool use_table;
+  ModuleNameMap<uint32_t> by_local;
 
-void classify(ModuleRecord& r, const ExportEntry& e) {
+  ImportFinder(const ModuleRecord& record, size_t exports)
+      : r(record), use_table(record.import_entries.size() * exports > kMostSearched) {
+    if (!use_table) return;
+    for (uint32_t i = 0; i < r.import_entries.size(); ++i) by_local.try_emplace(r.import_entries[i].local_name.text.view(), i);
+  }
+
+  const ImportEntry* find(std::string_view local) const {
+    if (use_table) {
+      const auto* e = by_local.find(local);
+      return e == by_local.end() ? nullptr : &r.import_entries[e->second];
+    }
+    for (const ImportEntry& i : r.import_entries) {
+      if (i.local_name.text == local) return &i;
+    }
+    return nullptr;
+  }
+};
+
+void classify(ModuleRecord& r, const ImportFinder& imports, const ExportEntry& e) {
   if (e.has_module_request) {
     if (e.import_name.kind == ExportImportNameKind::AllButDefault) {
       r.star_export_entries.push_back(e);
@@ -139,7 +160,7 @@ void classify(ModuleRecord& r, const ExportEntry& e) {
     r.local_export_entries.push_back(e);
     return;
   }
-  const ImportEntry* import = find_import(r, e.local_name.name.text.view());
+  const ImportEntry* import = imports.find(e.local_name.name.text.view());
   if (import == nullptr || import->import_name.kind == ImportImportNameKind::NamespaceObject) {
     r.local_export_entries.push_back(e);
     return;
@@ -177,11 +198,12 @@ ModuleRecordResult finish_module_record_texts(ModuleRecordBuilder&& b, SourceLan
   ModuleRecordResult out;
   out.record = std::move(b.record);
   ModuleRecord& r = out.record;
-  // Most exports are local: their list is sized once.
   if (!b.pending_exports.empty()) {
+    // Most exports are local: their list is sized once.
     r.local_export_entries.reserve(r.local_export_entries.size() + b.pending_exports.size());
+    const ImportFinder imports(r, b.pending_exports.size());
+    for (const ExportEntry& e : b.pending_exports) classify(r, imports, e);
   }
-  for (const ExportEntry& e : b.pending_exports) classify(r, e);
   b.pending_exports.clear();
 
   if (language == SourceLanguage::JavaScript) {

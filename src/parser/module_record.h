@@ -5,8 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "allocator/arena_str.h"
@@ -74,9 +75,113 @@ struct RequestedModule {
   bool is_import = false;
 };
 
+// The statements that request one module: nearly always one, kept in place (no allocation);
+// any more go to a vector.
+class RequestedModuleList {
+ public:
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const RequestedModule& operator[](size_t i) const { return i == 0 ? first_ : more_[i - 1]; }
+  void push_back(const RequestedModule& m) {
+    if (count_ == 0) first_ = m;
+    else more_.push_back(m);
+    ++count_;
+  }
+
+ private:
+  RequestedModule first_{};
+  uint32_t count_ = 0;
+  std::vector<RequestedModule> more_;
+};
+
 struct DynamicImport {
   Span span;            // the `import(...)` expression
   Span specifier_span;  // its first argument
+};
+
+// Names of the module record (module specifiers, exported names) mapped to values, kept in the
+// order they were first entered: the entries sit in one vector and are found through an
+// open-addressed table of their indices. Nearly every module has a few; this costs no allocation
+// per name, where a node-based map costs one or two and a rehash at every doubling.
+template <typename V>
+class ModuleNameMap {
+ public:
+  struct Entry {
+    std::string_view first;
+    V second;
+  };
+
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  Entry* begin() { return entries_.data(); }
+  Entry* end() { return entries_.data() + entries_.size(); }
+  const Entry* begin() const { return entries_.data(); }
+  const Entry* end() const { return entries_.data() + entries_.size(); }
+
+  Entry* find(std::string_view key) {
+    const uint32_t* slot = lookup(key);
+    return slot && *slot ? &entries_[*slot - 1] : end();
+  }
+  const Entry* find(std::string_view key) const { return const_cast<ModuleNameMap*>(this)->find(key); }
+  size_t count(std::string_view key) const { return find(key) != end() ? 1 : 0; }
+
+  // The entry of `key`, and whether it was entered now (with `value`).
+  std::pair<Entry*, bool> try_emplace(std::string_view key, V value) {
+    if (2 * (entries_.size() + 1) > slots_.size()) grow();
+    uint32_t* slot = lookup(key);
+    if (*slot) return {&entries_[*slot - 1], false};
+    entries_.push_back(Entry{key, std::move(value)});
+    *slot = uint32_t(entries_.size());
+    return {&entries_.back(), true};
+  }
+  V& operator[](std::string_view key) { return try_emplace(key, V{}).first->second; }
+
+ private:
+  static constexpr size_t kFirstRoom = 16;
+
+  // Every byte counts, so names that share their ends do not collide.
+  static uint64_t hash(std::string_view s) {
+    const char* p = s.data();
+    size_t n = s.size();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    uint64_t w = 0;
+    for (size_t i = 0; i < n; ++i) w |= uint64_t(uint8_t(p[i])) << (8 * i);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return h ^ (h >> 29);
+  }
+
+  // The slot holding `key`, or the empty slot where it would go; null while the table is empty.
+  uint32_t* lookup(std::string_view key) {
+    if (slots_.empty()) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = size_t(hash(key)) & mask;; i = (i + 1) & mask) {
+      uint32_t& slot = slots_[i];
+      if (slot == 0 || entries_[slot - 1].first == key) return &slot;
+    }
+  }
+
+  void grow() {
+    const size_t room = slots_.empty() ? 2 * kFirstRoom : 2 * slots_.size();
+    slots_.assign(room, 0);
+    entries_.reserve(room / 2);
+    for (uint32_t i = 0; i < entries_.size(); ++i) {
+      for (size_t j = size_t(hash(entries_[i].first)) & (room - 1);; j = (j + 1) & (room - 1)) {
+        if (slots_[j] == 0) {
+          slots_[j] = i + 1;
+          break;
+        }
+      }
+    }
+  }
+
+  std::vector<Entry> entries_;
+  std::vector<uint32_t> slots_;  // entry index + 1; 0 is free; a power of two, at most half full
 };
 
 struct ModuleRecord {
@@ -85,8 +190,8 @@ struct ModuleRecord {
   std::vector<ExportEntry> local_export_entries;
   std::vector<ExportEntry> indirect_export_entries;
   std::vector<ExportEntry> star_export_entries;
-  std::unordered_map<std::string_view, std::vector<RequestedModule>> requested_modules;
-  std::unordered_map<std::string_view, Span> exported_bindings;
+  ModuleNameMap<RequestedModuleList> requested_modules;
+  ModuleNameMap<Span> exported_bindings;
   std::vector<Span> import_metas;
   std::vector<DynamicImport> dynamic_imports;
 };

@@ -133,5 +133,31 @@ TEST(Cursor, EscapedKeywordIsRecordedWhenConsumedAsKeyword) {
   EXPECT_EQ(c.p.errors[0].kind, ParseErrorKind::EscapedKeyword);
 }
 
+// An escaped name is an error only where it is consumed as a keyword, whether the grammar names
+// the kind it expects or consumes whatever the token is.
+TEST(Cursor, EscapedTokenErrorDependsOnTheKindConsumed) {
+  struct Case {
+    const char* source;
+    int how;  // 0: bump, 1: expect(If), 2: eat(If)
+    size_t errors;
+  };
+  for (const Case& t : {Case{"\\u0061b", 0, 0}, Case{"\\u0069f", 0, 1}, Case{"\\u0069f", 1, 1},
+                        Case{"\\u0069f", 2, 1}, Case{"i\\u0066", 0, 1}}) {
+    Cursor c(t.source);
+    if (t.how == 0) {
+      bump(c.p);
+    } else if (t.how == 1) {
+      expect(c.p, K::If);
+    } else {
+      EXPECT_TRUE(eat(c.p, K::If));
+    }
+    EXPECT_EQ(cur_kind(c.p), K::Eof) << t.source;
+    ASSERT_EQ(c.p.errors.size(), t.errors) << t.source << " " << t.how;
+    if (t.errors) {
+      EXPECT_EQ(c.p.errors[0].kind, ParseErrorKind::EscapedKeyword);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zeq::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "parser/module_record.h"
 
@@ -127,6 +128,59 @@ TEST(ModuleRecord, ReExportOfAnImportIsIndirect) {
   EXPECT_EQ(r.record.import_entries.size(), 3u);
 }
 
+// With enough imports and exports that searching every import for every export would take long,
+// a local export is still matched with the first import of its name: a named import is
+// re-exported indirectly (even where a later import has the same local name), a namespace import
+// and a name of the module's own stay local.
+TEST(ModuleRecord, ReExportAmongManyImports) {
+  constexpr int kImports = 80;
+  std::string src;
+  for (int i = 0; i < kImports; ++i) src += "import { i" + std::to_string(i) + " } from \"m\"; ";
+  src += "import { i7 } from \"n\"; import * as ns from \"n\"; export {";
+  for (int i = 0; i < kImports; ++i) src += " i" + std::to_string(i) + ",";
+  src += " ns, own };";
+  ModuleRecordBuilder b;
+  size_t at = 0;
+  for (int i = 0; i <= kImports; ++i) {
+    const std::string name = "i" + std::to_string(i == kImports ? 7 : i);
+    NameSpan n = name_at(src, name, uint32_t(at));
+    ImportBinding binding{{ImportImportNameKind::Name, n}, n};
+    NameSpan module = name_at(src, i == kImports ? "n" : "m", uint32_t(n.span.end));
+    const size_t end = src.find(';', at) + 1;
+    record_import_declaration(b, {uint32_t(at), uint32_t(end)}, module, &binding, 1, false);
+    at = end + 1;
+  }
+  ImportBinding ns{{ImportImportNameKind::NamespaceObject, name_at(src, "*")}, name_at(src, "ns")};
+  const size_t ns_end = src.find(';', at) + 1;
+  record_import_declaration(b, {uint32_t(at), uint32_t(ns_end)}, name_at(src, "n", uint32_t(src.find("ns") + 3)), &ns,
+                            1, false);
+  const size_t ex = src.find("export");
+  std::vector<ExportSpecifierNames> specs;
+  for (int i = 0; i < kImports; ++i) specs.push_back(same(name_at(src, "i" + std::to_string(i) + ",", uint32_t(ex))));
+  for (ExportSpecifierNames& spec : specs) {
+    spec.local.text = ArenaStr(spec.local.text.view().substr(0, spec.local.text.len - 1));
+    spec.local.span.end -= 1;
+    spec.exported = spec.local;
+  }
+  specs.push_back(same(name_at(src, "ns", uint32_t(ex))));
+  specs.push_back(same(name_at(src, "own", uint32_t(ex))));
+  record_export_specifiers(b, {uint32_t(ex), uint32_t(src.size())}, nullptr, specs.data(), uint32_t(specs.size()),
+                           false);
+  ModuleRecordResult r = finish_module_record_texts(std::move(b), SourceLanguage::JavaScript);
+  EXPECT_TRUE(r.errors.empty());
+  ASSERT_EQ(r.record.import_entries.size(), size_t(kImports + 2));
+  ASSERT_EQ(r.record.indirect_export_entries.size(), size_t(kImports));
+  for (int i : {0, 7, kImports - 1}) {
+    const ExportEntry& e = r.record.indirect_export_entries[size_t(i)];
+    EXPECT_EQ(e.module_request.text, std::string_view("m")) << i;
+    EXPECT_EQ(e.import_name.name.text.view(), "i" + std::to_string(i));
+    EXPECT_EQ(e.export_name.name.text.view(), "i" + std::to_string(i));
+  }
+  ASSERT_EQ(r.record.local_export_entries.size(), 2u);
+  EXPECT_EQ(r.record.local_export_entries[0].local_name.name.text, std::string_view("ns"));
+  EXPECT_EQ(r.record.local_export_entries[1].local_name.name.text, std::string_view("own"));
+}
+
 TEST(ModuleRecord, StarExports) {
   const std::string_view src = "export * from \"a\"; export * as y from \"b\";";
   ModuleRecordBuilder b;
@@ -140,6 +194,55 @@ TEST(ModuleRecord, StarExports) {
   EXPECT_EQ(r.record.indirect_export_entries[0].import_name.kind, ExportImportNameKind::All);
   EXPECT_EQ(r.record.exported_bindings.size(), 1u);
   EXPECT_FALSE(r.record.requested_modules["a"][0].is_import);
+}
+
+// Enough names that the tables of exported names and requested modules grow several times: a
+// name entered early is still found as a duplicate at the end, and statements of one module
+// still gather under it.
+TEST(ModuleRecord, ManyNamesAndModules) {
+  std::string src;
+  std::vector<Span> name_spans;
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "n" + std::to_string(i);
+    src += "export { " + name + " } from \"m" + std::to_string(i % 40) + "\"; ";
+  }
+  src += "export { n3 }; export { n77 };";
+  ModuleRecordBuilder b;
+  size_t at = 0;
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = "n" + std::to_string(i);
+    const std::string module = "m" + std::to_string(i % 40);
+    const size_t start = src.find("export", at);
+    NameSpan n = name_at(src, name, uint32_t(at));
+    NameSpan m = name_at(src, module, uint32_t(n.span.end));
+    at = src.find(';', m.span.end) + 1;
+    ExportSpecifierNames s = same(n);
+    record_export_specifiers(b, {uint32_t(start), uint32_t(at)}, &m, &s, 1, false);
+  }
+  ExportSpecifierNames n3 = same(name_at(src, "n3", uint32_t(at)));
+  record_export_specifiers(b, {uint32_t(at), uint32_t(at + 13)}, nullptr, &n3, 1, false);
+  ExportSpecifierNames n77 = same(name_at(src, "n77", uint32_t(at + 13)));
+  record_export_specifiers(b, {uint32_t(at + 14), uint32_t(src.size())}, nullptr, &n77, 1, false);
+  ModuleRecordResult r = finish_module_record_texts(std::move(b), SourceLanguage::JavaScript);
+  ASSERT_EQ(r.errors.size(), 2u);
+  EXPECT_EQ(r.errors[0].message.view(), "Duplicated export 'n3'");
+  EXPECT_EQ(r.errors[0].labels[0].span, name_at(src, "n3", uint32_t(src.find("n3 }"))).span);
+  EXPECT_EQ(r.errors[0].labels[1].span, n3.exported.span);
+  EXPECT_EQ(r.errors[1].message.view(), "Duplicated export 'n77'");
+  EXPECT_EQ(r.errors[1].labels[0].span, name_at(src, "n77", uint32_t(src.find("n77 }"))).span);
+  EXPECT_EQ(r.errors[1].labels[1].span, n77.exported.span);
+  EXPECT_EQ(r.record.exported_bindings.size(), 100u);
+  EXPECT_EQ(r.record.exported_bindings.count("n99"), 1u);
+  EXPECT_EQ(r.record.exported_bindings.count("n100"), 0u);
+  ASSERT_EQ(r.record.requested_modules.size(), 40u);
+  // m0 is asked for by n0, n40 and n80; m39 by n39 and n79.
+  ASSERT_EQ(r.record.requested_modules["m0"].size(), 3u);
+  EXPECT_EQ(r.record.requested_modules["m0"][0].statement_span.start, 0u);
+  EXPECT_EQ(r.record.requested_modules["m0"][1].statement_span.start, uint32_t(src.find("export { n40 }")));
+  EXPECT_EQ(r.record.requested_modules["m0"][2].statement_span.start, uint32_t(src.find("export { n80 }")));
+  EXPECT_FALSE(r.record.requested_modules["m0"][2].is_import);
+  EXPECT_EQ(r.record.requested_modules["m39"].size(), 2u);
+  EXPECT_EQ(r.record.requested_modules.count("m40"), 0u);
 }
 
 TEST(ModuleRecord, ModuleSyntax) {

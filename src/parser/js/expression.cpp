@@ -318,7 +318,7 @@ namespace {
 [[gnu::hot]] Expression parse_assignment_expression(Parser& p, bool allow_return_type_arrow) {
   TokenKind first_kind = cur_kind(p);
   if (kPlainOperandStart.has(first_kind) && p.depth < kMaxNestingDepth && !has_fatal(p) && !stack_low(p) &&
-      range_empty(pending_pure(p)) && range_empty(pending_no_side_effects(p))) [[likely]] {
+      no_pending_annotations(p)) [[likely]] {
     uint32_t start = cur_start(p);
     Expression left = parse_plain_operand(p, first_kind);
     if (kEndsOperand.has(cur_kind(p))) return left;

@@ -228,13 +228,14 @@ inline constexpr TokenSet kPlainOperandStart = [] {
 Expression parse_literal(Parser& p);
 IdentifierReference* parse_identifier_reference(Parser& p);
 // The same at a plain name (an `Ident` token), which no reserved-word check applies to: inlined
-// where operands are read.
+// where operands are read, with the node filled before the token is consumed so that only it
+// lives across the lexer's call.
 [[gnu::always_inline]] inline IdentifierReference* parse_name_reference(Parser& p) {
-  Span span = cur_span(p);
-  HashedName name = make_name(p, cur_text(p));
-  advance(p, TokenKind::Ident);
+  const Span span = cur_span(p);
+  const HashedName name = make_name(p, cur_text(p));
   auto* n = new_node<IdentifierReference>(p, span);
   n->name = name;
+  advance(p, TokenKind::Ident);
   return n;
 }
 // A name, literal or `this` (a token of kPlainOperandStart): the operands that are one token, and

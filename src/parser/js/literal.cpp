@@ -13,7 +13,7 @@ using EK = ParseErrorKind;
 
 namespace {
 
-Expression parse_number(Parser& p) {
+[[gnu::noinline]] Expression parse_number(Parser& p) {
   const Token& t = p.token;
   Span span = cur_span(p);
   // A token's text lies within the source.
@@ -230,9 +230,11 @@ ObjectLiteralElement parse_object_member(Parser& p) {
   return n;
 }
 
-[[gnu::hot]] Expression parse_literal(Parser& p) {
-  TokenKind k = cur_kind(p);
-  if (kind_in(k, 149, 155)) return parse_number(p);  // the most common literals
+namespace {
+
+// Booleans, null, big integers and the error: out of line, so that the numbers' and strings'
+// paths keep a small frame.
+[[gnu::noinline]] Expression parse_other_literal(Parser& p, TokenKind k) {
   Span span = cur_span(p);
   if (k == K::True || k == K::False) {
     bump(p);
@@ -245,9 +247,29 @@ ObjectLiteralElement parse_object_member(Parser& p) {
     return mk_expr(Expression::NullLiteral, new_node<NullLiteral>(p, span));
   }
   if (kind_in(k, 156, 159)) return parse_bigint(p);
-  if (k == K::Str) return mk_expr(Expression::StringLiteral, parse_string_literal_node(p));
   report_unexpected(p);
   return placeholder_expression(p);
+}
+
+}  // namespace
+
+// Short decimal integers are most of the literals: their node is filled before the token is
+// consumed, so that only it lives across the lexer's call.
+[[gnu::hot]] Expression parse_literal(Parser& p) {
+  const Token& t = p.token;
+  const TokenKind k = t.kind;
+  const uint32_t length = t.end - t.start;
+  if (k == K::Decimal && !t.has_separator && length <= 9) [[likely]] {
+    auto* n = new_node<NumericLiteral>(p, cur_span(p));
+    n->notation = NumberNotation::Decimal;
+    n->raw = ArenaStr(std::string_view(p.source.data() + t.start, length));
+    n->value = lex_number_value(p, t);
+    bump(p);
+    return mk_expr(Expression::NumericLiteral, n);
+  }
+  if (kind_in(k, 149, 155)) return parse_number(p);
+  if (k == K::Str) return mk_expr(Expression::StringLiteral, parse_string_literal_node(p));
+  return parse_other_literal(p, k);
 }
 
 namespace {

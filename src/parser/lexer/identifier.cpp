@@ -210,6 +210,10 @@ template <bool Keywords>
   return finish_words(L, TokenKind::Ident);
 }
 
+// Bytes after an ASCII run that may go on with the name: an escape or a non-ASCII character. One
+// table look spares telling the two apart on the common path.
+inline constexpr ByteClass kNameGoesOnSlowly = make_class([](int c) { return c == '\\' || c >= 0x80; });
+
 // The first block of the name decides: it holds the end of every name shorter than 16 bytes, and
 // the whole of every keyword. `s` holds the block's bytes and `stops` marks its bytes that are
 // not name bytes; only near the end can the name stop at the end of the source.
@@ -221,7 +225,7 @@ template <bool Keywords, bool NearEnd>
     return read_long_name<Keywords>(L);
   const uint32_t n = uint32_t(__builtin_ctz(stops));
   const uint8_t* p = start + n;
-  if ((!NearEnd || p != L.source_end) && (*p == '\\' || *p >= 0x80)) [[unlikely]]
+  if ((!NearEnd || p != L.source_end) && kNameGoesOnSlowly[*p]) [[unlikely]]
     return read_name_slow<Keywords>(L, start, p);
   L.cur = p;
   return finish_words(L, Keywords ? keyword_kind_in_block(b, s, n) : TokenKind::Ident);
