@@ -105,9 +105,9 @@ TEST(ModuleRecord, ReExportOfAnImportIsIndirect) {
   record_import_declaration(b, {23, 47}, name_at(src, "m", 30), &ns, 1, false);
   ImportBinding def{{ImportImportNameKind::Default, name_at(src, "d", 50)}, name_at(src, "d", 50)};
   record_import_declaration(b, {48, 66}, name_at(src, "m", 50), &def, 1, false);
-  ExportSpecifierNames specs[3] = {same(name_at(src, "x", 67)), same(name_at(src, "ns", 67)),
+  ExportSpecifierNames specifiers[3] = {same(name_at(src, "x", 67)), same(name_at(src, "ns", 67)),
                                    same(name_at(src, "d", 78))};
-  record_export_specifiers(b, {67, 88}, nullptr, specs, 3, false);
+  record_export_specifiers(b, {67, 88}, nullptr, specifiers, 3, false);
   ModuleRecordResult r = finish_module_record_texts(std::move(b), SourceLanguage::JavaScript);
   EXPECT_TRUE(r.errors.empty());
   ASSERT_EQ(r.record.indirect_export_entries.size(), 2u);
@@ -155,16 +155,16 @@ TEST(ModuleRecord, ReExportAmongManyImports) {
   record_import_declaration(b, {uint32_t(at), uint32_t(ns_end)}, name_at(src, "n", uint32_t(src.find("ns") + 3)), &ns,
                             1, false);
   const size_t ex = src.find("export");
-  std::vector<ExportSpecifierNames> specs;
-  for (int i = 0; i < kImports; ++i) specs.push_back(same(name_at(src, "i" + std::to_string(i) + ",", uint32_t(ex))));
-  for (ExportSpecifierNames& spec : specs) {
-    spec.local.text = ArenaStr(spec.local.text.view().substr(0, spec.local.text.len - 1));
-    spec.local.span.end -= 1;
-    spec.exported = spec.local;
+  std::vector<ExportSpecifierNames> specifiers;
+  for (int i = 0; i < kImports; ++i) specifiers.push_back(same(name_at(src, "i" + std::to_string(i) + ",", uint32_t(ex))));
+  for (ExportSpecifierNames& specifier : specifiers) {
+    specifier.local.text = ArenaStr(specifier.local.text.view().substr(0, specifier.local.text.len - 1));
+    specifier.local.span.end -= 1;
+    specifier.exported = specifier.local;
   }
-  specs.push_back(same(name_at(src, "ns", uint32_t(ex))));
-  specs.push_back(same(name_at(src, "own", uint32_t(ex))));
-  record_export_specifiers(b, {uint32_t(ex), uint32_t(src.size())}, nullptr, specs.data(), uint32_t(specs.size()),
+  specifiers.push_back(same(name_at(src, "ns", uint32_t(ex))));
+  specifiers.push_back(same(name_at(src, "own", uint32_t(ex))));
+  record_export_specifiers(b, {uint32_t(ex), uint32_t(src.size())}, nullptr, specifiers.data(), uint32_t(specifiers.size()),
                            false);
   ModuleRecordResult r = finish_module_record_texts(std::move(b), SourceLanguage::JavaScript);
   EXPECT_TRUE(r.errors.empty());
