@@ -4,6 +4,7 @@
 
 #include "allocator/arena_str.h"
 #include "base/fatal.h"
+#include "str/utf8.h"
 
 namespace zeq {
 
@@ -247,27 +248,7 @@ TextSink text_sink(StringBuilder& out) {
 void append_char(TextSink sink, uint32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   char buf[4];
-  size_t n;
-  if (cp < 0x80) {
-    buf[0] = char(cp);
-    n = 1;
-  } else if (cp < 0x800) {
-    buf[0] = char(0xC0 | (cp >> 6));
-    buf[1] = char(0x80 | (cp & 0x3F));
-    n = 2;
-  } else if (cp < 0x10000) {
-    buf[0] = char(0xE0 | (cp >> 12));
-    buf[1] = char(0x80 | ((cp >> 6) & 0x3F));
-    buf[2] = char(0x80 | (cp & 0x3F));
-    n = 3;
-  } else {
-    buf[0] = char(0xF0 | (cp >> 18));
-    buf[1] = char(0x80 | ((cp >> 12) & 0x3F));
-    buf[2] = char(0x80 | ((cp >> 6) & 0x3F));
-    buf[3] = char(0x80 | (cp & 0x3F));
-    n = 4;
-  }
-  append_text(sink, std::string_view(buf, n));
+  append_text(sink, std::string_view(buf, write_utf8(cp, buf)));
 }
 
 void append_formatted(TextSink sink, std::string_view format,
