@@ -37,6 +37,11 @@ LexerSnapshotStorage store_mark(const LexerMark& m) {
   std::memcpy(out.bytes, &m, sizeof m);
   return out;
 }
+LexerMark load_mark(const unsigned char* bytes) {
+  LexerMark out;
+  std::memcpy(&out, bytes, sizeof out);
+  return out;
+}
 LexerSnapshot load_snapshot(const LexerSnapshotStorage& s) {
   LexerSnapshot out;
   std::memcpy(&out, s.bytes, sizeof(LexerSnapshot));
@@ -221,9 +226,7 @@ void restore(Parser& p, ParserSnapshot& snapshot) {
   if (snapshot.full) {
     restore_lexer(lx(p), load_snapshot(snapshot.lexer));
   } else {
-    LexerMark mark;
-    std::memcpy(&mark, snapshot.lexer.bytes, sizeof mark);
-    lexer_rewind(lx(p), mark);
+    lexer_rewind(lx(p), load_mark(snapshot.lexer.bytes));
   }
   p.token = snapshot.token;
   p.prev_token_end = snapshot.prev_token_end;
@@ -242,11 +245,7 @@ TokenScan::TokenScan(Parser& parser) : p(parser), token(parser.token) {
   std::memcpy(saved, &mark, sizeof mark);
 }
 
-TokenScan::~TokenScan() {
-  LexerMark mark;
-  std::memcpy(&mark, saved, sizeof mark);
-  lexer_rewind(lx(p), mark);
-}
+TokenScan::~TokenScan() { lexer_rewind(lx(p), load_mark(saved)); }
 
 namespace {
 

@@ -33,9 +33,11 @@ constexpr TokenSet token_set(std::initializer_list<TokenKind> kinds) {
 inline constexpr TokenSet kMemberSuffixStart =
     token_set({K::Dot, K::LBrack, K::QuestionDot, K::NoSubstitutionTemplate, K::TemplateHead, K::Bang, K::LAngle,
                K::ShiftLeft});
-inline constexpr TokenSet kCallSuffixStart =
-    token_set({K::Dot, K::LBrack, K::QuestionDot, K::NoSubstitutionTemplate, K::TemplateHead, K::Bang, K::LAngle,
-               K::ShiftLeft, K::LParen});
+inline constexpr TokenSet kCallSuffixStart = [] {
+  TokenSet t = kMemberSuffixStart;
+  t.v[uint8_t(K::LParen)] = true;
+  return t;
+}();
 
 // --- Node building ---
 
