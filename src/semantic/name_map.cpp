@@ -8,16 +8,8 @@ namespace {
 uint32_t slot_key(const NameBindings::Slot& s) { return name_key_hash(s.hash, s.len); }
 }  // namespace
 
-void NameBindings::grow(Arena& arena) {
-  if (capacity == 0) {
-    // Most scopes bind a few names: the first table has four slots and nothing to move.
-    slots = arena_alloc_array<Slot>(arena, 4);
-    for (uint32_t i = 0; i < 4; ++i) slots[i].symbol = SymbolId::none();
-    capacity = 4;
-    return;
-  }
-  rehash(arena, capacity * 2);
-}
+// Most scopes bind a few names: the first table has four slots.
+void NameBindings::grow(Arena& arena) { rehash(arena, capacity == 0 ? 4 : capacity * 2); }
 
 void NameBindings::reserve(Arena& arena, uint32_t additional) {
   uint64_t wanted = uint64_t(count) + additional;
