@@ -52,52 +52,53 @@ uint32_t write_integer_literal(uint64_t value, char (&out)[24], bool& plain) {
 }
 
 // A fraction with at most eight decimals (.5, 1.25, 0.2126729, 1e-4): its shortest digits are
-// those of the first scale 10^k at which it is a whole number m that reads back as the value.
-// Below 2^49 / 10^k two numbers 10^-k apart never share a double and v * 10^k rounds to m
-// exactly, so that m is the one shortest candidate; fewer decimals would have been found at a
-// smaller k. The text is the positional form without its leading 0, or, below .001, the exponent
-// form when strictly shorter; no other shorter form applies to such texts. Values that need
-// more decimals, or more than five zeros after the point, return 0.
+// those of the smallest scale 10^k at which it is a whole number m that reads back as the value.
+// Below 2^49 / 10^K two numbers 10^-K apart never share a double and v * 10^K rounds to a whole
+// number exactly, so one test at the largest such scale K (up to 8) finds every value with at
+// most K decimals, as m * 10^(K - k): k is K less the trailing zeros of that number, and m is
+// the one shortest candidate. The text is the positional form without its leading 0, or, below
+// .001, the exponent form when strictly shorter; no other shorter form applies to such texts.
+// Values that need more decimals, or more than five zeros after the point, return 0.
 uint32_t write_short_fraction(double v, char (&out)[24]) {
   constexpr double kScales[9] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
   constexpr double k2p49 = 562949953421312.0;
-  for (uint32_t k = 1; k <= 8; ++k) {
-    const double scale = kScales[k];
-    if (!(v < k2p49 / scale)) return 0;
-    const double scaled = v * scale;
-    auto m = uint64_t(int64_t(scaled + 0.5));
-    // A value that is m / 10^k lies within a few units in the last place of m once scaled; most
-    // scales miss by far more, and need no division to tell.
-    if (std::fabs(scaled - double(m)) > scaled * 0x1p-50) continue;
-    if (double(m) / scale != v) continue;
-    char digits[20];
-    const uint32_t i = uint32_t(write_decimal_digits_before(m, digits + sizeof digits) - digits);
-    const uint32_t n = uint32_t(sizeof digits) - i;
-    if (n > k) {
-      std::memcpy(out, digits + i, n - k);
-      uint32_t len = n - k;
-      out[len++] = '.';
-      std::memcpy(out + len, digits + i + (n - k), k);
-      return len + k;
-    }
-    const uint32_t zeros = k - n;
-    if (zeros > 5) return 0;  // the number text itself is in exponent form there
-    // ".", the zeros and the digits, or the digits, "e-" and k when that is shorter.
-    const uint32_t exponent_len = k >= 10 ? 2 : 1;
-    if (n + 2 + exponent_len < 1 + zeros + n) {
-      std::memcpy(out, digits + i, n);
-      out[n] = 'e';
-      out[n + 1] = '-';
-      out[n + 2] = char('0' + k);
-      return n + 3;
-    }
-    uint32_t len = 0;
-    out[len++] = '.';
-    for (uint32_t z = 0; z < zeros; ++z) out[len++] = '0';
-    std::memcpy(out + len, digits + i, n);
-    return len + n;
+  constexpr double kBounds[9] = {k2p49,       k2p49 / 1e1, k2p49 / 1e2, k2p49 / 1e3, k2p49 / 1e4,
+                                 k2p49 / 1e5, k2p49 / 1e6, k2p49 / 1e7, k2p49 / 1e8};
+  uint32_t k = 8;
+  while (!(v < kBounds[k]))
+    if (--k == 0) return 0;
+  const double scale = kScales[k];
+  auto m = uint64_t(int64_t(v * scale + 0.5));
+  if (double(m) / scale != v) return 0;
+  while (k > 1 && m % 10 == 0) {
+    m /= 10;
+    --k;
   }
-  return 0;
+  char digits[20];
+  const uint32_t i = uint32_t(write_decimal_digits_before(m, digits + sizeof digits) - digits);
+  const uint32_t n = uint32_t(sizeof digits) - i;
+  if (n > k) {
+    copy_short_bytes(out, digits + i, n - k);
+    uint32_t len = n - k;
+    out[len++] = '.';
+    copy_short_bytes(out + len, digits + i + (n - k), k);
+    return len + k;
+  }
+  const uint32_t zeros = k - n;
+  if (zeros > 5) return 0;  // the number text itself is in exponent form there
+  // ".", the zeros and the digits, or the digits, "e-" and k when that is shorter.
+  if (n + 3 < 1 + zeros + n) {
+    copy_short_bytes(out, digits + i, n);
+    out[n] = 'e';
+    out[n + 1] = '-';
+    out[n + 2] = char('0' + k);
+    return n + 3;
+  }
+  uint32_t len = 0;
+  out[len++] = '.';
+  for (uint32_t z = 0; z < zeros; ++z) out[len++] = '0';
+  copy_short_bytes(out + len, digits + i, n);
+  return len + n;
 }
 
 [[gnu::noinline]] void print_general_number_text(CodePrinter& p, double v) {
@@ -189,6 +190,23 @@ void print_number_text(CodePrinter& p, double v) {
   }
 }
 
+// A fraction between 0 and 1000, where the caller has checked everything else the integers below
+// 1000 need: the word separator and its short form together, or else the general way.
+[[gnu::noinline]] void print_short_fraction_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec,
+                                                    uint8_t ctx) {
+  char text[24];
+  const uint32_t count = write_short_fraction(n.value, text);
+  CodeBuffer& b = p.code;
+  const size_t len = b.length;
+  if (count == 0 || b.capacity - len < count + 1) return print_numeric_literal_general(p, n, prec, ctx);
+  char* dst = b.data() + len;
+  const auto last = uint8_t(dst[-1]);
+  const size_t space = (len == p.last_word_end || kAsciiWordByte[last]) ? 1 : 0;
+  dst[0] = ' ';
+  copy_short_bytes(dst + space, text, count);
+  b.length = len + space + count;
+}
+
 bool has_non_ascii(std::string_view s) {
   for (char c : s)
     if (uint8_t(c) >= 0x80) return true;
@@ -235,7 +253,8 @@ void print_template_raw(CodePrinter& p, std::string_view raw, bool tagged) {
 }  // namespace
 
 // Most literals are integers below 1000 outside types and maps: the word separator and the
-// digits go out with one capacity check, without a frame.
+// digits go out with one capacity check, without a frame. Fractions below 1000 are most of the
+// rest.
 [[gnu::noinline]] void print_numeric_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec,
                                              uint8_t ctx) {
   uint64_t bits;
@@ -250,8 +269,9 @@ void print_template_raw(CodePrinter& p, std::string_view raw, bool tagged) {
   const auto u = uint32_t(n.value);
   char* dst = b.data() + len;
   const auto last = uint8_t(dst[-1]);
-  if (double(u) != n.value || last >= 0x80) [[unlikely]]
+  if (last >= 0x80) [[unlikely]]
     return print_numeric_literal_general(p, n, prec, ctx);
+  if (double(u) != n.value) return print_short_fraction_literal(p, n, prec, ctx);
   const size_t space = (len == p.last_word_end || kAsciiWordByte[last]) ? 1 : 0;
   dst[0] = ' ';
   dst += space;

@@ -137,6 +137,12 @@ TEST(Printer, FractionForms) {
       {0.12345678, "x = .12345678;\n"},
       {12.123456789, "x = 12.123456789;\n"},  // nine decimals
       {98765432.5, "x = 98765432.5;\n"},
+      {2.5e-5, "x = 25e-6;\n"},
+      {1.25e-6, "x = 125e-8;\n"},
+      // Around the largest scale at which eight decimals are still told apart (2^49 / 10^8).
+      {5629499.12345678, "x = 5629499.12345678;\n"},
+      {5629499.6, "x = 5629499.6;\n"},
+      {56294995342131.5, "x = 56294995342131.5;\n"},  // past every such scale
   };
   for (const Case& c : cases) {
     TreeBuilder t;
@@ -163,6 +169,21 @@ TEST(Printer, SmallNumbersAfterOtherText) {
   });
   EXPECT_EQ(print(prog),
             "x = 5;\nx = -0;\nx = 99;\nx = 99.5;\nx = 100;\nx = 999;\nx = 1e3;\nf(0, 20);\na[3];\nvoid 0;\na[12].b;\nx = 7 .p;\n");
+}
+
+TEST(Printer, FractionsAfterOtherText) {
+  // Below 1000 as after the integers: a space after a word, nothing after punctuation; a dot
+  // after a fraction needs no space.
+  TreeBuilder t;
+  Program prog = t.program({
+      t.expr_stmt(t.unary(UnaryOperator::Void, t.num(0.5))),
+      t.expr_stmt(t.index(t.ident("a"), t.num(2.25))),
+      t.expr_stmt(t.member(t.num(1.5), "p")),
+      t.expr_stmt(t.call(t.ident("f"), {t.num(0.001), t.num(999.5)})),
+      t.expr_stmt(t.unary(UnaryOperator::Void, t.num(0.1 + 0.2))),  // more than eight decimals
+      t.expr_stmt(t.unary(UnaryOperator::Void, t.num(1e-7))),        // more than five zeros
+  });
+  EXPECT_EQ(print(prog), "void .5;\na[2.25];\n1.5.p;\nf(.001, 999.5);\nvoid .30000000000000004;\nvoid 1e-7;\n");
 }
 
 TEST(Printer, DanglingElse) {
