@@ -209,7 +209,7 @@ inline void print_spaced_operator(CodePrinter& p, const SpacedOperator& s) {
   b.length += s.len;
 }
 
-void print_operator_and_right(CodePrinter& p, const BinaryFrame& f) {
+[[gnu::always_inline]] inline void print_operator_and_right(CodePrinter& p, const BinaryFrame& f) {
   if (!p.options.compact_output) {
     // With a space before the operator, neither the word separator nor the operator spacing
     // can add anything: the operator and both spaces go out as one text.
@@ -270,10 +270,11 @@ void print_binary_chain(CodePrinter& p, BinaryFrame frame) {
     }
     break;
   }
-  print_operator_and_right(p, frame);
-  while (p.binary_stack.size() > base) {
-    BinaryFrame f = p.binary_stack.pop();
-    print_operator_and_right(p, f);
+  // Then each operator with its right operand, innermost first: one call site, inlined.
+  while (true) {
+    print_operator_and_right(p, frame);
+    if (p.binary_stack.size() == base) break;
+    frame = p.binary_stack.pop();
   }
 }
 
