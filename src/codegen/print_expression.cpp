@@ -77,7 +77,7 @@ bool is_logical_or_and(Expression e) {
          e.as<LogicalExpression>()->operator_ != LogicalOperator::Coalesce;
 }
 
-BinaryFrame make_frame(Expression e, uint8_t prec, uint8_t ctx) {
+[[gnu::always_inline]] inline BinaryFrame make_frame(Expression e, uint8_t prec, uint8_t ctx) {
   BinaryFrame f{};
   f.node = e.node;
   f.is_logical = e.tag == Expression::LogicalExpression;
