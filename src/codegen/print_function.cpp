@@ -583,6 +583,8 @@ void print_simple_target(CodePrinter& p, SimpleTarget t, Precedence prec, uint8_
 
 void print_assignment_target(CodePrinter& p, AssignmentTarget t, Precedence prec, uint8_t ctx) {
   switch (t.tag) {
+    // Most targets are names, which end in no bracket that an end mapping would follow.
+    case AssignmentTarget::IdentifierReference: print_identifier_reference(p, *t.as<IdentifierReference>()); break;
     case AssignmentTarget::ArrayAssignmentPattern:
       print_array_assignment_pattern(p, *t.as<ArrayAssignmentPattern>());
       break;
