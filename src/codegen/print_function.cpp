@@ -537,7 +537,7 @@ void print_class(CodePrinter& p, const Class& c, uint8_t ctx) {
   p.class_stack.pop();
 }
 
-void print_binding_pattern(CodePrinter& p, BindingPattern pattern) {
+void print_binding_pattern_general(CodePrinter& p, BindingPattern pattern) {
   switch (pattern.tag) {
     case BindingPattern::BindingIdentifier: print_binding_identifier(p, *pattern.as<BindingIdentifier>()); break;
     case BindingPattern::ObjectPattern: print_object_pattern(p, *pattern.as<ObjectPattern>()); break;

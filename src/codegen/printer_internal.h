@@ -282,7 +282,14 @@ void print_formal_parameters(CodePrinter& p, const FormalParameters& params, uin
 void print_this_and_parameters(CodePrinter& p, const ThisParameter* this_param, const FormalParameters& params,
                                uint8_t ctx);
 void print_class(CodePrinter& p, const Class& c, uint8_t ctx);
-void print_binding_pattern(CodePrinter& p, BindingPattern pattern);
+void print_binding_pattern_general(CodePrinter& p, BindingPattern pattern);
+// Names are most patterns: they print without the frame the nested forms need.
+inline void print_binding_pattern(CodePrinter& p, BindingPattern pattern) {
+  if (pattern.tag == BindingPattern::BindingIdentifier)
+    print_binding_identifier(p, *pattern.as<BindingIdentifier>());
+  else
+    print_binding_pattern_general(p, pattern);
+}
 void print_simple_target(CodePrinter& p, SimpleTarget t, Precedence prec, uint8_t ctx);
 void print_assignment_target(CodePrinter& p, AssignmentTarget t, Precedence prec, uint8_t ctx);
 void print_arrow_function(CodePrinter& p, const ArrowFunctionExpression& a, Precedence prec, uint8_t ctx);
