@@ -319,6 +319,14 @@ void print_type(CodePrinter& p, TSType t, uint8_t ctx) {
     p.code.print_str(kKeywordTypeText[uint8_t(t.tag)]);
     return;
   }
+  // References are most of the other types: they print through tail calls, before the frame
+  // the other kinds need.
+  if (t.tag == TSType::TSTypeReference) {
+    const auto* r = t.as<TSTypeReference>();
+    if (!r->type_arguments) return print_ts_entity_name(p, r->type_name);
+    print_ts_entity_name(p, r->type_name);
+    return print_ts_type_arguments(p, r->type_arguments, ctx);
+  }
   switch (t.tag) {
     case TSType::TSArrayType:
     case TSType::TSIndexedAccessType: print_postfix_types(p, t, ctx); break;
@@ -364,12 +372,6 @@ void print_type(CodePrinter& p, TSType t, uint8_t ctx) {
       print_formal_parameters(p, *c->params, ctx);
       p.code.print_ascii_byte(')');
       print_arrow_and_return_type(p, *c->return_type, ctx);
-      break;
-    }
-    case TSType::TSTypeReference: {
-      const auto* r = t.as<TSTypeReference>();
-      print_ts_entity_name(p, r->type_name);
-      if (r->type_arguments) print_ts_type_arguments(p, r->type_arguments, ctx);
       break;
     }
     case TSType::TSTypeQuery: {
@@ -583,6 +585,8 @@ void print_ts_type_arguments(CodePrinter& p, const TSTypeParameterInstantiation*
 }
 
 void print_ts_entity_name(CodePrinter& p, TSEntityName name) {
+  // Most names are one identifier.
+  if (name.tag == TSEntityName::IdentifierReference) return print_identifier_reference(p, *name.as<IdentifierReference>());
   // `A.B.C` is walked to `A` first: no length of it recurses.
   const size_t mark = p.chain_stack.size();
   while (name.tag == TSEntityName::TSQualifiedName) {
