@@ -124,7 +124,9 @@ void RelayTransform::enter_tagged_template(Expression& slot, WalkContext& ctx) {
     return;
   }
   Arena& arena = *ctx.arena;
-  ArenaStr path = arena_copy_str(arena, artifact_path(relative_artifact_directory, options.language, name->view()));
+  auto [known, made] = artifact_paths.try_emplace(name->view(), ArenaStr());
+  if (made) known->second = arena_copy_str(arena, artifact_path(relative_artifact_directory, options.language, name->view()));
+  const ArenaStr path = known->second;
 
   if (options.eager_es_modules) {
     HashedName binding = generate_unique_name(ctx, name->view());

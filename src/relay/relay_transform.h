@@ -10,6 +10,7 @@
 
 #include "allocator/arena.h"
 #include "ast/ast.h"
+#include "data_structures/ordered_name_map.h"
 #include "diagnostics/diagnostic.h"
 #include "relay/artifact_path.h"
 #include "semantic/scoping.h"
@@ -33,6 +34,8 @@ struct RelayImport {
 struct RelayTransform {
   std::vector<RelayImport> imports;
   std::vector<ZeqDiagnostic> errors;
+  // Each operation's artifact path, made once: the templates of one operation share its text.
+  OrderedNameMap<ArenaStr> artifact_paths;
   RelayOptions options;
   std::optional<std::string> relative_artifact_directory;
 
