@@ -261,7 +261,11 @@ struct SemanticWalk {
     RF flags = b.pending_reference_flags == RF::None ? RF::Read : b.pending_reference_flags;
     b.pending_reference_flags = RF::None;
     ReferenceId r = create_reference(scoping(), node, b.current_scope_id, SymbolId::none(), flags);
-    queue.ptr[queue.len++] = PendingReference{id.name, r, b.current_scope_id};
+    // Field by field, as the row: a whole-record store is assembled in vector registers first.
+    PendingReference& record = queue.ptr[queue.len++];
+    record.name = id.name;
+    record.reference = r;
+    record.scope = b.current_scope_id;
     id.reference_id = r;
     // With the checks on, only a few names go further: the test stays inline.
     if (leaf_extras) [[unlikely]]
