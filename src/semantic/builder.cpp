@@ -74,8 +74,9 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
   b.binder.scoping.cell->arena.expect(program.source_text.len);
   reserve_scoping(b.binder.scoping, stats.symbols, stats.references, stats.scopes);
   // The queue, with room for the final pass's tables behind it.
+  if (b.check_syntax_errors) b.resolve_references = true;
   b.scratch.expect(size_t(stats.references) * sizeof(PendingReference) +
-                   final_pass_scratch_bytes(stats.scopes, stats.symbols));
+                   (b.resolve_references ? final_pass_scratch_bytes(stats.scopes, stats.symbols) : 0));
   b.pending_references = PendingReferences::with_capacity(b.scratch, stats.references);
   if (b.check_syntax_errors) b.build_class_table = true;
 

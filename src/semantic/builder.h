@@ -44,11 +44,16 @@ struct LabelRecord {
 };
 
 struct SemanticBuilder {
-  // Settings; the transform driver keeps every default.
+  // Settings; the transform driver keeps every default but `resolve_references`.
   bool check_syntax_errors = false;  // also turns build_class_table on
   bool build_class_table = false;
   bool evaluate_enums = false;
   bool build_node_table = false;
+  // Off, the final pass that binds the references left after the walk is skipped: they keep no
+  // symbol, and no name is listed as unresolved. For a caller that reads neither (the driver, when
+  // the rewrite will not walk the program); the early-error checks read them, so
+  // `check_syntax_errors` keeps the pass.
+  bool resolve_references = true;
   std::optional<SemanticStats> given_stats;
   double excess_capacity = 0.0;
 

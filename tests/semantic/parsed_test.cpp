@@ -155,6 +155,41 @@ TEST(ParsedResolution, GlobalsAndFlags) {
   EXPECT_EQ(get_reference(s, xs[1]).flags, ReferenceFlags::Read | ReferenceFlags::Write);
 }
 
+// Without the final pass, the references left after the walk keep no symbol and no name is
+// unresolved, while redeclarations are still reported; the early-error checks, which read the
+// resolutions, keep the pass whatever the setting says.
+TEST(ParsedResolution, FinalPassSkippedOnlyWithoutChecks) {
+  const char* source = "g(); let x; x = g; let x; export { x, y };";
+  for (bool checks : {false, true}) {
+    Arena arena;
+    ParseOptions options;
+    options.hash_identifier_names = 1;
+    ParseResult parsed = parse_program(arena, source, js_module(), options);
+    ASSERT_TRUE(parsed.errors.empty());
+    SemanticBuilder b = new_semantic_builder();
+    b.resolve_references = false;
+    b.check_syntax_errors = checks;
+    SemanticResult r = build_semantic(std::move(b), parsed.program);
+    const Scoping& s = r.scoping;
+    std::vector<std::string> messages;
+    for (const ZeqDiagnostic& d : r.errors) messages.push_back(std::string(d.inner->message.view()));
+    ASSERT_EQ(symbol_count(s), 1u);
+    if (!checks) {
+      EXPECT_EQ(unresolved_by_name(s).size(), 0u);
+      EXPECT_EQ(symbol_resolved_references(s, SymbolId::from_index(0)).size(), 0u);
+      for (uint32_t i = 0; i < reference_count(s); ++i)
+        EXPECT_TRUE(get_reference(s, ReferenceId::from_index(i)).symbol_id.is_none());
+      EXPECT_EQ(messages, (std::vector<std::string>{"Identifier `x` has already been declared"}));
+    } else {
+      // g twice and y; x read by the export and written once.
+      EXPECT_EQ(unresolved_by_name(s).size(), 2u);
+      EXPECT_EQ(symbol_resolved_references(s, SymbolId::from_index(0)).size(), 2u);
+      EXPECT_EQ(messages, (std::vector<std::string>{"Identifier `x` has already been declared",
+                                                    "Export 'y' is not defined"}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zeq
 
