@@ -49,10 +49,10 @@ struct SemanticBuilder {
   bool build_class_table = false;
   bool evaluate_enums = false;
   bool build_node_table = false;
-  // Off, the final pass that binds the references left after the walk is skipped: they keep no
-  // symbol, and no name is listed as unresolved. For a caller that reads neither (the driver, when
-  // the rewrite will not walk the program); the early-error checks read them, so
-  // `check_syntax_errors` keeps the pass.
+  // Off, references are recorded but not resolved (neither those of a signature when it has been
+  // visited nor the rest at the end): they keep no symbol, and no name is listed as unresolved.
+  // For a caller that reads neither (the driver, when the rewrite will not walk the program); the
+  // early-error checks read them, so `check_syntax_errors` turns resolution back on.
   bool resolve_references = true;
   std::optional<SemanticStats> given_stats;
   double excess_capacity = 0.0;
