@@ -133,11 +133,12 @@ struct SlotList {
     uint32_t n = size();
     ArenaVec<T> v = ArenaVec<T>::with_capacity(p.arena, n);
     const RawSlot* from = p.scratch.data + base;
-    if constexpr (kUnits * sizeof(RawSlot) == sizeof(T)) {
+    if constexpr (sizeof(T) == sizeof(RawSlot)) {
       // Most lists are short: a plain loop beats a call into the library's block copy.
       RawSlot* to = reinterpret_cast<RawSlot*>(static_cast<void*>(v.data()));
-      for (size_t i = 0; i < size_t(n) * kUnits; ++i) to[i] = from[i];
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
     } else {
+      // Larger elements are copied whole, a fixed-size copy the compiler lays out in line.
       for (uint32_t i = 0; i < n; ++i) {
         std::memcpy(static_cast<void*>(v.data() + i), from + size_t(i) * kUnits, sizeof(T));
       }
