@@ -34,8 +34,19 @@ struct TypeParameterList {
 };
 TypeParameterList parse_ts_type_parameters(Parser& p, bool allow_in_out);
 void check_reserved_arrow_type_parameters(Parser& p, TSTypeParameterDeclaration* params);
-// Type arguments after a type name: none when a line break comes first.
-TSTypeParameterInstantiation* parse_type_reference_arguments(Parser& p);
+// Tokens that are a `<` or begin with one (`<<`, `<=`, `<<=`), which a type argument list may be
+// re-read from.
+inline bool at_left_angle_form(const Parser& p) {
+  const TokenKind k = cur_kind(p);
+  return k == K::LAngle || k == K::ShiftLeft || k == K::LtEq || k == K::ShiftLeftEq;
+}
+// Type arguments after a type name: none when a line break comes first. Most type names have
+// none, which is told inline.
+TSTypeParameterInstantiation* parse_type_reference_arguments_at_angle(Parser& p);
+inline TSTypeParameterInstantiation* parse_type_reference_arguments(Parser& p) {
+  if (p.token.is_on_new_line || !at_left_angle_form(p)) return nullptr;
+  return parse_type_reference_arguments_at_angle(p);
+}
 // Type arguments after a heritage expression, a `typeof` name or a JSX tag name.
 TSTypeParameterInstantiation* parse_type_arguments(Parser& p);
 // Speculative `<...>` after an expression; null (and rewound) when it is not a type argument list.
