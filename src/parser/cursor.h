@@ -113,7 +113,12 @@ inline void advance_keyword(Parser& p) { advance(p, p.token.kind); }
 
 // Re-reads a `>` as the longest `>`-operator; re-reads `<=`/`<<`/`<<=` as `<` (true when at `<`).
 void relex_right_angle(Parser& p);
-bool relex_left_angle(Parser& p);
+bool relex_left_angle_from(Parser& p);
+// Mostly the token is a plain `<` already, which is told inline.
+inline bool relex_left_angle(Parser& p) {
+  if (p.token.kind == TokenKind::LAngle) return !has_fatal(p);
+  return relex_left_angle_from(p);
+}
 
 // Lexer services for literal tokens.
 double lex_number_value_of(Parser& p, const Token& token);

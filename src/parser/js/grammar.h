@@ -318,7 +318,13 @@ StringLiteral* parse_string_literal_node(Parser& p);
 
 // --- Bindings and variables (binding.cpp) ---
 BindingIdentifier* parse_binding_identifier(Parser& p);
-BindingPattern parse_binding_pattern(Parser& p);   // identifier, array or object pattern
+// `[a, b]` or `{a, b}`: the destructuring patterns.
+BindingPattern parse_destructuring_pattern(Parser& p);
+// An identifier, array or object pattern; mostly the identifier, which is told inline.
+inline BindingPattern parse_binding_pattern(Parser& p) {
+  if (at(p, K::LBrack) || at(p, K::LCurly)) return parse_destructuring_pattern(p);
+  return mk<BindingPattern>(BindingPattern::BindingIdentifier, parse_binding_identifier(p));
+}
 BindingPattern parse_binding_element(Parser& p);   // with an optional `= default`
 BindingRestElement* parse_binding_rest_element(Parser& p);
 VariableDeclaration* parse_variable_declaration(Parser& p, uint32_t start, VariableKind kind, bool statement_form,

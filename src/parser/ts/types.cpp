@@ -633,13 +633,6 @@ bool is_start_of_type(Parser& p, bool in_parameter_position) {
   }
 }
 
-[[gnu::hot]] TSTypeAnnotation* parse_type_annotation(Parser& p) {
-  uint32_t start = cur_start(p);
-  bump(p);  // :
-  TSType type = parse_ts_type(p);
-  return annotation_of(p, span_from(p, start), type);
-}
-
 TSType parse_type_or_predicate(Parser& p) {
   if (is_name_kind(cur_kind(p)) && next_may_begin_with(p, 'i')) {
     Token next = peek(p);
