@@ -48,6 +48,15 @@ struct Arena {
 
   // Fast path inlined at every caller; the slow path creates a chunk or aborts.
   void* allocate(size_t size, size_t align) {
+    // A chunk's start is aligned to 16, so for smaller alignments one compare of the size with
+    // the room left tells that the rounded-down block stays inside the chunk.
+    if (__builtin_constant_p(align) && align <= 16) {
+      if (size <= bump - chunk_start) [[likely]] {
+        bump = (bump - size) & ~(uintptr_t(align) - 1);
+        return reinterpret_cast<void*>(bump);
+      }
+      return alloc_from_new_chunk(align, size);
+    }
     uintptr_t p = (bump - size) & ~(uintptr_t(align) - 1);
     if (static_cast<intptr_t>(p - chunk_start) >= 0 && p <= bump) {
       bump = p;

@@ -56,7 +56,10 @@ struct Road {
     if (has_error_diagnostic(diagnostics)) return;
 
     Program& program = parsed.program;
-    SemanticResult semantic = build_semantic(new_semantic_builder(), program);
+    // Only the rewrite reads how references resolve, and it skips a program that cannot name its tag.
+    SemanticBuilder builder = new_semantic_builder();
+    builder.resolve_references = rewrite_walks(source_text);
+    SemanticResult semantic = build_semantic(std::move(builder), program);
     if (!semantic.errors.empty()) {
       append_all(diagnostics, std::move(semantic.errors));
       return;

@@ -91,7 +91,7 @@ void relex_right_angle(Parser& p) {
   relex_right_angle(lx(p), p.token);
 }
 
-bool relex_left_angle(Parser& p) {
+bool relex_left_angle_from(Parser& p) {
   if (has_fatal(p)) return false;
   return relex_left_angle(lx(p), p.token);
 }

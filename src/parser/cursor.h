@@ -2,6 +2,7 @@
 // take and rewind checkpoints, and record errors (the first fatal one stops the token stream).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -112,7 +113,12 @@ inline void advance_keyword(Parser& p) { advance(p, p.token.kind); }
 
 // Re-reads a `>` as the longest `>`-operator; re-reads `<=`/`<<`/`<<=` as `<` (true when at `<`).
 void relex_right_angle(Parser& p);
-bool relex_left_angle(Parser& p);
+bool relex_left_angle_from(Parser& p);
+// Mostly the token is a plain `<` already, which is told inline.
+inline bool relex_left_angle(Parser& p) {
+  if (p.token.kind == TokenKind::LAngle) return !has_fatal(p);
+  return relex_left_angle_from(p);
+}
 
 // Lexer services for literal tokens.
 double lex_number_value_of(Parser& p, const Token& token);
@@ -194,15 +200,29 @@ bool lookahead_using_declaration(Parser& p);
 // spares a peek in the common cases (`string;`, `x: T`, `const x`). Spaces, tabs and line breaks
 // are passed over; comments (the HTML-like `<!--` and `-->` among them), escapes and other white
 // space leave the answer to the peek.
+// What a byte after a token says there (one table look): passed over, left to the peek, looked at
+// once more, or (0) decided by itself.
+inline constexpr uint8_t kAfterTokenBlank = 1, kAfterTokenUnsure = 2, kAfterTokenHtmlComment = 3;
+inline constexpr auto kAfterTokenByte = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    if (c == '/' || c == '\\' || c < 0x21 || c >= 0x7F) t[c] = kAfterTokenUnsure;
+  }
+  t[' '] = t['\t'] = t['\n'] = t['\r'] = kAfterTokenBlank;
+  t['<'] = t['-'] = kAfterTokenHtmlComment;
+  return t;
+}();
 inline bool next_may_begin_with(const Parser& p, char first) {
-  std::string_view s = p.source;
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(p.source.data());
+  const size_t n = p.source.size();
   size_t i = p.token.end;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r')) ++i;
-  if (i >= s.size()) return false;
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c == static_cast<unsigned char>(first) || c == '/' || c == '\\' || c < 0x21 || c >= 0x7F) return true;
-  if (c != '<' && c != '-') return false;
-  return i + 1 < s.size() && s[i + 1] == (c == '<' ? '!' : '-');
+  while (i < n && kAfterTokenByte[s[i]] == kAfterTokenBlank) ++i;
+  if (i >= n) return false;
+  const unsigned char c = s[i];
+  const uint8_t what = kAfterTokenByte[c];
+  if (c == static_cast<unsigned char>(first) || what == kAfterTokenUnsure) return true;
+  if (what != kAfterTokenHtmlComment) return false;
+  return i + 1 < n && s[i + 1] == (c == '<' ? '!' : '-');
 }
 
 // Whether the current token can start a type (the TypeScript grammar answers).

@@ -332,7 +332,7 @@ void check_modifiers_allowed(const ModifierList& list, ModifierSet allowed, Pars
   for (uint32_t i = 0; i < n; ++i) errors.push(disallowed_record(kind, bad[i].kind, bad[i].start, with_help, allowed));
 }
 
-void check_modifiers_allowed(const ModifierList& list, ModifierSite site, ParseErrorList& errors) {
+void check_site_modifiers(const ModifierList& list, ModifierSite site, ParseErrorList& errors) {
   const SiteRule rule = site_rule(site);
   if (list.present.minus(rule.allowed).empty()) return;
   if (rule.kind != EK::None) {

@@ -166,8 +166,12 @@ enum class ModifierSite : uint8_t {
 // The modifiers a site allows.
 ModifierSet modifier_site_allowed(ModifierSite site);
 
-// One error per present modifier outside the site's allowed set, in source order.
-void check_modifiers_allowed(const ModifierList& list, ModifierSite site, ParseErrorList& errors);
+// One error per present modifier outside the site's allowed set, in source order. Most sites carry
+// no modifier at all: that is told inline.
+void check_site_modifiers(const ModifierList& list, ModifierSite site, ParseErrorList& errors);
+inline void check_modifiers_allowed(const ModifierList& list, ModifierSite site, ParseErrorList& errors) {
+  if (!list.present.empty()) check_site_modifiers(list, site, errors);
+}
 
 // The general form: every disallowed modifier gets `kind`; with `with_help` the record carries
 // the allowed set for the modifier help.

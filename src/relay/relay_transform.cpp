@@ -93,6 +93,10 @@ bool source_may_name_graphql(std::string_view source) {
   return false;
 }
 
+bool rewrite_walks(std::string_view source_text) {
+  return source_text.empty() || source_may_name_graphql(source_text);
+}
+
 uint32_t count_plain_graphql_tags(std::string_view source) {
   uint32_t n = 0;
   for (size_t at = source.find("graphql`"); at != std::string_view::npos; at = source.find("graphql`", at + 8)) ++n;
@@ -124,7 +128,9 @@ void RelayTransform::enter_tagged_template(Expression& slot, WalkContext& ctx) {
     return;
   }
   Arena& arena = *ctx.arena;
-  ArenaStr path = arena_copy_str(arena, artifact_path(relative_artifact_directory, options.language, name->view()));
+  auto [known, made] = artifact_paths.try_emplace(name->view(), ArenaStr());
+  if (made) known->second = arena_copy_str(arena, artifact_path(relative_artifact_directory, options.language, name->view()));
+  const ArenaStr path = known->second;
 
   if (options.eager_es_modules) {
     HashedName binding = generate_unique_name(ctx, name->view());
@@ -190,7 +196,7 @@ std::pair<Scoping, std::vector<ZeqDiagnostic>> traverse_program(RelayTransform& 
                                                                 Program& program, Scoping scoping) {
   // Only a match changes anything (the hooks do nothing else, and the context is discarded).
   std::string_view source = program.source_text.view();
-  if (!source.empty() && !source_may_name_graphql(source)) return {std::move(scoping), std::move(transform.errors)};
+  if (!rewrite_walks(source)) return {std::move(scoping), std::move(transform.errors)};
   WalkContext ctx;
   init_walk_context(ctx, std::move(scoping), arena);
   // A file of many templates would otherwise grow every table it adds to by doubling, leaving

@@ -10,6 +10,7 @@
 
 #include "allocator/arena.h"
 #include "ast/ast.h"
+#include "data_structures/ordered_name_map.h"
 #include "diagnostics/diagnostic.h"
 #include "relay/artifact_path.h"
 #include "semantic/scoping.h"
@@ -33,6 +34,8 @@ struct RelayImport {
 struct RelayTransform {
   std::vector<RelayImport> imports;
   std::vector<ZeqDiagnostic> errors;
+  // Each operation's artifact path, made once: the templates of one operation share its text.
+  OrderedNameMap<ArenaStr> artifact_paths;
   RelayOptions options;
   std::optional<std::string> relative_artifact_directory;
 
@@ -57,6 +60,9 @@ std::optional<ArenaStr> find_operation_name(const TemplateLiteral& quasi);
 // graphql, with an error).
 bool source_may_name_graphql(std::string_view source);
 
+// Whether traverse_program walks a program of this source text.
+bool rewrite_walks(std::string_view source_text);
+
 // How often `graphql` is followed at once by a backquote: how many templates a file has, as they
 // are usually written.
 uint32_t count_plain_graphql_tags(std::string_view source);
@@ -64,6 +70,7 @@ uint32_t count_plain_graphql_tags(std::string_view source);
 // Walks the program with the rewrite; returns the tables and the rewrite's diagnostics. A program
 // whose source text names no "graphql" identifier has no template to match, so the walk, which
 // would change nothing, is skipped; a tree without source text (built by hand) is always walked.
+// Only the walk reads the tables.
 std::pair<Scoping, std::vector<ZeqDiagnostic>> traverse_program(RelayTransform& transform, Arena& arena,
                                                                 Program& program, Scoping scoping);
 

@@ -1,8 +1,10 @@
 #include "relay/unique_name.h"
 
-#include <string>
+#include <charconv>
+#include <cstring>
 
 #include "allocator/arena_str.h"
+#include "base/fatal.h"
 
 namespace zeq {
 
@@ -13,7 +15,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 void record(UsedNames& names, Arena& arena, std::string_view base, uint32_t number, uint32_t underscores) {
   auto it = names.map.find(base);
   if (it == names.map.end()) {
-    names.map.emplace(arena_copy_str(arena, base).view(), UsedNameEntry{number, underscores});
+    names.map.try_emplace(arena_copy_str(arena, base).view(), UsedNameEntry{number, underscores});
     return;
   }
   UsedNameEntry& e = it->second;
@@ -49,12 +51,13 @@ HashedName generate_unique_name_in(UsedNames& names, Arena& arena, std::string_v
   while (e > b && is_digit(wanted[e - 1])) --e;
   std::string_view base = wanted.substr(b, e - b);
 
-  std::string name;
+  // The name is written straight into the arena: underscores, base, then the counter past 1.
+  uint32_t underscores = 1;
+  char digits[10];
+  size_t digit_count = 0;
   auto it = names.map.find(base);
   if (it == names.map.end()) {
-    name.push_back('_');
-    name.append(base);
-    names.map.emplace(arena_copy_str(arena, base).view(), UsedNameEntry{1, 1});
+    names.map.try_emplace(arena_copy_str(arena, base).view(), UsedNameEntry{1, 1});
   } else {
     UsedNameEntry& entry = it->second;
     if (entry.number == 0xFFFFFFFFu) {
@@ -63,11 +66,16 @@ HashedName generate_unique_name_in(UsedNames& names, Arena& arena, std::string_v
     } else {
       entry.number += 1;
     }
-    name.assign(entry.underscores, '_');
-    name.append(base);
-    name.append(std::to_string(entry.number));
+    underscores = entry.underscores;
+    digit_count = size_t(std::to_chars(digits, digits + sizeof digits, entry.number).ptr - digits);
   }
-  return HashedName::make(arena_copy_str(arena, name));
+  const size_t len = size_t(underscores) + base.size() + digit_count;
+  if (len > 0x7FFFFFFFu) fatal("name too long");
+  char* out = arena_alloc_array<char>(arena, len);
+  std::memset(out, '_', underscores);
+  if (!base.empty()) std::memcpy(out + underscores, base.data(), base.size());
+  if (digit_count != 0) std::memcpy(out + underscores + base.size(), digits, digit_count);
+  return HashedName::make(ArenaStr(out, uint32_t(len)));
 }
 
 }  // namespace zeq

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 
 #include "allocator/arena.h"
+#include "data_structures/ordered_name_map.h"
 #include "str/ident_hasher.h"
 
 namespace zeq {
@@ -17,7 +17,7 @@ struct UsedNameEntry {
 
 // Base name (in the arena) -> entry.
 struct UsedNames {
-  std::unordered_map<std::string_view, UsedNameEntry> map;
+  OrderedNameMap<UsedNameEntry> map;
 };
 
 // Records an existing name of the file; only names starting with '_' count.

@@ -73,10 +73,15 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
   // Names, binding maps and reference lists take about a byte per source byte.
   b.binder.scoping.cell->arena.expect(program.source_text.len);
   reserve_scoping(b.binder.scoping, stats.symbols, stats.references, stats.scopes);
-  // The queue, with room for the final pass's tables behind it.
-  b.scratch.expect(size_t(stats.references) * sizeof(PendingReference) +
-                   final_pass_scratch_bytes(stats.scopes, stats.symbols));
-  b.pending_references = PendingReferences::with_capacity(b.scratch, stats.references);
+  // The queue, with room for the final pass's tables behind it; neither without resolution.
+  if (b.check_syntax_errors) b.resolve_references = true;
+  if (b.resolve_references) {
+    b.scratch.expect(size_t(stats.references) * sizeof(PendingReference) +
+                     final_pass_scratch_bytes(stats.scopes, stats.symbols));
+    b.pending_references = PendingReferences::with_capacity(b.scratch, stats.references);
+  } else {
+    b.pending_references = PendingReferences(b.scratch);
+  }
   if (b.check_syntax_errors) b.build_class_table = true;
 
   // The walk recurses with the nesting of the source: it starts on the caller's stack and moves
@@ -87,6 +92,7 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
                     b.build_class_table,
                     b.evaluate_enums,
                     b.build_node_table || b.check_syntax_errors,
+                    b.resolve_references,
                     stack_budget_from_here()};
   walk.program(program);
   b.pending_references = PendingReferences();

@@ -44,11 +44,16 @@ struct LabelRecord {
 };
 
 struct SemanticBuilder {
-  // Settings; the transform driver keeps every default.
+  // Settings; the transform driver keeps every default but `resolve_references`.
   bool check_syntax_errors = false;  // also turns build_class_table on
   bool build_class_table = false;
   bool evaluate_enums = false;
   bool build_node_table = false;
+  // Off, references are recorded but not resolved (neither those of a signature when it has been
+  // visited nor the rest at the end): they keep no symbol, and no name is listed as unresolved.
+  // For a caller that reads neither (the driver, when the rewrite will not walk the program); the
+  // early-error checks read them, so `check_syntax_errors` turns resolution back on.
+  bool resolve_references = true;
   std::optional<SemanticStats> given_stats;
   double excess_capacity = 0.0;
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "data_structures/code_buffer.h"
+#include "data_structures/ordered_name_map.h"
 #include "data_structures/stack.h"
 
 namespace zeq {
@@ -36,6 +40,30 @@ TEST(CodeBuffer, BytesAndIndent) {
   b.print_indent_chars(2);
   EXPECT_EQ(b.view(), "x\xC3\xA9\t\t");
   EXPECT_DEATH(b.print_ascii_byte(0xC3), "byte 195 is not ASCII");
+}
+
+// Keys that differ only in their middle bytes, past several doublings of the table: every one is
+// found with its own value, a second entry of a key keeps the first value, and the entries stay
+// in the order they were first entered.
+TEST(OrderedNameMap, ManyKeysSharingTheirEnds) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < 3000; ++i) keys.push_back("prefix_" + std::to_string(i * 7919 % 3001) + "_suffix");
+  OrderedNameMap<int> map;
+  for (int i = 0; i < 3000; ++i) EXPECT_TRUE(map.try_emplace(keys[i], i).second);
+  for (int i = 0; i < 3000; i += 7) {
+    auto [entry, made] = map.try_emplace(keys[i], -1);
+    EXPECT_FALSE(made);
+    EXPECT_EQ(entry->second, i);
+  }
+  ASSERT_EQ(map.size(), 3000u);
+  int at = 0;
+  for (const auto& entry : map) {
+    EXPECT_EQ(entry.first, keys[at]);
+    EXPECT_EQ(map.find(entry.first)->second, at);
+    ++at;
+  }
+  EXPECT_EQ(map.find("prefix_3001_suffix"), map.end());
+  EXPECT_EQ(map.find(""), map.end());
 }
 
 }  // namespace

@@ -155,6 +155,42 @@ TEST(ParsedResolution, GlobalsAndFlags) {
   EXPECT_EQ(get_reference(s, xs[1]).flags, ReferenceFlags::Read | ReferenceFlags::Write);
 }
 
+// Without resolution, references keep no symbol (those of a signature too) and no name is
+// unresolved, while redeclarations are still reported; the early-error checks, which read the
+// resolutions, turn it back on whatever the setting says.
+TEST(ParsedResolution, SkippedOnlyWithoutChecks) {
+  const char* source = "g(); let x; x = g; let x; function f(a, b = a) { return a; } export { x, y };";
+  for (bool checks : {false, true}) {
+    Arena arena;
+    ParseOptions options;
+    options.hash_identifier_names = 1;
+    ParseResult parsed = parse_program(arena, source, js_module(), options);
+    ASSERT_TRUE(parsed.errors.empty());
+    SemanticBuilder b = new_semantic_builder();
+    b.resolve_references = false;
+    b.check_syntax_errors = checks;
+    SemanticResult r = build_semantic(std::move(b), parsed.program);
+    const Scoping& s = r.scoping;
+    std::vector<std::string> messages;
+    for (const ZeqDiagnostic& d : r.errors) messages.push_back(std::string(d.inner->message.view()));
+    ASSERT_EQ(symbol_count(s), 4u);  // x, f, a, b
+    if (!checks) {
+      EXPECT_EQ(unresolved_by_name(s).size(), 0u);
+      for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(symbol_resolved_references(s, SymbolId::from_index(i)).size(), 0u);
+      for (uint32_t i = 0; i < reference_count(s); ++i)
+        EXPECT_TRUE(get_reference(s, ReferenceId::from_index(i)).symbol_id.is_none());
+      EXPECT_EQ(messages, (std::vector<std::string>{"Identifier `x` has already been declared"}));
+    } else {
+      // g (twice) and y are free; x is written once and read by the export, a is read twice.
+      EXPECT_EQ(unresolved_by_name(s).size(), 2u);
+      EXPECT_EQ(symbol_resolved_references(s, SymbolId::from_index(0)).size(), 2u);
+      EXPECT_EQ(symbol_resolved_references(s, SymbolId::from_index(2)).size(), 2u);
+      EXPECT_EQ(messages, (std::vector<std::string>{"Identifier `x` has already been declared",
+                                                    "Export 'y' is not defined"}));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace zeq
 

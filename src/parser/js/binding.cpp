@@ -189,10 +189,9 @@ VariableDeclarator parse_variable_declarator(Parser& p, bool check_initializer, 
   return n;
 }
 
-[[gnu::hot]] BindingPattern parse_binding_pattern(Parser& p) {
+BindingPattern parse_destructuring_pattern(Parser& p) {
   if (at(p, K::LBrack)) return mk<BindingPattern>(BindingPattern::ArrayPattern, parse_array_binding_pattern(p));
-  if (at(p, K::LCurly)) return mk<BindingPattern>(BindingPattern::ObjectPattern, parse_object_binding_pattern(p));
-  return mk<BindingPattern>(BindingPattern::BindingIdentifier, parse_binding_identifier(p));
+  return mk<BindingPattern>(BindingPattern::ObjectPattern, parse_object_binding_pattern(p));
 }
 
 BindingPattern parse_binding_element(Parser& p) {

@@ -133,11 +133,12 @@ struct SlotList {
     uint32_t n = size();
     ArenaVec<T> v = ArenaVec<T>::with_capacity(p.arena, n);
     const RawSlot* from = p.scratch.data + base;
-    if constexpr (kUnits * sizeof(RawSlot) == sizeof(T)) {
+    if constexpr (sizeof(T) == sizeof(RawSlot)) {
       // Most lists are short: a plain loop beats a call into the library's block copy.
       RawSlot* to = reinterpret_cast<RawSlot*>(static_cast<void*>(v.data()));
-      for (size_t i = 0; i < size_t(n) * kUnits; ++i) to[i] = from[i];
+      for (size_t i = 0; i < n; ++i) to[i] = from[i];
     } else {
+      // Larger elements are copied whole, a fixed-size copy the compiler lays out in line.
       for (uint32_t i = 0; i < n; ++i) {
         std::memcpy(static_cast<void*>(v.data() + i), from + size_t(i) * kUnits, sizeof(T));
       }
@@ -317,7 +318,13 @@ StringLiteral* parse_string_literal_node(Parser& p);
 
 // --- Bindings and variables (binding.cpp) ---
 BindingIdentifier* parse_binding_identifier(Parser& p);
-BindingPattern parse_binding_pattern(Parser& p);   // identifier, array or object pattern
+// `[a, b]` or `{a, b}`: the destructuring patterns.
+BindingPattern parse_destructuring_pattern(Parser& p);
+// An identifier, array or object pattern; mostly the identifier, which is told inline.
+inline BindingPattern parse_binding_pattern(Parser& p) {
+  if (at(p, K::LBrack) || at(p, K::LCurly)) return parse_destructuring_pattern(p);
+  return mk<BindingPattern>(BindingPattern::BindingIdentifier, parse_binding_identifier(p));
+}
 BindingPattern parse_binding_element(Parser& p);   // with an optional `= default`
 BindingRestElement* parse_binding_rest_element(Parser& p);
 VariableDeclaration* parse_variable_declaration(Parser& p, uint32_t start, VariableKind kind, bool statement_form,

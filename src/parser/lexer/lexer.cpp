@@ -396,27 +396,38 @@ constexpr std::array<TokenReader, 256> kTokenReadersSsse3 =
   return L.token_readers[*c](L);
 }
 
-// After a line break and the indentation that follows it, the token that mostly follows is read
-// at once.
-[[gnu::always_inline]] inline TokenWords read_after_indentation(Lexer& L) {
-  const uint8_t* c = L.cur;
-  if (c == L.source_end || kMayStartTrivia[*c]) return next_token_after_trivia(L);
-  return read_token_at(L, c);
-}
-
-TokenWords read_line_break_token(Lexer& L) {
+// A line break after a comment that waits to be attached, which learns of it. Kept apart, so that
+// the common entries below make no call of their own: their last reads stay jumps.
+[[gnu::noinline]] TokenWords read_line_break_after_comment(Lexer& L) {
   ++L.cur;
   on_line_break(L);
   skip_after_break(L);
-  return read_after_indentation(L);
+  return next_token_after_trivia(L);
+}
+
+// After a line break and the indentation that follows it, the token that mostly follows is read
+// at once.
+TokenWords read_line_break_token(Lexer& L) {
+  if (L.token_flags & kLexerCommentsToAttach) [[unlikely]]
+    return read_line_break_after_comment(L);
+  on_line_break(L);
+  const uint8_t* c = skip_blanks(L.cur + 1, L.source_end);
+  L.cur = c;
+  if (c == L.source_end || kMayStartTrivia[*c]) [[unlikely]]
+    return next_token_after_trivia(L);
+  return read_token_at(L, c);
 }
 
 #if ZEQ_LEXER_SSSE3
 [[gnu::target("ssse3")]] TokenWords read_line_break_token_ssse3(Lexer& L) {
-  ++L.cur;
+  if (L.token_flags & kLexerCommentsToAttach) [[unlikely]]
+    return read_line_break_after_comment(L);
   on_line_break(L);
-  L.cur = ssse3::skip_blanks(L.cur, L.source_end);
-  return read_after_indentation(L);
+  const uint8_t* c = ssse3::skip_blanks(L.cur + 1, L.source_end);
+  L.cur = c;
+  if (c == L.source_end || kMayStartTrivia[*c]) [[unlikely]]
+    return next_token_after_trivia(L);
+  return read_token_at(L, c);
 }
 #endif
 

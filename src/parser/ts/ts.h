@@ -12,8 +12,16 @@ namespace zeq {
 
 // Types.
 TSType parse_ts_type(Parser& p);
-// At `:`: the annotation from the `:` to the end of the type.
-TSTypeAnnotation* parse_type_annotation(Parser& p);
+// At `:`: the annotation from the `:` to the end of the type. Inlined: parameters, properties and
+// variables read one each.
+inline TSTypeAnnotation* parse_type_annotation(Parser& p) {
+  uint32_t start = cur_start(p);
+  bump(p);  // :
+  TSType type = parse_ts_type(p);
+  auto* n = new_node<TSTypeAnnotation>(p, span_from(p, start));
+  n->type_annotation = type;
+  return n;
+}
 // The type after `:` or `=>` of a function or signature: a type predicate or a plain type.
 TSType parse_type_or_predicate(Parser& p);
 // At `:`: a return type annotation (`parse_type_or_predicate` with conditional types allowed).
@@ -34,8 +42,19 @@ struct TypeParameterList {
 };
 TypeParameterList parse_ts_type_parameters(Parser& p, bool allow_in_out);
 void check_reserved_arrow_type_parameters(Parser& p, TSTypeParameterDeclaration* params);
-// Type arguments after a type name: none when a line break comes first.
-TSTypeParameterInstantiation* parse_type_reference_arguments(Parser& p);
+// Tokens that are a `<` or begin with one (`<<`, `<=`, `<<=`), which a type argument list may be
+// re-read from.
+inline bool at_left_angle_form(const Parser& p) {
+  const TokenKind k = cur_kind(p);
+  return k == K::LAngle || k == K::ShiftLeft || k == K::LtEq || k == K::ShiftLeftEq;
+}
+// Type arguments after a type name: none when a line break comes first. Most type names have
+// none, which is told inline.
+TSTypeParameterInstantiation* parse_type_reference_arguments_at_angle(Parser& p);
+inline TSTypeParameterInstantiation* parse_type_reference_arguments(Parser& p) {
+  if (p.token.is_on_new_line || !at_left_angle_form(p)) return nullptr;
+  return parse_type_reference_arguments_at_angle(p);
+}
 // Type arguments after a heritage expression, a `typeof` name or a JSX tag name.
 TSTypeParameterInstantiation* parse_type_arguments(Parser& p);
 // Speculative `<...>` after an expression; null (and rewound) when it is not a type argument list.

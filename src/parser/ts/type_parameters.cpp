@@ -67,11 +67,6 @@ TSTypeParameterInstantiation* parse_type_argument_list(Parser& p) {
   return n;
 }
 
-bool at_left_angle_form(const Parser& p) {
-  TokenKind k = cur_kind(p);
-  return k == K::LAngle || k == K::ShiftLeft || k == K::LtEq || k == K::ShiftLeftEq;
-}
-
 // After `f<T>` in an expression: whether the token that follows makes the list type arguments
 // (`f<T>(x)`, `f<T>;`) rather than the `<` a comparison (`a < b > c`).
 bool type_arguments_may_precede(Parser& p) {
@@ -192,8 +187,8 @@ void check_reserved_arrow_type_parameters(Parser& p, TSTypeParameterDeclaration*
   return types.finish();
 }
 
-TSTypeParameterInstantiation* parse_type_reference_arguments(Parser& p) {
-  if (p.token.is_on_new_line || !at_left_angle_form(p) || !relex_left_angle(p)) return nullptr;
+TSTypeParameterInstantiation* parse_type_reference_arguments_at_angle(Parser& p) {
+  if (!relex_left_angle(p)) return nullptr;
   return parse_type_argument_list(p);
 }
 

@@ -253,9 +253,29 @@ TSType parse_negative_number_type(Parser& p) {
   return TSType(TSType::TSLiteralType, n);
 }
 
+// The body of parse_type_name, inlined where type references are read.
+[[gnu::always_inline]] inline TSEntityName type_name(Parser& p) {
+  uint32_t start = cur_start(p);
+  TSEntityName name;
+  if (at(p, K::This)) {
+    Span span = cur_span(p);
+    advance_keyword(p);
+    name = TSEntityName(TSEntityName::ThisExpression, new_node<ThisExpression>(p, span));
+  } else if (at(p, K::Ident)) {
+    name = TSEntityName(TSEntityName::IdentifierReference, parse_name_reference(p));
+  } else {
+    IdentifierName id = parse_identifier_name(p);
+    auto* ref = new_node<IdentifierReference>(p, id.span);
+    ref->name = id.name;
+    name = TSEntityName(TSEntityName::IdentifierReference, ref);
+  }
+  if (!at(p, K::Dot)) return name;
+  return parse_qualified_name_rest(p, name, start);
+}
+
 [[gnu::hot]] TSType parse_type_reference(Parser& p) {
   uint32_t start = cur_start(p);
-  TSEntityName name = parse_type_name(p);
+  TSEntityName name = type_name(p);
   TSTypeParameterInstantiation* args = parse_type_reference_arguments(p);
   auto* n = new_node<TSTypeReference>(p, span_from(p, start));
   n->type_name = name;
@@ -416,19 +436,6 @@ void discard_speculation(Parser& p, ParserSnapshot& snapshot, const SpeculationM
 [[gnu::hot]] TSType parse_ts_type(Parser& p) {
   if (stack_low(p)) [[unlikely]] return on_fresh_stack(p, [&] { return parse_ts_type(p); });
   DepthGuard guard(p);
-  switch (cur_kind(p)) {
-    case K::LAngle:
-    case K::New:
-      return parse_function_or_constructor_type(p);
-    case K::Abstract:
-      if (peek(p).kind == K::New) return parse_function_or_constructor_type(p);
-      break;
-    case K::LParen:
-      if (is_function_type_start(p)) return parse_function_or_constructor_type(p);
-      break;
-    default:
-      break;
-  }
   uint32_t start = cur_start(p);
   TSType type;
   if (kSimpleTypeStart.has(cur_kind(p))) {
@@ -450,6 +457,20 @@ void discard_speculation(Parser& p, ParserSnapshot& snapshot, const SpeculationM
       type = marked_types_rest<TSUnionType, TSType::TSUnionType, K::Pipe, parse_intersection_type>(p, start, type);
     }
   } else {
+    // The function and constructor types begin with none of those tokens.
+    switch (cur_kind(p)) {
+      case K::LAngle:
+      case K::New:
+        return parse_function_or_constructor_type(p);
+      case K::Abstract:
+        if (peek(p).kind == K::New) return parse_function_or_constructor_type(p);
+        break;
+      case K::LParen:
+        if (is_function_type_start(p)) return parse_function_or_constructor_type(p);
+        break;
+      default:
+        break;
+    }
     type = parse_union_type(p);
   }
   if (p.has_ctx(kCtxNoConditionalTypes) || !at(p, K::Extends) || p.token.is_on_new_line) return type;
@@ -612,13 +633,6 @@ bool is_start_of_type(Parser& p, bool in_parameter_position) {
   }
 }
 
-[[gnu::hot]] TSTypeAnnotation* parse_type_annotation(Parser& p) {
-  uint32_t start = cur_start(p);
-  bump(p);  // :
-  TSType type = parse_ts_type(p);
-  return annotation_of(p, span_from(p, start), type);
-}
-
 TSType parse_type_or_predicate(Parser& p) {
   if (is_name_kind(cur_kind(p)) && next_may_begin_with(p, 'i')) {
     Token next = peek(p);
@@ -655,24 +669,7 @@ TSTypeAnnotation* parse_ts_return_type_annotation(Parser& p) {
   return name;
 }
 
-[[gnu::hot]] TSEntityName parse_type_name(Parser& p) {
-  uint32_t start = cur_start(p);
-  TSEntityName name;
-  if (at(p, K::This)) {
-    Span span = cur_span(p);
-    advance_keyword(p);
-    name = TSEntityName(TSEntityName::ThisExpression, new_node<ThisExpression>(p, span));
-  } else if (at(p, K::Ident)) {
-    name = TSEntityName(TSEntityName::IdentifierReference, parse_name_reference(p));
-  } else {
-    IdentifierName id = parse_identifier_name(p);
-    auto* ref = new_node<IdentifierReference>(p, id.span);
-    ref->name = id.name;
-    name = TSEntityName(TSEntityName::IdentifierReference, ref);
-  }
-  if (!at(p, K::Dot)) return name;
-  return parse_qualified_name_rest(p, name, start);
-}
+[[gnu::hot]] TSEntityName parse_type_name(Parser& p) { return type_name(p); }
 
 TSTypeAssertion* parse_ts_type_assertion(Parser& p) {
   uint32_t start = cur_start(p);

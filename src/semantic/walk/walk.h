@@ -58,6 +58,8 @@ struct SemanticWalk {
   const bool class_table;
   const bool enums;
   const bool leaf_extras;  // node_table || checks
+  // References wait in the queue for resolution only when they are to be resolved.
+  const bool queue_references;
   StackBudget stack;
   bool too_deep_reported = false;
 
@@ -255,13 +257,20 @@ struct SemanticWalk {
   void reference(IdentifierReference& id) {
     PendingReferences& queue = b.pending_references;
     ReferenceRows& rows = scoping().references;
-    if (queue.len == queue.cap || rows.len == rows.cap) [[unlikely]] return grow_and_reference(id);
+    if (rows.len == rows.cap || (queue_references && queue.len == queue.cap)) [[unlikely]]
+      return grow_and_reference(id);
     NodeId node = next_node_id();
     id.node_id = node;
     RF flags = b.pending_reference_flags == RF::None ? RF::Read : b.pending_reference_flags;
     b.pending_reference_flags = RF::None;
     ReferenceId r = create_reference(scoping(), node, b.current_scope_id, SymbolId::none(), flags);
-    queue.ptr[queue.len++] = PendingReference{id.name, r, b.current_scope_id};
+    if (queue_references) {
+      // Field by field, as the row: a whole-record store is assembled in vector registers first.
+      PendingReference& record = queue.ptr[queue.len++];
+      record.name = id.name;
+      record.reference = r;
+      record.scope = b.current_scope_id;
+    }
     id.reference_id = r;
     // With the checks on, only a few names go further: the test stays inline.
     if (leaf_extras) [[unlikely]]
@@ -272,11 +281,11 @@ struct SemanticWalk {
   // to the count the walk so far projects over the whole source (at least twice and at most
   // eight times what they hold: a node may carry no position).
   [[gnu::noinline]] void grow_and_reference(IdentifierReference& id) {
-    const uint64_t made = b.pending_references.len;
+    const uint64_t made = queue_references ? b.pending_references.len : scoping().references.len;
     const uint64_t projected = made * b.source_text.size() / (uint64_t(id.span.start) + 1) + made / 8;
     const uint64_t total = std::clamp<uint64_t>(projected, made * 2 + 16, made * 8 + 16);
     const uint32_t more = uint32_t(std::min<uint64_t>(total - made, 0x7FFFFFFFu));
-    b.pending_references.reserve(more);
+    if (queue_references) b.pending_references.reserve(more);
     reserve_scoping(scoping(), 0, more, 0);
     reference(id);
   }
@@ -298,7 +307,9 @@ struct SemanticWalk {
   }
 
   uint32_t mark() const { return b.pending_references.len; }
-  void resolve_early(uint32_t m) { resolve_references_early(scoping(), b.pending_references, m, b.current_scope_id); }
+  void resolve_early(uint32_t m) {
+    if (queue_references) resolve_references_early(scoping(), b.pending_references, m, b.current_scope_id);
+  }
 
   void set_write_pending() {
     if (!has_any(b.pending_reference_flags, RF::Write)) b.pending_reference_flags = RF::Write;
