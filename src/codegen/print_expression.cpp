@@ -51,7 +51,7 @@ void close_paren_if(CodePrinter& p, bool wrap) {
 bool keep_annotations(const CodePrinter& p) { return p.options.keep_annotation_comments; }
 
 // Through parentheses and the TypeScript expression wrappers.
-Expression skip_wrappers(Expression e) {
+inline Expression skip_wrappers(Expression e) {
   while (true) {
     switch (e.tag) {
       case Expression::ParenthesizedExpression: e = e.as<ParenthesizedExpression>()->expression; break;
@@ -65,7 +65,7 @@ Expression skip_wrappers(Expression e) {
   }
 }
 
-bool is_identifier(Expression e, std::string_view name) {
+inline bool is_identifier(Expression e, std::string_view name) {
   return e.tag == Expression::IdentifierReference && e.as<IdentifierReference>()->name.view() == name;
 }
 
@@ -731,7 +731,7 @@ void print_object(CodePrinter& p, const ObjectExpression& o) {
   if (wrap) p.code.print_ascii_byte(')');
 }
 
-void print_array_element(CodePrinter& p, ArrayLiteralElement el) {
+[[gnu::always_inline]] inline void print_array_element(CodePrinter& p, ArrayLiteralElement el) {
   switch (el.tag) {
     case ArrayLiteralElement::Elision: break;
     case ArrayLiteralElement::SpreadElement: {
