@@ -191,20 +191,12 @@ void print_number_text(CodePrinter& p, double v) {
 }
 
 // A fraction between 0 and 1000, where the caller has checked everything else the integers below
-// 1000 need: the word separator and its short form together, or else the general way.
+// 1000 need: its short form goes out as one word, or else the general way.
 [[gnu::noinline]] void print_short_fraction_literal(CodePrinter& p, const NumericLiteral& n, Precedence prec,
                                                     uint8_t ctx) {
   char text[24];
   const uint32_t count = write_short_fraction(n.value, text);
-  CodeBuffer& b = p.code;
-  const size_t len = b.length;
-  if (count == 0 || b.capacity - len < count + 1) return print_numeric_literal_general(p, n, prec, ctx);
-  char* dst = b.data() + len;
-  const auto last = uint8_t(dst[-1]);
-  const size_t space = (len == p.last_word_end || kAsciiWordByte[last]) ? 1 : 0;
-  dst[0] = ' ';
-  copy_short_bytes(dst + space, text, count);
-  b.length = len + space + count;
+  if (count == 0 || !print_word_fast(p, std::string_view(text, count))) print_numeric_literal_general(p, n, prec, ctx);
 }
 
 bool has_non_ascii(std::string_view s) {
