@@ -122,10 +122,14 @@ inline bool relex_left_angle(Parser& p) {
 
 // Lexer services for literal tokens.
 double lex_number_value_of(Parser& p, const Token& token);
-// Short decimal integers, most of the numbers in real code, are converted in place.
+// A decimal integer of at most nine digits without separators: most of the numbers in real code,
+// converted in place.
+inline bool is_short_decimal(const Token& token) {
+  return token.kind == K::Decimal && !token.has_separator && token.end - token.start <= 9;
+}
 inline double lex_number_value(Parser& p, const Token& token) {
+  if (!is_short_decimal(token)) return lex_number_value_of(p, token);
   const uint32_t n = token.end - token.start;
-  if (token.kind != K::Decimal || token.has_separator || n > 9) return lex_number_value_of(p, token);
   const char* digits = p.source.data() + token.start;
   uint32_t value = 0;
   for (uint32_t i = 0; i < n; ++i) value = value * 10 + uint32_t(digits[i] - '0');

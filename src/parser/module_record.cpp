@@ -127,7 +127,7 @@ struct ImportFinder {
   static constexpr size_t kMostSearched = 4096;  // imports times exports
   const ModuleRecord& r;
   bool use_table;
-  ModuleNameMap<uint32_t> by_local;
+  OrderedNameMap<uint32_t> by_local;
 
   ImportFinder(const ModuleRecord& record, size_t exports)
       : r(record), use_table(record.import_entries.size() * exports > kMostSearched) {

@@ -100,19 +100,15 @@ struct DynamicImport {
   Span specifier_span;  // its first argument
 };
 
-// The module record's names (module specifiers, exported names) are kept in the order they were
-// first entered.
-template <typename V>
-using ModuleNameMap = OrderedNameMap<V>;
-
 struct ModuleRecord {
   bool has_module_syntax = false;
   std::vector<ImportEntry> import_entries;
   std::vector<ExportEntry> local_export_entries;
   std::vector<ExportEntry> indirect_export_entries;
   std::vector<ExportEntry> star_export_entries;
-  ModuleNameMap<RequestedModuleList> requested_modules;
-  ModuleNameMap<Span> exported_bindings;
+  // Module specifiers and exported names, in the order they were first entered.
+  OrderedNameMap<RequestedModuleList> requested_modules;
+  OrderedNameMap<Span> exported_bindings;
   std::vector<Span> import_metas;
   std::vector<DynamicImport> dynamic_imports;
 };

@@ -258,11 +258,10 @@ namespace {
 [[gnu::hot]] Expression parse_literal(Parser& p) {
   const Token& t = p.token;
   const TokenKind k = t.kind;
-  const uint32_t length = t.end - t.start;
-  if (k == K::Decimal && !t.has_separator && length <= 9) [[likely]] {
+  if (is_short_decimal(t)) [[likely]] {
     auto* n = new_node<NumericLiteral>(p, cur_span(p));
     n->notation = NumberNotation::Decimal;
-    n->raw = ArenaStr(std::string_view(p.source.data() + t.start, length));
+    n->raw = ArenaStr(std::string_view(p.source.data() + t.start, t.end - t.start));
     n->value = lex_number_value(p, t);
     bump(p);
     return mk_expr(Expression::NumericLiteral, n);

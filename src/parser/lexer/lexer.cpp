@@ -406,7 +406,8 @@ constexpr std::array<TokenReader, 256> kTokenReadersSsse3 =
 }
 
 // After a line break and the indentation that follows it, the token that mostly follows is read
-// at once.
+// at once. The two entries below are written out in full: with their common tail in an inlined
+// helper, the compiler turns the last read into a call that returns through the stack.
 TokenWords read_line_break_token(Lexer& L) {
   if (L.token_flags & kLexerCommentsToAttach) [[unlikely]]
     return read_line_break_after_comment(L);

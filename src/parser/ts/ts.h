@@ -12,15 +12,19 @@ namespace zeq {
 
 // Types.
 TSType parse_ts_type(Parser& p);
+// An annotation node over `type`.
+inline TSTypeAnnotation* annotation_of(Parser& p, Span span, TSType type) {
+  auto* n = new_node<TSTypeAnnotation>(p, span);
+  n->type_annotation = type;
+  return n;
+}
 // At `:`: the annotation from the `:` to the end of the type. Inlined: parameters, properties and
 // variables read one each.
 inline TSTypeAnnotation* parse_type_annotation(Parser& p) {
   uint32_t start = cur_start(p);
   bump(p);  // :
   TSType type = parse_ts_type(p);
-  auto* n = new_node<TSTypeAnnotation>(p, span_from(p, start));
-  n->type_annotation = type;
-  return n;
+  return annotation_of(p, span_from(p, start), type);
 }
 // The type after `:` or `=>` of a function or signature: a type predicate or a plain type.
 TSType parse_type_or_predicate(Parser& p);

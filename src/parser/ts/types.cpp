@@ -31,12 +31,6 @@ TSType keyword_type(Parser& p, TokenKind k, Span span) {
   }
 }
 
-TSTypeAnnotation* annotation_of(Parser& p, Span span, TSType type) {
-  auto* n = new_node<TSTypeAnnotation>(p, span);
-  n->type_annotation = type;
-  return n;
-}
-
 // At `(`: a function type `(a: T) => U` rather than a parenthesized type. Looks past the first
 // parameter's name or pattern; always rewound.
 bool is_function_type_start(Parser& p) {
