@@ -73,8 +73,12 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
   // Names, binding maps and reference lists take about a byte per source byte.
   b.binder.scoping.cell->arena.expect(program.source_text.len);
   reserve_scoping(b.binder.scoping, stats.symbols, stats.references, stats.scopes);
+  // The checks read the class table and the resolutions.
+  if (b.check_syntax_errors) {
+    b.build_class_table = true;
+    b.resolve_references = true;
+  }
   // The queue, with room for the final pass's tables behind it; neither without resolution.
-  if (b.check_syntax_errors) b.resolve_references = true;
   if (b.resolve_references) {
     b.scratch.expect(size_t(stats.references) * sizeof(PendingReference) +
                      final_pass_scratch_bytes(stats.scopes, stats.symbols));
@@ -82,7 +86,6 @@ SemanticResult build_semantic(SemanticBuilder&& builder, Program& program) {
   } else {
     b.pending_references = PendingReferences(b.scratch);
   }
-  if (b.check_syntax_errors) b.build_class_table = true;
 
   // The walk recurses with the nesting of the source: it starts on the caller's stack and moves
   // to a private one only when its frames pass the budget.
