@@ -67,6 +67,7 @@ bool chunk_cache_put(ArenaChunkCache& cache, void* base, uint32_t size, uint32_t
   if (cache.count == ArenaChunkCache::kSlots) return false;
   cache.blocks[cache.count++] = ArenaChunkCache::Block{base, size, align};
   cache.bytes += size;
+  cache.returned += size;
   return true;
 }
 
@@ -80,6 +81,15 @@ void chunk_cache_trim(ArenaChunkCache& cache, size_t keep_bytes) {
     cache.bytes -= b.size;
     std::free(b.base);
   }
+}
+
+void chunk_cache_end_run(ArenaChunkCache& cache, size_t floor, size_t ceiling) {
+  cache.recent[cache.next_recent] = cache.returned;
+  cache.next_recent = (cache.next_recent + 1) % ArenaChunkCache::kRecentRuns;
+  cache.returned = 0;
+  size_t keep = floor;
+  for (size_t r : cache.recent) keep = std::max(keep, std::min(r, ceiling));
+  chunk_cache_trim(cache, keep);
 }
 
 ArenaChunkCacheScope::ArenaChunkCacheScope(ArenaChunkCache* cache) : saved(active_chunk_cache) {

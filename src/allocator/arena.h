@@ -110,6 +110,12 @@ struct ArenaChunkCache {
   Block blocks[kSlots];
   uint32_t count = 0;
   size_t bytes = 0;  // sum of the kept blocks' sizes
+  // What the owner's last runs gave back (see chunk_cache_end_run): the current run's so far,
+  // and the totals of the runs before it, oldest overwritten first.
+  static constexpr uint32_t kRecentRuns = 4;
+  size_t returned = 0;
+  size_t recent[kRecentRuns] = {};
+  uint32_t next_recent = 0;
 
   ArenaChunkCache() = default;
   ArenaChunkCache(const ArenaChunkCache&) = delete;
@@ -127,6 +133,11 @@ void* chunk_cache_take_fitting(ArenaChunkCache& cache, uint32_t min_size, uint32
 bool chunk_cache_put(ArenaChunkCache& cache, void* base, uint32_t size, uint32_t align);
 // Frees the largest kept blocks until at most `keep_bytes` remain.
 void chunk_cache_trim(ArenaChunkCache& cache, size_t keep_bytes);
+// Ends one run of the cache's owner (one call): trims the cache to `floor` bytes, or to the most
+// that one of the last kRecentRuns runs gave back, up to `ceiling`. A large source then finds its
+// pages already faulted in on the next calls, also with small calls between; after kRecentRuns
+// runs that used less, the thread is back to `floor`.
+void chunk_cache_end_run(ArenaChunkCache& cache, size_t floor, size_t ceiling);
 
 // Names the cache this thread's arenas take chunks from and give them back to, for its lifetime.
 struct ArenaChunkCacheScope {

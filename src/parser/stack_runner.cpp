@@ -99,9 +99,13 @@ constexpr size_t kGuardBytes = size_t(64) << 10;
 constexpr size_t kKeptStackBytes = size_t(2) << 20;
 
 // Arena chunk bytes the thread keeps between calls (see ArenaChunkCache): enough for the two
-// arenas of a call on a source of a hundred kilobytes or two; a call that used more returns the
-// rest to the system allocator.
+// arenas of a call on a source of a hundred kilobytes or two. A call that used more keeps what it
+// used, up to kKeptLargeChunkBytes, for the next few calls (chunk_cache_end_run): the system
+// hands memory that large out as fresh pages, which the kernel must clear on every call, and
+// clearing them cost a large file a fifth of its time. Anything beyond goes back to the system
+// allocator.
 constexpr size_t kKeptChunkBytes = size_t(8) << 20;
+constexpr size_t kKeptLargeChunkBytes = size_t(64) << 20;
 
 void* map_private_stack() {
   void* stack = mmap(nullptr, kLargeStackBytes, PROT_READ | PROT_WRITE,
@@ -196,7 +200,7 @@ void run_on_large_stack_with_base(void (*fn)(void*, void*), void* data) {
       }
       r.stack_busy = false;
       trim_kept_stack(r.stack);
-      chunk_cache_trim(r.chunks, kKeptChunkBytes);
+      chunk_cache_end_run(r.chunks, kKeptChunkBytes, kKeptLargeChunkBytes);
       return;
     }
   }

@@ -171,10 +171,8 @@ void RelayTransform::exit_program(Program& program, WalkContext& ctx) {
   // comes between the visits of the walk.
   Scoping& scoping = ctx.scoping;
   const ScopeId root = ScopeId::from_index(0);
-  reserve_bindings(scoping, root, uint32_t(imports.size()));
   // The symbol's copy of the name lives in the scoping arena, as the binding's must.
-  for (const RelayImport& import : imports)
-    insert_name_binding(scoping, root, symbol_name(scoping, import.symbol), import.symbol);
+  bind_symbols_in_order(scoping, root, uint32_t(imports.size()), [&](uint32_t i) { return imports[i].symbol; });
   ArenaVec<Statement> body = ArenaVec<Statement>::with_capacity(arena, uint32_t(imports.size() + program.body.size()));
   for (const RelayImport& import : imports) {
     auto* specifier = arena_new<ImportDefaultSpecifier>(arena);

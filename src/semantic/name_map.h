@@ -108,6 +108,11 @@ struct NameBindings {
       }
     }
   }
+  // Starts loading the slot where the probe for `name` begins: a hint that changes nothing.
+  void prefetch(const HashedName& name) const {
+    if (capacity != 0) __builtin_prefetch(&slots[name_key_hash(name.hash, name.text.len) & (capacity - 1)], 1);
+  }
+
   // Makes room for `additional` more bindings without a further rehash.
   void reserve(Arena& arena, uint32_t additional);
 

@@ -118,6 +118,12 @@ SymbolId create_symbol(Scoping& s, Span span, const HashedName& name, SymbolFlag
 void add_binding(Scoping& s, ScopeId scope, const HashedName& name, SymbolId symbol);
 // The map insertion of add_binding; `name` must already live in the scoping arena.
 void insert_name_binding(Scoping& s, ScopeId scope, const HashedName& name, SymbolId symbol);
+// Binds each of `count` symbols, `symbol_at(i)` for i from 0, under its own name in `scope`, in
+// that order: the same as insert_name_binding one at a time, in a map sized for all of them
+// first. Each insertion into a large map would wait on memory for its slot; the slots of the
+// names a few places ahead are already on their way.
+template <typename F>
+void bind_symbols_in_order(Scoping& s, ScopeId scope, uint32_t count, F&& symbol_at);
 bool has_binding(const Scoping& s, ScopeId scope, const HashedName& name);
 // The symbol bound to `name` in `scope` alone; none when it binds nothing of that name.
 inline SymbolId get_binding(const Scoping& s, ScopeId scope, const HashedName& name);
@@ -170,6 +176,19 @@ inline const ArenaVec<ReferenceId>& symbol_resolved_references(const Scoping& s,
 // The redeclaration records of a symbol; null when it was declared once.
 inline const ArenaVec<Redeclaration>* symbol_redeclarations(const Scoping& s, SymbolId id) {
   return s.cell->redeclarations.find(id);
+}
+
+template <typename F>
+void bind_symbols_in_order(Scoping& s, ScopeId scope, uint32_t count, F&& symbol_at) {
+  constexpr uint32_t kAhead = 16;
+  reserve_bindings(s, scope, count);
+  NameBindings& map = s.cell->bindings[checked_scope(s, scope)];
+  for (uint32_t i = 0; i < count && i < kAhead; ++i) map.prefetch(symbol_name(s, symbol_at(i)));
+  for (uint32_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) map.prefetch(symbol_name(s, symbol_at(i + kAhead)));
+    SymbolId symbol = symbol_at(i);
+    map.insert(s.cell->arena, symbol_name(s, symbol), symbol);
+  }
 }
 
 inline const Reference& get_reference(const Scoping& s, ReferenceId id) { return s.references.rows[checked_reference(s, id)]; }

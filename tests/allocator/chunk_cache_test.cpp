@@ -123,6 +123,30 @@ TEST(ArenaChunkCache, TrimFreesTheLargestBlocksFirst) {
   EXPECT_EQ(cache.bytes, 0u);
 }
 
+TEST(ArenaChunkCache, ALargeRunsChunksStayForTheNextFewRunsUpToACeiling) {
+  ArenaChunkCache cache;
+  ArenaChunkCacheScope scope(&cache);
+  constexpr size_t kFloor = 20000, kCeiling = 100000;
+  auto run = [&](size_t chunks) {
+    {
+      Arena a;
+      while (a.chunk_count() < chunks) a.allocate(1000, 8);
+    }
+    chunk_cache_end_run(cache, kFloor, kCeiling);
+  };
+  // 16368 + 32752 + 65520 bytes given back, above the ceiling: the largest block goes.
+  run(3);
+  EXPECT_EQ(cache.bytes, size_t(16368 + 32752));
+  // Runs that use only the first block keep the rest while the large run is among the last four.
+  for (int i = 0; i < 3; ++i) {
+    run(1);
+    EXPECT_EQ(cache.bytes, size_t(16368 + 32752)) << i;
+  }
+  run(1);
+  EXPECT_EQ(cache.bytes, size_t(16368));
+  EXPECT_EQ(cache.returned, 0u);
+}
+
 TEST(ArenaChunkCache, AFullCacheLeavesTheBlockToTheSystemAllocator) {
   ArenaChunkCache cache;
   ArenaChunkCacheScope scope(&cache);

@@ -134,6 +134,38 @@ TEST(Scoping, AMapSizedInAdvanceBindsEveryName) {
   EXPECT_EQ(get_binding(s, root, name("_Q0Query50")), SymbolId::none());
 }
 
+// Symbols bound in one go end up exactly where one insertion after another puts them in a map
+// sized for them, slot by slot, a later symbol of a name already bound taking its place.
+TEST(Scoping, SymbolsBoundInOrderFillTheMapAsOneByOne) {
+  Scoping batch, single;
+  std::vector<SymbolId> ids;
+  for (Scoping* s : {&batch, &single}) {
+    ScopeId root = add_scope(*s, ScopeId::none(), node(0), ScopeFlags::Top);
+    insert_symbol(*s, {}, name("first"), SymbolFlags::Class, root, node(1));
+    ids.clear();
+    for (int i = 0; i < 3000; ++i) {
+      std::string text = "_Q" + std::to_string(i % 50) + "Query" + std::to_string(i % 2900);
+      ids.push_back(create_symbol(*s, {}, name(text), SymbolFlags::Import, root, node(2)));
+    }
+  }
+  ScopeId root = ScopeId::from_index(0);
+  bind_symbols_in_order(batch, root, uint32_t(ids.size()), [&](uint32_t i) { return ids[i]; });
+  reserve_bindings(single, root, uint32_t(ids.size()));
+  for (SymbolId id : ids) insert_name_binding(single, root, symbol_name(single, id), id);
+  const NameBindings& a = scope_bindings(batch, root);
+  const NameBindings& b = scope_bindings(single, root);
+  EXPECT_EQ(a.size(), 2901u);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_EQ(a.capacity, b.capacity);
+  for (uint32_t i = 0; i < a.capacity; ++i) {
+    EXPECT_EQ(a.slots[i].symbol, b.slots[i].symbol) << i;
+    EXPECT_EQ(std::string_view(a.slots[i].ptr, a.slots[i].symbol.is_some() ? a.slots[i].len : 0),
+              std::string_view(b.slots[i].ptr, b.slots[i].symbol.is_some() ? b.slots[i].len : 0)) << i;
+  }
+  EXPECT_EQ(get_binding(batch, root, name("_Q0Query0")), ids[2900]);
+  EXPECT_EQ(get_binding(batch, root, name("_Q49Query2899")), ids[2899]);
+}
+
 // A declaration probes its scope's map once: the slot found for a new name takes it, unless the
 // map must grow first; names of equal hash still find their own slots.
 TEST(Scoping, ASlotFoundForANewNameTakesIt) {
