@@ -109,7 +109,9 @@ struct NameBindings {
     }
   }
   // Starts loading the slot where the probe for `name` begins: a hint that changes nothing.
-  void prefetch(const HashedName& name) const {
+  // Always inlined: the compiler takes a call of a function without effects for dead code and
+  // drops it, prefetch and all.
+  [[gnu::always_inline]] void prefetch(const HashedName& name) const {
     if (capacity != 0) __builtin_prefetch(&slots[name_key_hash(name.hash, name.text.len) & (capacity - 1)], 1);
   }
 

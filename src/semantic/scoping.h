@@ -180,7 +180,7 @@ inline const ArenaVec<Redeclaration>* symbol_redeclarations(const Scoping& s, Sy
 
 template <typename F>
 void bind_symbols_in_order(Scoping& s, ScopeId scope, uint32_t count, F&& symbol_at) {
-  constexpr uint32_t kAhead = 16;
+  constexpr uint32_t kAhead = 12;
   reserve_bindings(s, scope, count);
   NameBindings& map = s.cell->bindings[checked_scope(s, scope)];
   for (uint32_t i = 0; i < count && i < kAhead; ++i) map.prefetch(symbol_name(s, symbol_at(i)));
