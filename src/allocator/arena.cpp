@@ -65,7 +65,7 @@ void* chunk_cache_take_fitting(ArenaChunkCache& cache, uint32_t min_size, uint32
 
 bool chunk_cache_put(ArenaChunkCache& cache, void* base, uint32_t size, uint32_t align) {
   if (cache.count == ArenaChunkCache::kSlots) return false;
-  cache.blocks[cache.count++] = ArenaChunkCache::Block{base, size, align};
+  cache.blocks[cache.count++] = ArenaChunkCache::Block{base, size, align, cache.run};
   cache.bytes += size;
   cache.returned += size;
   return true;
@@ -73,11 +73,17 @@ bool chunk_cache_put(ArenaChunkCache& cache, void* base, uint32_t size, uint32_t
 
 void chunk_cache_trim(ArenaChunkCache& cache, size_t keep_bytes) {
   while (cache.bytes > keep_bytes) {
-    uint32_t largest = 0;
-    for (uint32_t i = 1; i < cache.count; ++i)
-      if (cache.blocks[i].size > cache.blocks[largest].size) largest = i;
-    ArenaChunkCache::Block b = cache.blocks[largest];
-    cache.blocks[largest] = cache.blocks[--cache.count];
+    uint32_t first = 0;
+    for (uint32_t i = 1; i < cache.count; ++i) {
+      const ArenaChunkCache::Block& b = cache.blocks[i];
+      const ArenaChunkCache::Block& f = cache.blocks[first];
+      // Runs are compared by their distance back from the current one, which stays right when
+      // the counter wraps.
+      uint32_t age = cache.run - b.run, first_age = cache.run - f.run;
+      if (age > first_age || (age == first_age && b.size > f.size)) first = i;
+    }
+    ArenaChunkCache::Block b = cache.blocks[first];
+    cache.blocks[first] = cache.blocks[--cache.count];
     cache.bytes -= b.size;
     std::free(b.base);
   }
@@ -90,6 +96,7 @@ void chunk_cache_end_run(ArenaChunkCache& cache, size_t floor, size_t ceiling) {
   size_t keep = floor;
   for (size_t r : cache.recent) keep = std::max(keep, std::min(r, ceiling));
   chunk_cache_trim(cache, keep);
+  cache.run += 1;
 }
 
 ArenaChunkCacheScope::ArenaChunkCacheScope(ArenaChunkCache* cache) : saved(active_chunk_cache) {

@@ -102,6 +102,7 @@ struct ArenaChunkCache {
     void* base;
     uint32_t size;   // the footer's block size
     uint32_t align;  // the footer's alignment
+    uint32_t run;    // the owner's run that gave it back
   };
   // Room for the chunks of several calls: each leaves a few dozen small ones, and with slots
   // for only about one call's worth, the larger chunks of later calls found them all taken and
@@ -116,6 +117,7 @@ struct ArenaChunkCache {
   size_t returned = 0;
   size_t recent[kRecentRuns] = {};
   uint32_t next_recent = 0;
+  uint32_t run = 0;  // counts the owner's runs
 
   ArenaChunkCache() = default;
   ArenaChunkCache(const ArenaChunkCache&) = delete;
@@ -131,7 +133,9 @@ void* chunk_cache_take_fitting(ArenaChunkCache& cache, uint32_t min_size, uint32
                                uint32_t* size);
 // Keeps a block; false (and the block stays the caller's) when every slot is taken.
 bool chunk_cache_put(ArenaChunkCache& cache, void* base, uint32_t size, uint32_t align);
-// Frees the largest kept blocks until at most `keep_bytes` remain.
+// Frees kept blocks until at most `keep_bytes` remain: those given back in the earliest runs
+// first, since the latest run's are the ones the next calls are likeliest to ask for again, and
+// the largest first among those of one run.
 void chunk_cache_trim(ArenaChunkCache& cache, size_t keep_bytes);
 // Ends one run of the cache's owner (one call): trims the cache to `floor` bytes, or to the most
 // that one of the last kRecentRuns runs gave back, up to `ceiling`. A large source then finds its

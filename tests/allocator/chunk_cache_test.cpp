@@ -147,6 +147,20 @@ TEST(ArenaChunkCache, ALargeRunsChunksStayForTheNextFewRunsUpToACeiling) {
   EXPECT_EQ(cache.returned, 0u);
 }
 
+TEST(ArenaChunkCache, TrimFreesTheBlocksOfEarlierRunsFirst) {
+  ArenaChunkCache cache;
+  ASSERT_TRUE(chunk_cache_put(cache, std::malloc(16368), 16368, 16));
+  chunk_cache_end_run(cache, size_t(1) << 30, size_t(1) << 30);
+  for (uint32_t size : {65520u, 32752u}) ASSERT_TRUE(chunk_cache_put(cache, std::malloc(size), size, 16));
+  chunk_cache_trim(cache, 65520 + 32752);
+  EXPECT_EQ(cache.count, 2u);
+  EXPECT_EQ(cache.bytes, size_t(65520 + 32752));
+  chunk_cache_trim(cache, 65520);
+  EXPECT_EQ(cache.count, 1u);
+  EXPECT_EQ(cache.bytes, size_t(32752));
+  chunk_cache_trim(cache, 0);
+}
+
 TEST(ArenaChunkCache, AFullCacheLeavesTheBlockToTheSystemAllocator) {
   ArenaChunkCache cache;
   ArenaChunkCacheScope scope(&cache);
