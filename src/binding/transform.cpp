@@ -56,9 +56,11 @@ struct Road {
     if (has_error_diagnostic(diagnostics)) return;
 
     Program& program = parsed.program;
-    // Only the rewrite reads how references resolve, and it skips a program that cannot name its tag.
+    // Most sources cannot name the rewrite's tag: the rewrite would skip them, and nothing else
+    // reads how references resolve. The source is searched once for both.
+    const bool rewrites = rewrite_walks(source_text);
     SemanticBuilder builder = new_semantic_builder();
-    builder.resolve_references = rewrite_walks(source_text);
+    builder.resolve_references = rewrites;
     SemanticResult semantic = build_semantic(std::move(builder), program);
     if (!semantic.errors.empty()) {
       append_all(diagnostics, std::move(semantic.errors));
@@ -66,11 +68,13 @@ struct Road {
     }
     Scoping scoping = take_scoping(std::move(semantic));
 
-    RelayTransform rewrite = new_relay_transform(std::move(relay), file_name);
-    auto [back, rewrite_errors] = traverse_program(rewrite, arena, program, std::move(scoping));
-    bool rewrite_failed = has_error_diagnostic(rewrite_errors);
-    append_all(diagnostics, std::move(rewrite_errors));
-    if (rewrite_failed) return;
+    if (rewrites) {
+      RelayTransform rewrite = new_relay_transform(std::move(relay), file_name);
+      auto [back, rewrite_errors] = traverse_program(rewrite, arena, program, std::move(scoping));
+      bool rewrite_failed = has_error_diagnostic(rewrite_errors);
+      append_all(diagnostics, std::move(rewrite_errors));
+      if (rewrite_failed) return;
+    }
 
     PrintOptions print;
     if (sourcemap) print.map_source_path = std::string(file_name);

@@ -18,7 +18,7 @@ void SemanticWalk::program(Program& p) {
   if (p.hashbang) leaf(*p.hashbang);
   for (Directive& d : p.directives) directive(d);
   statements(p.body);
-  if (b.resolve_references) resolve_all_references(scoping(), b.pending_references);
+  if (queue_references) resolve_all_references(scoping(), b.pending_references);
   if (checks) [[unlikely]] {
     check_private_names(b);
     check_module_exports(b, p);
