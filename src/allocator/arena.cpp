@@ -90,8 +90,7 @@ void chunk_cache_trim(ArenaChunkCache& cache, size_t keep_bytes) {
 }
 
 void chunk_cache_end_run(ArenaChunkCache& cache, size_t floor, size_t ceiling) {
-  cache.recent[cache.next_recent] = cache.returned;
-  cache.next_recent = (cache.next_recent + 1) % ArenaChunkCache::kRecentRuns;
+  cache.recent[cache.run % ArenaChunkCache::kRecentRuns] = cache.returned;
   cache.returned = 0;
   size_t keep = floor;
   for (size_t r : cache.recent) keep = std::max(keep, std::min(r, ceiling));

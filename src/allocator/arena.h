@@ -112,11 +112,10 @@ struct ArenaChunkCache {
   uint32_t count = 0;
   size_t bytes = 0;  // sum of the kept blocks' sizes
   // What the owner's last runs gave back (see chunk_cache_end_run): the current run's so far,
-  // and the totals of the runs before it, oldest overwritten first.
+  // and the totals of the runs before it, each run's at its number modulo kRecentRuns.
   static constexpr uint32_t kRecentRuns = 4;
   size_t returned = 0;
   size_t recent[kRecentRuns] = {};
-  uint32_t next_recent = 0;
   uint32_t run = 0;  // counts the owner's runs
 
   ArenaChunkCache() = default;
